@@ -1,0 +1,38 @@
+#include "core/base/FileNames.h"
+
+#include "core/base/TimeTexts.h"
+
+std::string getFileExtension(const std::string& path) {
+    const auto dot = path.rfind('.');
+    return dot == std::string::npos ? std::string() : path.substr(dot + 1);
+}
+
+std::string getFolderPart(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+std::string getFileNamePart(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string removeFileExtension(const std::string& path) {
+    const auto dot = path.rfind('.');
+    return dot == std::string::npos ? path : path.substr(0, dot);
+}
+
+std::string makeExportFileName(const std::string& label, const std::string& name, int formatType,
+                               const std::tm& t) {
+    const char* extension = formatType == 1 ? "mp3" : formatType == 2 ? "ogg" : "wav";
+    return formatStdString("%s - %s %02d-%02d-%02d %02d-%02d-%02d.%s",
+                           removeFileExtension(name).c_str(), label.c_str(), t.tm_year + 1900,
+                           t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, extension);
+}
+
+std::string makeExportFileName(const std::string& label, const std::string& name, int formatType) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return makeExportFileName(label, name, formatType, local);
+}

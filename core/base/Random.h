@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdint>
+
+// Per-thread random numbers with a 15-bit range, so the mixer thread and the
+// user-interface thread draw from separate sequences.
+inline constexpr int kRandomMax = 32767;
+
+int getRandom15();       // 0..kRandomMax
+double getRandom01();    // [0, 1)
+int getRandomInt(int n); // [0, n) for n > 0
+void seedRandom();       // seeds the calling thread from the calendar time in seconds
+void seedRandomWith(std::uint32_t seed); // for repeatable sequences in tests

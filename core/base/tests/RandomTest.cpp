@@ -1,0 +1,72 @@
+#include "core/base/Random.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace {
+std::vector<int> draws(int count) {
+    std::vector<int> values;
+    for (int i = 0; i < count; ++i)
+        values.push_back(getRandom15());
+    return values;
+}
+} // namespace
+
+TEST(Random, StaysInRangeAndCoversIt) {
+    seedRandomWith(12345);
+    double lowest = 1.0, highest = 0.0, sum = 0.0;
+    constexpr int kCount = 200000;
+    for (int i = 0; i < kCount; ++i) {
+        const double value = getRandom01();
+        ASSERT_GE(value, 0.0);
+        ASSERT_LT(value, 1.0);
+        lowest = std::min(lowest, value);
+        highest = std::max(highest, value);
+        sum += value;
+    }
+    EXPECT_EQ(lowest, 0.0);
+    EXPECT_GT(highest, 0.9999);
+    EXPECT_NEAR(sum / kCount, 0.5, 0.01);
+    for (int n : {1, 2, 7, 100}) {
+        for (int i = 0; i < 70000; ++i) {
+            const int value = getRandomInt(n);
+            ASSERT_GE(value, 0);
+            ASSERT_LT(value, n);
+        }
+    }
+}
+
+TEST(Random, SameSeedSameSequence) {
+    seedRandomWith(7);
+    const auto first = draws(50);
+    seedRandomWith(7);
+    EXPECT_EQ(draws(50), first);
+    seedRandomWith(8);
+    EXPECT_NE(draws(50), first);
+}
+
+TEST(Random, EachThreadHasItsOwnSequence) {
+    seedRandomWith(99);
+    const auto expected = draws(100);
+    seedRandomWith(99);
+    std::vector<int> here;
+    std::vector<int> other;
+    // The other thread starts from its own initial state and does not disturb this one.
+    std::thread worker([&] {
+        seedRandomWith(99);
+        other = draws(100);
+    });
+    for (int i = 0; i < 100; ++i)
+        here.push_back(getRandom15());
+    worker.join();
+    EXPECT_EQ(here, expected);
+    EXPECT_EQ(other, expected);
+
+    std::vector<int> fresh;
+    std::thread unseeded([&] { fresh = draws(3); });
+    unseeded.join();
+    seedRandomWith(1);
+    EXPECT_EQ(fresh, draws(3)); // a new thread starts from seed 1
+}

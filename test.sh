@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer in
+# build/test, and runs every test headless against a private X server and sound server.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")"
+root=$(pwd)
+deps/install-packages.sh
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVEN_SANITIZE=ON \
+      -DCMAKE_CXX_FLAGS="-O1 -g"
+cmake --build build/test
+
+scratch=$(mktemp -d /tmp/orven-test.XXXXXX)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+export HOME="$scratch/home"
+export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share"
+export XDG_CACHE_HOME="$HOME/.cache" XDG_RUNTIME_DIR="$scratch/runtime"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$HOME/Documents"
+mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+unset DBUS_SESSION_BUS_ADDRESS
+
+# X server on a free display, which it reports through -displayfd.
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+pids+=($!)
+for _ in $(seq 100); do [[ -s "$scratch/display" ]] && break; sleep 0.1; done
+[[ -s "$scratch/display" ]] || { echo "Xvfb did not start"; cat "$scratch/xvfb.log"; exit 1; }
+export DISPLAY=":$(head -n1 "$scratch/display")"
+
+# Sound server with only a null sink, reachable through a socket of our own.
+export PULSE_SERVER="unix:$XDG_RUNTIME_DIR/pulse-native"
+printf 'autospawn = no\n' >"$scratch/client.conf"
+export PULSE_CLIENTCONFIG="$scratch/client.conf"
+pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --disable-shm=yes \
+  --log-target=file:"$scratch/pulse.log" \
+  -L "module-native-protocol-unix socket=$XDG_RUNTIME_DIR/pulse-native auth-anonymous=1" \
+  -L "module-null-sink sink_name=orven_null sink_properties=device.description=Null-Output" \
+  -L "module-null-sink sink_name=orven_null2 sink_properties=device.description=Second-Null-Output" \
+  2>/dev/null &
+pids+=($!)
+for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+pactl info >/dev/null 2>&1 || { echo "PulseAudio did not start"; cat "$scratch/pulse.log"; exit 1; }
+pactl set-default-sink orven_null
+pactl set-default-source orven_null.monitor
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0"
+export LSAN_OPTIONS="suppressions=$root/deps/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export ORVEN_TEST_SCRATCH="$scratch"
+
+ctest --test-dir build/test --output-on-failure -j"$(nproc)" "$@"
