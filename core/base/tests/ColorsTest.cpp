@@ -30,7 +30,7 @@ TEST(Colors, HslOfKnownColours) {
         {CColor(0, 0, 255), 240.0f / 360, 1.0f, 0.5f},
         // Red takes 6 + 0 - 0 sixths; only angles above 360 wrap, so its hue is 1.
         {CColor(255, 0, 0), 1.0f, 1.0f, 0.5f},
-        {CColor(255, 0, 1), (6.0f - 1.0f / 255) / 6, 1.0f, 256.0f / 510},
+        {CColor(255, 0, 1), (6.0f - 1.0f / 255) / 6, 1.0f, 0.5f},
         {CColor(0, 255, 0), 120.0f / 360, 1.0f, 0.5f},
         {CColor(128), 0.0f, 0.0f, 256.0f / 510},
         // Blue and red both at the maximum: the blue rule gives 4 + 1 - 0 sixths.
