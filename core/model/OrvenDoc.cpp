@@ -102,9 +102,11 @@ bool COrvenDoc::OnOpenDocument(const std::string& path) {
     try {
         Serialize(ar);
     } catch (const CSessionFileError& e) {
+        version = 0; // still the new session
         showMessage(e.what(), e.details());
         return false;
     } catch (const CArchiveException& e) {
+        version = 0;
         showMessage(e.what());
         return false;
     }

@@ -177,12 +177,17 @@ bool CPresetStore::updatePreset(int category, const std::string& name, CSegment&
 }
 
 bool CPresetStore::readPreset(int category, const std::string& name, CSegment& segment) {
-    if (!isCategory(category) || segment.getType() != category)
-        return fail("The preset belongs to another kind of segment.");
     std::vector<std::uint8_t> bytes;
     std::string error;
     if (!readFileBytes(getPresetPath(category, name), bytes, error))
         return fail(error);
+    return readPresetFrom(category, std::move(bytes), segment);
+}
+
+bool CPresetStore::readPresetFrom(int category, std::vector<std::uint8_t> bytes,
+                                  CSegment& segment) {
+    if (!isCategory(category) || segment.getType() != category)
+        return fail("The preset belongs to another kind of segment.");
     CArchive ar(std::move(bytes));
     if (contextSource_)
         ar.context() = contextSource_();

@@ -37,6 +37,8 @@ public:
     bool addPreset(int category, const std::string& name, CSegment& segment);
     bool updatePreset(int category, const std::string& name, CSegment& segment);
     bool readPreset(int category, const std::string& name, CSegment& segment);
+    // The same from the bytes of a preset file.
+    bool readPresetFrom(int category, std::vector<std::uint8_t> bytes, CSegment& segment);
     bool removePreset(int category, const std::string& name);
     bool renamePreset(int category, const std::string& oldName, const std::string& newName);
 
