@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 
 #include "core/base/FileNames.h"
 #include "core/base/Registry.h"
@@ -51,7 +52,10 @@ void CAudioOptions::load() {
 
 void CAudioOptions::save() const {
     writeInteger("OptionsRecordingDevice", recordingDevice);
-    writeInteger("OptionsRecordingLevel", static_cast<int>(recordingLevel * 100.0));
+    // Whole percent, cut off; the small allowance keeps 0.29 (28.999... x 100) at 29, so
+    // that loading and saving never lowers the level.
+    writeInteger("OptionsRecordingLevel",
+                 static_cast<int>(std::floor(recordingLevel * 100.0 + 1e-9)));
     writeInteger("OptionsRecordingChannelsType", recordingChannelsType);
     writeInteger("OptionsPlaybackDevice", playbackDevice);
     writeInteger("OptionsBurningDevice", burningDevice);

@@ -66,6 +66,16 @@ TEST(AudioOptions, LevelIsStoredAsWholePercent) {
     CAudioOptions back;
     back.load();
     EXPECT_EQ(back.getSampleRate(), 88200);
+
+    // Every whole percent survives loading and saving.
+    for (int percent = 0; percent <= 100; ++percent) {
+        regWriteString(RegHive::CurrentUser, "OptionsRecordingLevel", std::to_string(percent));
+        CAudioOptions cycle;
+        cycle.load();
+        cycle.save();
+        ASSERT_TRUE(regReadString(RegHive::CurrentUser, "OptionsRecordingLevel", text));
+        ASSERT_EQ(text, std::to_string(percent));
+    }
 }
 
 TEST(AudioOptions, RatesAndFormats) {
