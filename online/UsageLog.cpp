@@ -237,11 +237,14 @@ void CUsageLog::setActive(bool active) {
 }
 
 std::string CUsageLog::getUsageTimeText() {
+    // The running span is counted into copies, so that reading the clock twice, or going on
+    // after reading it, does not count that span again.
+    int64_t active = activeSeconds_;
+    int64_t idle = idleSeconds_;
     if (lastStamp_ != 0)
-        (active_ ? activeSeconds_ : idleSeconds_) += now() - lastStamp_;
-    return formatMinutesSeconds(activeSeconds_ + idleSeconds_) + " (Active " +
-           formatMinutesSeconds(activeSeconds_) + ", Idle " + formatMinutesSeconds(idleSeconds_) +
-           ")";
+        (active_ ? active : idle) += now() - lastStamp_;
+    return formatMinutesSeconds(active + idle) + " (Active " + formatMinutesSeconds(active) +
+           ", Idle " + formatMinutesSeconds(idle) + ")";
 }
 
 std::string CUsageLog::formatMinutesSeconds(int64_t seconds) {

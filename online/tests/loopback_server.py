@@ -2,9 +2,9 @@
 
 Prints its port, then serves until it is stopped. Every POST body and its decoded
 "payload" field are kept in the records folder given as the argument.
-  /missing          404
-  /silent           never answers
-  /hold             notes "holding", answers once the test creates "release"
+  /missing...       404
+  /silent...        never answers
+  /hold...          notes "holding", answers once the test creates "release"
   /page             a fixed page
   /big?size=N       N bytes, sent in small pieces
   /method           the request's method as the body
@@ -40,11 +40,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.wfile.write(body)
 
     def special(self, path):
-        if path == "/missing":
+        if path.startswith("/missing"):
             self.reply(404, b"not here")
-        elif path == "/silent":
+        elif path.startswith("/silent"):
             time.sleep(120)
-        elif path == "/hold":
+        elif path.startswith("/hold"):
             open(os.path.join(RECORDS, "holding"), "w").close()
             release = os.path.join(RECORDS, "release")
             for _ in range(6000):
