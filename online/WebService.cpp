@@ -37,6 +37,15 @@ bool isLoopbackHost(std::string host) {
     return inet_pton(AF_INET6, host.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
 }
 
+std::string escaped(const std::string& text) {
+    char* encoded = curl_easy_escape(nullptr, text.data(), int(text.size()));
+    if (!encoded)
+        return {};
+    std::string result = encoded;
+    curl_free(encoded);
+    return result;
+}
+
 struct UrlDeleter {
     void operator()(CURLU* url) const { curl_url_cleanup(url); }
 };
@@ -100,4 +109,9 @@ std::string getDownloadsUrl() {
 
 std::string getCrashUploadUrl() {
     return getServiceUrl(kCrashUploadPath);
+}
+
+std::string buildCrashUploadQuery(const std::string& key, const std::string& version,
+                                  const std::string& date) {
+    return "?key=" + escaped(key) + "&version=" + escaped(version) + "&date=" + escaped(date);
 }

@@ -34,3 +34,7 @@ std::string getEventLogUrl();
 std::string getWhatsNewUrl();
 std::string getDownloadsUrl();
 std::string getCrashUploadUrl();
+
+// "?key=...&version=...&date=..." for the crash upload, every value percent-encoded.
+std::string buildCrashUploadQuery(const std::string& key, const std::string& version,
+                                  const std::string& date);

@@ -65,7 +65,7 @@ bool showsFrameOf(const std::string& backtrace, const std::string& function) {
     while ((at = backtrace.find("frame #", at)) != std::string::npos) {
         const std::string line = backtrace.substr(at, backtrace.find('\n', at) - at);
         if (line.find("orven_crash_helper`") != std::string::npos &&
-            line.find(function + "()") != std::string::npos)
+            line.find("::" + function + "(") != std::string::npos)
             return true;
         ++at;
     }
@@ -168,6 +168,8 @@ TEST_F(CrashHandlerTest, EachKindOfCrashLeavesAReportThatNamesTheCrashingThread)
     const Case cases[] = {
         {"segv-main", SIGSEGV, "crashOnMainThread", false},
         {"segv-worker", SIGSEGV, "crashOnWorkerThread", true},
+        // Needs the worker's own alternate stack: its stack has no room left for a handler.
+        {"overflow-worker", SIGSEGV, "recurseForever", true},
         {"abort", SIGABRT, "abortOnPurpose", false},
         {"exception", SIGABRT, "throwUncaught", false},
     };
@@ -197,7 +199,7 @@ TEST_F(CrashHandlerTest, EachKindOfCrashLeavesAReportThatNamesTheCrashingThread)
         ASSERT_TRUE(exception);
         EXPECT_EQ(exception->threadId, uint32_t(tid));
         EXPECT_EQ(exception->exceptionRecord.exceptionCode, uint32_t(c.signal));
-        if (c.signal == SIGSEGV) {
+        if (std::string(c.mode).rfind("segv-", 0) == 0) {
             EXPECT_EQ(exception->exceptionRecord.exceptionAddress,
                       uint64_t(numberAfter(run.output, "fault=0x", 16)));
         }

@@ -1,5 +1,6 @@
 #include "online/UsageLog.h"
 
+#include "core/base/Folders.h"
 #include "online/OnlineServices.h"
 #include "online/WebService.h"
 #include "online/tests/LoopbackServer.h"
@@ -233,4 +234,24 @@ TEST(UsageLogFormat, MinutesAndSeconds) {
     EXPECT_EQ(CUsageLog::formatMinutesSeconds(59), "0:59");
     EXPECT_EQ(CUsageLog::formatMinutesSeconds(3725), "62:05");
     EXPECT_EQ(CUsageLog::formatMinutesSeconds(600000), "10000:00");
+}
+
+TEST(UsageLogFolders, TheLogLivesInTheOwnerOnlyProgramDataFolder) {
+    // A fresh data folder of this process, before anything asks for it.
+    const auto data = freshTestFolder("usage-data");
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    ASSERT_TRUE(initOnlineServices());
+    {
+        CUsageLog usage;
+        EXPECT_EQ(usage.path(), getProgramDataFolder() + "Orven.log");
+        EXPECT_EQ(usage.path().rfind(data.string() + "/", 0), 0u) << usage.path();
+        EXPECT_TRUE(usage.addText("a", "b", "line"));
+    }
+    for (const std::string& folder :
+         {getProgramDataFolder(), getTempFolder(), getCrashReportFolder()}) {
+        EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all)
+            << folder;
+    }
+    shutdownOnlineServices();
+    fs::remove_all(data);
 }

@@ -69,3 +69,10 @@ TEST(WebService, BaseFromSettingsWithEnvironmentOverride) {
     EXPECT_EQ(getEventLogUrl(), "");
     std::filesystem::remove_all(folder);
 }
+
+TEST(WebService, CrashUploadQueryValuesAreEncoded) {
+    EXPECT_EQ(buildCrashUploadQuery("install-1", "7.9", "1700000000"),
+              "?key=install-1&version=7.9&date=1700000000");
+    EXPECT_EQ(buildCrashUploadQuery("a&b=c d", "7.9\n", "#1+"),
+              "?key=a%26b%3Dc%20d&version=7.9%0A&date=%231%2B");
+}

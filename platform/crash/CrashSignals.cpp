@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -64,7 +65,8 @@ void onCrashSignal(int signal, siginfo_t* info, void* raw) {
         crash.threadId = self;
         if (raw) {
             const auto* context = static_cast<const ucontext_t*>(raw);
-            std::memcpy(&crash.registers, context, sizeof(ucontext_t));
+            // Only the part the kernel's frame shares with ucontext_t; the rest differs.
+            std::memcpy(&crash.registers, context, offsetof(ucontext_t, uc_sigmask));
             crash.hasRegisters = true;
             if (context->uc_mcontext.fpregs) {
                 std::memcpy(&crash.floatState, context->uc_mcontext.fpregs,

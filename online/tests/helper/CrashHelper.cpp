@@ -1,6 +1,6 @@
 // Crashes on purpose in the way its argument names, with the crash handler installed:
-// segv-main, segv-worker, abort, exception; "exit" ends normally. It prints the id of the
-// thread that is about to crash first.
+// segv-main, segv-worker, overflow-worker, abort, exception; "exit" ends normally. It prints the id
+// of the thread that is about to crash first.
 
 #include "online/CrashHandler.h"
 #include "platform/crash/CrashSignals.h"
@@ -38,6 +38,21 @@ __attribute__((noinline)) void crashOnWorkerThread() {
     asm volatile("" ::: "memory");
 }
 
+// Each frame keeps a buffer alive across the call, so the recursion cannot become a loop.
+__attribute__((noinline)) int recurseForever(int depth) {
+    if (depth < 0)
+        return 0;
+    volatile char frame[512];
+    frame[depth % sizeof(frame)] = char(depth);
+    return recurseForever(depth + 1) + frame[(depth * 7) % sizeof(frame)];
+}
+
+__attribute__((noinline)) void overflowOnWorkerThread() {
+    platform::crash::useAlternateSignalStack();
+    announceThread();
+    std::printf("%d\n", recurseForever(0));
+}
+
 __attribute__((noinline)) void abortOnPurpose() {
     announceThread();
     std::abort();
@@ -66,6 +81,9 @@ int main(int argc, char** argv) {
         crashOnMainThread();
     } else if (mode == "segv-worker") {
         std::thread worker(crashOnWorkerThread);
+        worker.join();
+    } else if (mode == "overflow-worker") {
+        std::thread worker(overflowOnWorkerThread);
         worker.join();
     } else if (mode == "abort") {
         abortOnPurpose();
