@@ -10,6 +10,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -211,4 +212,27 @@ TEST_F(HttpSessionTest, DownloadIntoAMissingFolderFailsWithoutATransfer) {
               4);
     EXPECT_EQ(progress.total, 0);
     EXPECT_EQ(progress.written, 0);
+}
+
+TEST_F(HttpSessionTest, CertificatesAreVerified) {
+    // A server with a certificate nobody vouches for.
+    const std::string certificate = (folder_ / "cert.pem").string();
+    const std::string key = (folder_ / "key.pem").string();
+    ASSERT_EQ(std::system(("openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+                           "-addext subjectAltName=IP:127.0.0.1 -keyout '" +
+                           key + "' -out '" + certificate + "' >/dev/null 2>&1")
+                              .c_str()),
+              0);
+    LoopbackServer secure(folder_ / "secure-records", certificate, key);
+    ASSERT_NE(secure.port(), 0);
+    ASSERT_EQ(secure.url("/page").rfind("https://", 0), 0u);
+
+    CHttpSession session;
+    std::string answer;
+    EXPECT_EQ(session.getString(secure.url("/page"), &answer, true), 4);
+    EXPECT_EQ(session.postForm(secure.url("/page"), &answer, {{"payload", "secret"}}), 5);
+    EXPECT_FALSE(secure.has("post-1.body"));
+    // Still refused after a plain transfer on the same handle.
+    EXPECT_EQ(session.getString(server_->url("/page"), &answer, true), 0);
+    EXPECT_EQ(session.getString(secure.url("/page"), &answer, true), 4);
 }

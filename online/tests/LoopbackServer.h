@@ -10,12 +10,16 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
 class LoopbackServer {
 public:
-    explicit LoopbackServer(const std::filesystem::path& records) : records_(records) {
+    // With a certificate and its key the server speaks TLS (https).
+    explicit LoopbackServer(const std::filesystem::path& records,
+                            const std::string& certificate = {}, const std::string& key = {})
+        : records_(records), tls_(!certificate.empty()) {
         std::filesystem::create_directories(records_);
         int out[2];
         if (::pipe(out) != 0)
@@ -29,10 +33,15 @@ public:
         const std::string folder = records_.string();
         const char* python =
             std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-        char* const arguments[] = {const_cast<char*>(python), const_cast<char*>("-u"),
-                                   const_cast<char*>(script.c_str()),
-                                   const_cast<char*>(folder.c_str()), nullptr};
-        if (posix_spawnp(&pid_, python, &actions, nullptr, arguments, environ) != 0)
+        std::vector<char*> arguments = {const_cast<char*>(python), const_cast<char*>("-u"),
+                                        const_cast<char*>(script.c_str()),
+                                        const_cast<char*>(folder.c_str())};
+        if (tls_) {
+            arguments.push_back(const_cast<char*>(certificate.c_str()));
+            arguments.push_back(const_cast<char*>(key.c_str()));
+        }
+        arguments.push_back(nullptr);
+        if (posix_spawnp(&pid_, python, &actions, nullptr, arguments.data(), environ) != 0)
             pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         ::close(out[1]);
@@ -55,7 +64,9 @@ public:
     LoopbackServer& operator=(const LoopbackServer&) = delete;
 
     int port() const { return port_; }
-    std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::string base() const {
+        return (tls_ ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port_);
+    }
     std::string url(const std::string& path) const { return base() + path; }
 
     std::string record(const std::string& name) const {
@@ -67,6 +78,7 @@ public:
 
 private:
     std::filesystem::path records_;
+    bool tls_ = false;
     pid_t pid_ = -1;
     int port_ = 0;
 };

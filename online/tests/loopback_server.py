@@ -1,7 +1,8 @@
 """A small HTTP server on 127.0.0.1 for the network tests.
 
 Prints its port, then serves until it is stopped. Every POST body and its decoded
-"payload" field are kept in the records folder given as the argument.
+"payload" field are kept in the records folder given as the first argument. With a
+certificate and key file as further arguments it speaks TLS.
   /missing...       404
   /silent...        never answers
   /hold...          notes "holding", answers once the test creates "release"
@@ -14,6 +15,7 @@ Prints its port, then serves until it is stopped. Every POST body and its decode
 import http.server
 import itertools
 import os
+import ssl
 import sys
 import threading
 import time
@@ -106,5 +108,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
 server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
 server.daemon_threads = True
+if len(sys.argv) >= 4:
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(sys.argv[2], sys.argv[3])
+    server.socket = context.wrap_socket(server.socket, server_side=True)
 print(server.server_address[1], flush=True)
 server.serve_forever()

@@ -52,7 +52,7 @@ bool isFaultSignal(int signal) {
     return signal == SIGSEGV || signal == SIGBUS || signal == SIGILL || signal == SIGFPE;
 }
 
-void onCrashSignal(int signal, siginfo_t* info, void* raw) {
+void crashExceptionFilter(int signal, siginfo_t* info, void* raw) {
     const int savedErrno = errno;
     const pid_t self = currentThreadId();
     if (!g_state.crashed.exchange(true)) {
@@ -96,7 +96,7 @@ void onCrashSignal(int signal, siginfo_t* info, void* raw) {
     std::abort();
 }
 
-void* watcherMain(void*) {
+void* crashWatcherThread(void*) {
     g_state.watcherThreadId = currentThreadId();
     char byte = 0;
     ssize_t n;
@@ -187,7 +187,7 @@ bool installCrashSignals(CrashCallback onCrash, int waitLimitMs) {
     for (int signal : kSignals)
         sigdelset(&all, signal);
     pthread_sigmask(SIG_SETMASK, &all, &previousMask);
-    const int started = pthread_create(&g_state.watcher, nullptr, watcherMain, nullptr);
+    const int started = pthread_create(&g_state.watcher, nullptr, crashWatcherThread, nullptr);
     pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
     if (started != 0) {
         closePipe(g_state.wake);
@@ -198,7 +198,7 @@ bool installCrashSignals(CrashCallback onCrash, int waitLimitMs) {
 
     useAlternateSignalStack();
     struct sigaction action {};
-    action.sa_sigaction = onCrashSignal;
+    action.sa_sigaction = crashExceptionFilter;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigfillset(&action.sa_mask);
     for (size_t i = 0; i < kSignalCount; ++i)
