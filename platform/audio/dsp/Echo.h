@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/audio/dsp/DelayLine.h"
+#include "platform/audio/dsp/Smoothing.h"
+
+#include <array>
+
+namespace platform::audio::dsp {
+
+struct EchoParams {
+    double wetDryMix = 50.0;     // % wet, 0 .. 100
+    double feedback = 50.0;      // %, 0 .. 100
+    double leftDelayMs = 500.0;  // 1 .. 2000
+    double rightDelayMs = 500.0; // 1 .. 2000
+    bool panDelay = false;       // ping-pong: each repeat changes side
+};
+
+// Two delay lines with feedback, one per channel; with pan delay the feedback crosses
+// over, so the repeats alternate between the sides.
+class Echo {
+public:
+    static constexpr double kMaxDelayMs = 2000.0;
+
+    void prepare(double sampleRate);
+    void reset();
+    void setParameters(const EchoParams& params);
+    const EchoParams& parameters() const { return params_; }
+    void process(float* stereo, int frames);
+
+private:
+    double delaySamples(double ms) const;
+
+    EchoParams params_;
+    double sampleRate_ = 44100.0;
+    SmoothedValue wet_;
+    SmoothedValue feedback_;
+    // Delay changes glide slowly (a short pitch bend) rather than jumping (a click).
+    std::array<SmoothedValue, 2> delay_;
+    std::array<DelayLine, 2> lines_;
+};
+
+} // namespace platform::audio::dsp
