@@ -26,6 +26,11 @@ public:
     bool step();
     bool stop();
 
+    // Reads or writes the composition record (core/music/MusicSerialize.h). Reading refuses
+    // a damaged record with the archive's bad-format error; afterwards every performer read
+    // is active.
+    template <class Archive> void serialize(Archive& ar, int documentVersion);
+
     void setHarmony(double value) { params.harmony = value; }
     void setMelody(double value) { params.melody = value; }
     void setPercussions(double value) { params.percussions = value; }

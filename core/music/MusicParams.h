@@ -14,6 +14,9 @@ public:
     // Copies everything but the live levels.
     void copyComposition(const CMusicParams& other);
 
+    // The stored record (core/music/MusicSerialize.h), read by the layout of documentVersion.
+    template <class Archive> void Serialize(Archive& ar, int documentVersion);
+
     CMusicScale scale;
     std::int32_t beatsPerBar = 4;
     std::int32_t barsPerPhrase = 4;

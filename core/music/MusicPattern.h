@@ -24,6 +24,9 @@ public:
     // A phrase has ended: moves on to the next phrase to play.
     void advance();
 
+    // The stored record (core/music/MusicSerialize.h), read by the layout of documentVersion.
+    template <class Archive> void Serialize(Archive& ar, int documentVersion);
+
     CMusicParams* params = nullptr;
     std::vector<CMusicPhrase> phrases;
     std::int32_t currentIndex = 0;

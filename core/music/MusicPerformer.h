@@ -19,6 +19,9 @@ public:
     // The catalogue row of a melodic performer; null for percussion or without a catalogue.
     const CMusicInstrument* instrumentRow() const;
 
+    // The stored record (core/music/MusicSerialize.h), read by the layout of documentVersion.
+    template <class Archive> void Serialize(Archive& ar, int documentVersion);
+
     std::int32_t instrument = 0; // catalogue index, or drum key for percussion
     bool percussion = false;
     std::int32_t pitchMode = PhraseModeCopy;

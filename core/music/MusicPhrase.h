@@ -33,6 +33,9 @@ public:
     void repeatPitches(int periodBeats);
     void repeatNoteStarts(int periodBeats);
 
+    // The stored record (core/music/MusicSerialize.h), read by the layout of documentVersion.
+    template <class Archive> void Serialize(Archive& ar, int documentVersion);
+
     CMusicParams* params = nullptr;
     std::vector<CMusicChord> chords;
     std::vector<CMusicNote> notes;

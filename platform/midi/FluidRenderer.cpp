@@ -43,7 +43,7 @@ SettingsPtr makeSettings(int channels, int sampleRate) {
     fluid_settings_setint(settings.get(), "synth.chorus.active", 0);
     fluid_settings_setint(settings.get(), "synth.lock-memory", 0);
     fluid_settings_setint(settings.get(), "synth.threadsafe-api", 0);
-    fluid_settings_setnum(settings.get(), "synth.gain", 0.4);
+    fluid_settings_setnum(settings.get(), "synth.gain", 1.3);
     return settings;
 }
 
