@@ -29,13 +29,19 @@ double wetGain(double wetDryMix) {
 // at most 10 Hz, so the error stays far below a thousandth of the sweep.
 constexpr int kOscillatorStep = 16;
 
+// The centre delay and the phase between the sides glide slowly: a fast glide would
+// bend the pitch audibly.
+constexpr double kSweepGlideMs = 250.0;
+
 } // namespace
 
 void Chorus::prepare(double sampleRate) {
     sampleRate_ = sampleRate;
-    for (SmoothedValue* value : {&dry_, &wet_, &feedback_, &depth_, &delay_, &phaseOffset_}) {
+    for (SmoothedValue* value : {&dry_, &wet_, &feedback_, &depth_}) {
         value->prepare(sampleRate, kParameterGlideMs);
     }
+    delay_.prepare(sampleRate, kSweepGlideMs);
+    phaseOffset_.prepare(sampleRate, kSweepGlideMs);
     // The sweep reaches twice the centre delay at full depth.
     const auto maxDelay =
         static_cast<std::size_t>(std::ceil(2.0 * kMaxDelayMs * sampleRate / 1000.0));
@@ -83,12 +89,11 @@ void Chorus::process(float* stereo, int frames) {
     for (int start = 0; start < frames; start += kOscillatorStep) {
         const int count = std::min(kOscillatorStep, frames - start);
         const double endPhase = phase_ + increment * count;
-        const double offset = phaseOffset_.current();
         const double left0 = oscillator(phase_);
-        const double right0 = oscillator(phase_ + offset);
+        const double right0 = oscillator(phase_ + phaseOffset_.current());
         const double leftStep = (oscillator(endPhase) - left0) / count;
-        const double rightStep = (oscillator(endPhase + offset) - right0) / count;
-        phaseOffset_.advance(count);
+        const double rightStep =
+            (oscillator(endPhase + phaseOffset_.advance(count)) - right0) / count;
         float* frame = stereo + 2 * start;
         for (int i = 0; i < count; ++i) {
             const double dry = dry_.next();
