@@ -94,22 +94,26 @@ void Chorus::process(float* stereo, int frames) {
         const double leftStep = (oscillator(endPhase) - left0) / count;
         const double rightStep =
             (oscillator(endPhase + phaseOffset_.advance(count)) - right0) / count;
+        Ramp dry = rampOver(dry_, count);
+        Ramp wet = rampOver(wet_, count);
+        Ramp feedback = rampOver(feedback_, count);
+        Ramp sweep = rampOver(depth_, count, delay_.current());
+        Ramp centre = rampOver(delay_, count);
         float* frame = stereo + 2 * start;
         for (int i = 0; i < count; ++i) {
-            const double dry = dry_.next();
-            const double wet = wet_.next();
-            const double feedback = feedback_.next();
-            const double sweep = delay_.next() * depth_.next();
-            const double centre = delay_.current();
-            const double sweepLeft = left0 + leftStep * i;
-            const double sweepRight = right0 + rightStep * i;
-            const std::array<double, 2> delays = {std::max(1.0, centre + sweep * sweepLeft),
-                                                  std::max(1.0, centre + sweep * sweepRight)};
+            const auto dryGain = static_cast<float>(dry.next());
+            const auto wetGain = static_cast<float>(wet.next());
+            const auto feedbackGain = static_cast<float>(feedback.next());
+            const double sweepNow = sweep.next();
+            const double centreNow = centre.next();
+            const std::array<double, 2> delays = {
+                std::max(1.0, centreNow + sweepNow * (left0 + leftStep * i)),
+                std::max(1.0, centreNow + sweepNow * (right0 + rightStep * i))};
             for (int channel = 0; channel < 2; ++channel) {
                 float& sample = frame[2 * i + channel];
                 const float delayed = lines_[channel].read(delays[channel]);
-                lines_[channel].write(static_cast<float>(sample + feedback * delayed));
-                sample = static_cast<float>(dry * sample + wet * delayed);
+                lines_[channel].write(sample + feedbackGain * delayed);
+                sample = dryGain * sample + wetGain * delayed;
             }
         }
         phase_ = wrapped(endPhase);

@@ -63,19 +63,23 @@ float Echo::Tap::read(const DelayLine& line) {
 void Echo::process(float* stereo, int frames) {
     ScopedNoDenormals noDenormals;
     const bool crossed = params_.panDelay;
-    for (int i = 0; i < frames; ++i) {
-        const double wet = wet_.next();
-        const double feedback = feedback_.next();
-        const float left = taps_[0].read(lines_[0]);
-        const float right = taps_[1].read(lines_[1]);
-        const float inLeft = stereo[2 * i];
-        const float inRight = stereo[2 * i + 1];
-        const float backLeft = crossed ? right : left;
-        const float backRight = crossed ? left : right;
-        lines_[0].write(static_cast<float>(inLeft + feedback * backLeft));
-        lines_[1].write(static_cast<float>(inRight + feedback * backRight));
-        stereo[2 * i] = static_cast<float>(inLeft + wet * (left - inLeft));
-        stereo[2 * i + 1] = static_cast<float>(inRight + wet * (right - inRight));
+    for (int start = 0; start < frames; start += kCoefficientUpdateFrames) {
+        const int count = std::min(kCoefficientUpdateFrames, frames - start);
+        Ramp wet = rampOver(wet_, count);
+        Ramp feedback = rampOver(feedback_, count);
+        float* frame = stereo + 2 * start;
+        for (int i = 0; i < count; ++i) {
+            const auto wetGain = static_cast<float>(wet.next());
+            const auto feedbackGain = static_cast<float>(feedback.next());
+            const float left = taps_[0].read(lines_[0]);
+            const float right = taps_[1].read(lines_[1]);
+            const float inLeft = frame[2 * i];
+            const float inRight = frame[2 * i + 1];
+            lines_[0].write(inLeft + feedbackGain * (crossed ? right : left));
+            lines_[1].write(inRight + feedbackGain * (crossed ? left : right));
+            frame[2 * i] = inLeft + wetGain * (left - inLeft);
+            frame[2 * i + 1] = inRight + wetGain * (right - inRight);
+        }
     }
 }
 

@@ -30,13 +30,6 @@ public:
     void process(float* stereo, int frames);
 
 private:
-    struct Line {
-        std::vector<float> buffer;
-        std::size_t position = 0;
-        double lowGain = 0.0;  // per pass, below the crossover
-        double highGain = 0.0; // per pass, above it
-        double lowBand = 0.0;  // crossover state
-    };
     void updateDamping();
 
     ReverbParams params_;
@@ -47,8 +40,16 @@ private:
     SmoothedValue log2Time_;
     SmoothedValue highFreqRatio_;
     double wetNormal_ = 1.0;
-    double crossover_ = 0.0; // one-pole coefficient
-    std::array<Line, kLines> lines_;
+    float crossover_ = 0.0f; // one-pole coefficient
+    // The lines share one ring of frames of kLines samples each and one write position;
+    // line l reads lengths_[l] frames back.
+    std::vector<float> ring_;
+    std::size_t ringMask_ = 0;
+    std::size_t write_ = 0;
+    std::array<std::size_t, kLines> lengths_{};
+    std::array<float, kLines> lowGain_{};  // per pass, below the crossover
+    std::array<float, kLines> highGain_{}; // per pass, above it
+    std::array<float, kLines> lowBand_{};  // crossover state
 };
 
 } // namespace platform::audio::dsp
