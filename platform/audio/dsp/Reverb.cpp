@@ -20,6 +20,9 @@ constexpr std::array<float, Reverb::kLines> kSigns = {1, 1, -1, 1, 1, -1, -1, -1
 constexpr std::array<float, Reverb::kLines> kLeftOut = {1, 0, -1, 0, 1, 0, -1, 0};
 constexpr std::array<float, Reverb::kLines> kRightOut = {0, 1, 0, 1, 0, -1, 0, -1};
 
+constexpr std::array<double, 4> kDiffuserMs = {4.71, 1.63, 5.29, 1.87};
+constexpr float kDiffusion = 0.6f;
+
 constexpr double kCrossoverHz = 5000.0;
 constexpr double kMinTimeMs = 0.001;
 constexpr double kMaxTimeMs = 3000.0;
@@ -49,6 +52,14 @@ double decibelsToGain(double db) {
 
 double clampedTimeMs(double ms) {
     return std::clamp(ms, kMinTimeMs, kMaxTimeMs);
+}
+
+// Schroeder all-pass: flat magnitude, smeared phase.
+float diffuse(DelayLine& line, double length, float x) {
+    const float delayed = line.read(length);
+    const float w = x + kDiffusion * delayed;
+    line.write(w);
+    return delayed - kDiffusion * w;
 }
 
 // In-place orthogonal 8-point Hadamard transform.
@@ -90,6 +101,10 @@ void Reverb::prepare(double sampleRate) {
     }
     ring_.assign(frames * kLines, 0.0f);
     ringMask_ = frames - 1;
+    for (std::size_t d = 0; d < diffusers_.size(); ++d) {
+        diffuserLengths_[d] = std::round(kDiffuserMs[d] * sampleRate / 1000.0);
+        diffusers_[d].prepare(static_cast<std::size_t>(diffuserLengths_[d]));
+    }
     reset();
 }
 
@@ -103,6 +118,9 @@ void Reverb::reset() {
     std::fill(ring_.begin(), ring_.end(), 0.0f);
     write_ = 0;
     lowBand_.fill(0.0f);
+    for (DelayLine& diffuser : diffusers_) {
+        diffuser.reset();
+    }
     updateDamping();
 }
 
@@ -149,8 +167,12 @@ void Reverb::process(float* stereo, int frames) {
         float* frame = stereo + 2 * start;
         for (int i = 0; i < count; ++i) {
             const auto gain = static_cast<float>(inputGain.next());
-            const float inLeft = frame[2 * i] * gain;
-            const float inRight = frame[2 * i + 1] * gain;
+            const float inLeft =
+                diffuse(diffusers_[1], diffuserLengths_[1],
+                        diffuse(diffusers_[0], diffuserLengths_[0], frame[2 * i] * gain));
+            const float inRight =
+                diffuse(diffusers_[3], diffuserLengths_[3],
+                        diffuse(diffusers_[2], diffuserLengths_[2], frame[2 * i + 1] * gain));
             float outLeft = 0.0f;
             float outRight = 0.0f;
             for (int l = 0; l < kLines; ++l) {
