@@ -17,11 +17,11 @@ double mixAngle(double wetDryMix) {
     return std::clamp(wetDryMix, 0.0, 100.0) / 100.0 * std::numbers::pi / 2.0;
 }
 
-// Exact at the ends, so that no mix is exactly dry and full mix exactly wet.
-double dryGain(double wetDryMix) {
+// Exact at the ends: 0 % is exactly dry, 100 % exactly wet.
+double dryGainFor(double wetDryMix) {
     return wetDryMix <= 0.0 ? 1.0 : wetDryMix >= 100.0 ? 0.0 : std::cos(mixAngle(wetDryMix));
 }
-double wetGain(double wetDryMix) {
+double wetGainFor(double wetDryMix) {
     return wetDryMix <= 0.0 ? 0.0 : wetDryMix >= 100.0 ? 1.0 : std::sin(mixAngle(wetDryMix));
 }
 
@@ -52,8 +52,8 @@ void Chorus::prepare(double sampleRate) {
 }
 
 void Chorus::reset() {
-    dry_.snap(dryGain(params_.wetDryMix));
-    wet_.snap(wetGain(params_.wetDryMix));
+    dry_.snap(dryGainFor(params_.wetDryMix));
+    wet_.snap(wetGainFor(params_.wetDryMix));
     feedback_.snap(std::clamp(params_.feedback, -99.0, 99.0) / 100.0);
     depth_.snap(std::clamp(params_.depth, 0.0, 100.0) / 100.0);
     delay_.snap(std::clamp(params_.delayMs, 0.0, kMaxDelayMs) * sampleRate_ / 1000.0);
@@ -66,8 +66,8 @@ void Chorus::reset() {
 
 void Chorus::setParameters(const ChorusParams& params) {
     params_ = params;
-    dry_.setTarget(dryGain(params.wetDryMix));
-    wet_.setTarget(wetGain(params.wetDryMix));
+    dry_.setTarget(dryGainFor(params.wetDryMix));
+    wet_.setTarget(wetGainFor(params.wetDryMix));
     feedback_.setTarget(std::clamp(params.feedback, -99.0, 99.0) / 100.0);
     depth_.setTarget(std::clamp(params.depth, 0.0, 100.0) / 100.0);
     delay_.setTarget(std::clamp(params.delayMs, 0.0, kMaxDelayMs) * sampleRate_ / 1000.0);

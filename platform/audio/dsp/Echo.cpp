@@ -6,6 +6,7 @@
 #include <cmath>
 
 namespace platform::audio::dsp {
+
 void Echo::prepare(double sampleRate) {
     sampleRate_ = sampleRate;
     wet_.prepare(sampleRate, kParameterGlideMs);
