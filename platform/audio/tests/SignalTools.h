@@ -145,7 +145,8 @@ inline std::string programOutput(const std::string& command) {
             out.append(buffer, got);
         ::pclose(pipe);
     }
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
+    // ffprobe's csv may end a line with empty fields.
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ','))
         out.pop_back();
     return out;
 }
