@@ -1,6 +1,7 @@
 #include "core/engine/FileEncoder.h"
 #include "core/engine/AudioFileReader.h"
 #include "core/engine/tests/EngineTestSupport.h"
+#include "platform/audio/AudioError.h"
 #include "platform/audio/tests/SignalTools.h"
 
 #include <gmock/gmock.h>
@@ -260,7 +261,8 @@ TEST(FileEncoderTest, AMissingFolderFailsTheStartWithItsMessage) {
     auto shown = messages.all();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].text, "Failed to start the encoder stream - uncomressed.");
-    EXPECT_EQ(shown[0].details, "Code = 2");
+    EXPECT_EQ(shown[0].details,
+              "Code = " + std::to_string(static_cast<int>(platform::audio::AudioError::FileOpen)));
     EXPECT_EQ(shown[1].text, "Failed to start the encoder stream - compression.");
 }
 

@@ -5,6 +5,7 @@
 #include "core/engine/SoundFilePlayer.h"
 #include "core/engine/tests/EngineTestSupport.h"
 #include "platform/audio/AudioDevices.h"
+#include "platform/audio/AudioError.h"
 #include "platform/audio/tests/SignalTools.h"
 
 #include <gmock/gmock.h>
@@ -145,12 +146,15 @@ TEST(PlayersWithoutOutputTest, FailuresShowTheirMessages) {
     auto shown = messages.all();
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[0].caption, "Playback");
-    EXPECT_EQ(shown[0].text, "Failed to create a playback stream.\n\nError code = 8");
+    const int notInit = static_cast<int>(audio::AudioError::NotInit);
+    EXPECT_EQ(shown[0].text,
+              "Failed to create a playback stream.\n\nError code = " + std::to_string(notInit));
     EXPECT_EQ(shown[1].caption, "Playback");
     EXPECT_EQ(shown[1].text, "Failed to create playback stream.");
-    EXPECT_EQ(shown[1].details, " (code=8).");
+    EXPECT_EQ(shown[1].details, " (code=" + std::to_string(notInit) + ").");
     EXPECT_EQ(shown[2].caption, "Play a Sound File");
-    EXPECT_EQ(shown[2].text, "Failed to create a play file stream.\n\nError code = 2");
+    EXPECT_EQ(shown[2].text, "Failed to create a play file stream.\n\nError code = " +
+                                 std::to_string(static_cast<int>(audio::AudioError::FileOpen)));
 }
 
 bool haveTestServer() {

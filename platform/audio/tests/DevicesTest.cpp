@@ -165,6 +165,55 @@ TEST(AudioDevicesTest, AToneThroughTheCallbackStreamComesBackFromTheMonitor) {
     freeOutput();
 }
 
+// A callback that stalls for half a second (a slow disk) loses no input: the tone it gets
+// stays continuous across the stall.
+TEST(AudioDevicesTest, ASlowCaptureCallbackLosesNothing) {
+    REQUIRE_TEST_SERVER();
+    const unsigned rate = 44100;
+    PrivateSink sink("stall");
+    ASSERT_TRUE(sink.loaded());
+    ASSERT_TRUE(initOutput(outputIndexOf(sink.name()), rate));
+    ASSERT_TRUE(initInput(inputIndexOf(sink.monitor())));
+    std::mutex mutex;
+    std::vector<float> captured;
+    std::atomic<bool> stall{false};
+    std::atomic<std::size_t> stalledAt{0};
+    auto capture = CaptureStream::start(rate, [&](const float* frames, std::size_t count) {
+        if (stall.exchange(false)) {
+            stalledAt.store(captured.size());
+            std::this_thread::sleep_for(500ms);
+        }
+        std::lock_guard guard(mutex);
+        captured.insert(captured.end(), frames, frames + count * 2);
+        return true;
+    });
+    ASSERT_TRUE(capture);
+    ToneSource tone{rate, 440, 440, 0.4, 0.4};
+    auto stream = PlaybackStream::create({rate, 2, SampleFormat::Float32},
+                                         [&](void* b, std::size_t n) { return tone.fill(b, n); });
+    ASSERT_TRUE(stream && stream->play());
+    const std::uint64_t second = rate * 8;
+    ASSERT_TRUE(waitUntil([&] { return stream->position() > second; }));
+    stall.store(true);
+    std::uint64_t from = stream->position();
+    ASSERT_TRUE(waitUntil([&] { return stream->position() > from + 2 * second; }));
+    capture.reset(); // before the tone stops, so the capture ends inside it
+    stream->stop();
+
+    std::lock_guard guard(mutex);
+    ASSERT_GT(stalledAt.load(), static_cast<std::size_t>(rate));
+    auto left = channel(slice(captured, stalledAt.load() - rate, captured.size()), 2, 0);
+    ASSERT_GT(left.size(), std::size_t{rate} * 2);
+    // The steepest step of the tone is 0.4 x 2 pi x 440 / 44100 = 0.025.
+    float steepest = 0;
+    for (std::size_t i = 1; i < left.size(); ++i)
+        steepest = std::max(steepest, std::fabs(left[i] - left[i - 1]));
+    EXPECT_LT(steepest, 0.03f);
+    EXPECT_NEAR(rms(left), 0.4 / std::sqrt(2.0), 0.02);
+    freeInput();
+    freeOutput();
+}
+
 TEST(AudioDevicesTest, UnknownDevicesFailWithTheDeviceCode) {
     REQUIRE_TEST_SERVER();
     EXPECT_FALSE(initOutput(1000, 44100));
@@ -214,6 +263,27 @@ TEST(NullDeviceTest, PushStreamsQueueUpToTheirRoomAndPauseKeepsThePosition) {
     std::uint64_t paused = stream->position();
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(stream->position(), paused);
+    freeOutput();
+}
+
+TEST(NullDeviceTest, ProcessorLoadIsTheCallbacksShareOfRealTime) {
+    ASSERT_TRUE(initOutput(0, 44100));
+    ToneSource tone{44100, 100, 100, 0.5, 0.5};
+    // Each call spends about 4 ms making 40 ms of sound.
+    auto busy =
+        PlaybackStream::create({44100, 2, SampleFormat::Float32}, [&](void* b, std::size_t n) {
+            auto until = std::chrono::steady_clock::now() + 4ms;
+            while (std::chrono::steady_clock::now() < until) {
+            }
+            return tone.fill(b, n);
+        });
+    ASSERT_TRUE(busy && busy->play());
+    ASSERT_TRUE(waitUntil([&] { return busy->cpuLoad() > 0; }));
+    EXPECT_GT(busy->cpuLoad(), 3.0);
+    EXPECT_LT(busy->cpuLoad(), 60.0);
+    EXPECT_DOUBLE_EQ(getCpuLoad(), busy->cpuLoad());
+    busy.reset();
+    EXPECT_EQ(getCpuLoad(), 0.0);
     freeOutput();
 }
 
