@@ -32,8 +32,9 @@ std::unique_ptr<CWnd> makeItem(const std::string& windowClass) {
 }
 
 bool canTakeFocus(CWnd* wnd) {
-    return wnd && (wnd->GetStyle() & WS_TABSTOP) && wnd->IsWindowVisible() &&
-           wnd->IsWindowEnabled();
+    // The dialog itself may not be shown yet; the control's own flags decide.
+    const DWORD style = wnd ? wnd->GetStyle() : 0;
+    return (style & WS_TABSTOP) && (style & WS_VISIBLE) && !(style & WS_DISABLED);
 }
 
 std::vector<CWnd*> childrenOf(const CWnd& parent) {
