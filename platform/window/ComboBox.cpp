@@ -186,6 +186,10 @@ void CComboBox::notify(UINT code) {
                             reinterpret_cast<LPARAM>(m_hWnd));
 }
 
+BOOL CComboBox::GetDroppedState() const {
+    return m_popup && IsWindow(m_popup->m_hWnd);
+}
+
 void CComboBox::ShowDropDown(BOOL bShowIt) {
     if (!bShowIt) {
         if (GetDroppedState())

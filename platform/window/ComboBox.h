@@ -30,7 +30,7 @@ public:
     int SetItemHeight(int nIndex, UINT cyItemHeight);
     int GetItemHeight(int nIndex) const;
     void ShowDropDown(BOOL bShowIt = TRUE);
-    BOOL GetDroppedState() const { return m_popup != nullptr; }
+    BOOL GetDroppedState() const;
 
 protected:
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
