@@ -15,8 +15,11 @@ constexpr const char* kTestFont = ORVEN_TEST_SOUNDFONT;
 
 std::unique_ptr<platform::midi::MidiStream> openStream() {
     std::string error;
-    auto stream = platform::midi::createSynthStream(128, kRate, error);
-    EXPECT_NE(stream, nullptr) << error;
+    auto renderer = platform::midi::createSynthRenderer(128, kRate, error);
+    EXPECT_NE(renderer, nullptr) << error;
+    auto stream =
+        renderer ? std::make_unique<platform::midi::MidiStream>(std::move(renderer), 128, kRate)
+                 : nullptr;
     auto font = platform::midi::SoundFont::load(kTestFont, error);
     EXPECT_NE(font, nullptr) << error;
     if (!stream || !font)
