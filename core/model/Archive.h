@@ -61,6 +61,8 @@ public:
     CArchive& operator<<(double value);
     CArchive& operator<<(bool value);                  // one byte, 0 or 1
     CArchive& operator<<(const std::string& utf8Text); // always the Unicode form
+    // Without it a literal would silently become a bool.
+    CArchive& operator<<(const char* utf8Text) { return *this << std::string(utf8Text); }
     void writeBytes(const void* data, std::size_t size);
     void writeCount(std::size_t count); // typed-array element count
 

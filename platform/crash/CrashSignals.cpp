@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -51,7 +52,7 @@ bool isFaultSignal(int signal) {
     return signal == SIGSEGV || signal == SIGBUS || signal == SIGILL || signal == SIGFPE;
 }
 
-void onCrashSignal(int signal, siginfo_t* info, void* raw) {
+void crashExceptionFilter(int signal, siginfo_t* info, void* raw) {
     const int savedErrno = errno;
     const pid_t self = currentThreadId();
     if (!g_state.crashed.exchange(true)) {
@@ -64,7 +65,8 @@ void onCrashSignal(int signal, siginfo_t* info, void* raw) {
         crash.threadId = self;
         if (raw) {
             const auto* context = static_cast<const ucontext_t*>(raw);
-            std::memcpy(&crash.registers, context, sizeof(ucontext_t));
+            // Only the part the kernel's frame shares with ucontext_t; the rest differs.
+            std::memcpy(&crash.registers, context, offsetof(ucontext_t, uc_sigmask));
             crash.hasRegisters = true;
             if (context->uc_mcontext.fpregs) {
                 std::memcpy(&crash.floatState, context->uc_mcontext.fpregs,
@@ -94,7 +96,7 @@ void onCrashSignal(int signal, siginfo_t* info, void* raw) {
     std::abort();
 }
 
-void* watcherMain(void*) {
+void* crashWatcherThread(void*) {
     g_state.watcherThreadId = currentThreadId();
     char byte = 0;
     ssize_t n;
@@ -185,7 +187,7 @@ bool installCrashSignals(CrashCallback onCrash, int waitLimitMs) {
     for (int signal : kSignals)
         sigdelset(&all, signal);
     pthread_sigmask(SIG_SETMASK, &all, &previousMask);
-    const int started = pthread_create(&g_state.watcher, nullptr, watcherMain, nullptr);
+    const int started = pthread_create(&g_state.watcher, nullptr, crashWatcherThread, nullptr);
     pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
     if (started != 0) {
         closePipe(g_state.wake);
@@ -196,7 +198,7 @@ bool installCrashSignals(CrashCallback onCrash, int waitLimitMs) {
 
     useAlternateSignalStack();
     struct sigaction action {};
-    action.sa_sigaction = onCrashSignal;
+    action.sa_sigaction = crashExceptionFilter;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigfillset(&action.sa_mask);
     for (size_t i = 0; i < kSignalCount; ++i)

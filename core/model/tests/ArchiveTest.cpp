@@ -74,6 +74,12 @@ TEST(Archive, TextsConvertBetweenUtf8AndUtf16) {
               hex({0xFF, 0xFE, 0xFF, 4, 0xE9, 0x00, 0xAC, 0x20, 0x3C, 0xD8, 0xB5, 0xDF}));
 }
 
+TEST(Archive, LiteralsAreTexts) {
+    CArchive out;
+    out << "ab";
+    EXPECT_EQ(out.bytes(), hex({0xFF, 0xFE, 0xFF, 2, 'a', 0, 'b', 0}));
+}
+
 TEST(Archive, UnpairedSurrogatesSurviveARoundTrip) {
     // A lone high surrogate, a lone low surrogate, then a reversed pair.
     auto stored =

@@ -17,11 +17,11 @@ double mixAngle(double wetDryMix) {
     return std::clamp(wetDryMix, 0.0, 100.0) / 100.0 * std::numbers::pi / 2.0;
 }
 
-// Exact at the ends, so that no mix is exactly dry and full mix exactly wet.
-double dryGain(double wetDryMix) {
+// Exact at the ends: 0 % is exactly dry, 100 % exactly wet.
+double dryGainFor(double wetDryMix) {
     return wetDryMix <= 0.0 ? 1.0 : wetDryMix >= 100.0 ? 0.0 : std::cos(mixAngle(wetDryMix));
 }
-double wetGain(double wetDryMix) {
+double wetGainFor(double wetDryMix) {
     return wetDryMix <= 0.0 ? 0.0 : wetDryMix >= 100.0 ? 1.0 : std::sin(mixAngle(wetDryMix));
 }
 
@@ -29,13 +29,19 @@ double wetGain(double wetDryMix) {
 // at most 10 Hz, so the error stays far below a thousandth of the sweep.
 constexpr int kOscillatorStep = 16;
 
+// The centre delay and the phase between the sides glide slowly: a fast glide would
+// bend the pitch audibly.
+constexpr double kSweepGlideMs = 250.0;
+
 } // namespace
 
 void Chorus::prepare(double sampleRate) {
     sampleRate_ = sampleRate;
-    for (SmoothedValue* value : {&dry_, &wet_, &feedback_, &depth_, &delay_, &phaseOffset_}) {
+    for (SmoothedValue* value : {&dry_, &wet_, &feedback_, &depth_}) {
         value->prepare(sampleRate, kParameterGlideMs);
     }
+    delay_.prepare(sampleRate, kSweepGlideMs);
+    phaseOffset_.prepare(sampleRate, kSweepGlideMs);
     // The sweep reaches twice the centre delay at full depth.
     const auto maxDelay =
         static_cast<std::size_t>(std::ceil(2.0 * kMaxDelayMs * sampleRate / 1000.0));
@@ -46,8 +52,8 @@ void Chorus::prepare(double sampleRate) {
 }
 
 void Chorus::reset() {
-    dry_.snap(dryGain(params_.wetDryMix));
-    wet_.snap(wetGain(params_.wetDryMix));
+    dry_.snap(dryGainFor(params_.wetDryMix));
+    wet_.snap(wetGainFor(params_.wetDryMix));
     feedback_.snap(std::clamp(params_.feedback, -99.0, 99.0) / 100.0);
     depth_.snap(std::clamp(params_.depth, 0.0, 100.0) / 100.0);
     delay_.snap(std::clamp(params_.delayMs, 0.0, kMaxDelayMs) * sampleRate_ / 1000.0);
@@ -60,8 +66,8 @@ void Chorus::reset() {
 
 void Chorus::setParameters(const ChorusParams& params) {
     params_ = params;
-    dry_.setTarget(dryGain(params.wetDryMix));
-    wet_.setTarget(wetGain(params.wetDryMix));
+    dry_.setTarget(dryGainFor(params.wetDryMix));
+    wet_.setTarget(wetGainFor(params.wetDryMix));
     feedback_.setTarget(std::clamp(params.feedback, -99.0, 99.0) / 100.0);
     depth_.setTarget(std::clamp(params.depth, 0.0, 100.0) / 100.0);
     delay_.setTarget(std::clamp(params.delayMs, 0.0, kMaxDelayMs) * sampleRate_ / 1000.0);
@@ -83,28 +89,31 @@ void Chorus::process(float* stereo, int frames) {
     for (int start = 0; start < frames; start += kOscillatorStep) {
         const int count = std::min(kOscillatorStep, frames - start);
         const double endPhase = phase_ + increment * count;
-        const double offset = phaseOffset_.current();
         const double left0 = oscillator(phase_);
-        const double right0 = oscillator(phase_ + offset);
+        const double right0 = oscillator(phase_ + phaseOffset_.current());
         const double leftStep = (oscillator(endPhase) - left0) / count;
-        const double rightStep = (oscillator(endPhase + offset) - right0) / count;
-        phaseOffset_.advance(count);
+        const double rightStep =
+            (oscillator(endPhase + phaseOffset_.advance(count)) - right0) / count;
+        Ramp dry = rampOver(dry_, count);
+        Ramp wet = rampOver(wet_, count);
+        Ramp feedback = rampOver(feedback_, count);
+        Ramp sweep = rampOver(depth_, count, delay_.current());
+        Ramp centre = rampOver(delay_, count);
         float* frame = stereo + 2 * start;
         for (int i = 0; i < count; ++i) {
-            const double dry = dry_.next();
-            const double wet = wet_.next();
-            const double feedback = feedback_.next();
-            const double sweep = delay_.next() * depth_.next();
-            const double centre = delay_.current();
-            const double sweepLeft = left0 + leftStep * i;
-            const double sweepRight = right0 + rightStep * i;
-            const std::array<double, 2> delays = {std::max(1.0, centre + sweep * sweepLeft),
-                                                  std::max(1.0, centre + sweep * sweepRight)};
+            const auto dryGain = static_cast<float>(dry.next());
+            const auto wetGain = static_cast<float>(wet.next());
+            const auto feedbackGain = static_cast<float>(feedback.next());
+            const double sweepNow = sweep.next();
+            const double centreNow = centre.next();
+            const std::array<double, 2> delays = {
+                std::max(1.0, centreNow + sweepNow * (left0 + leftStep * i)),
+                std::max(1.0, centreNow + sweepNow * (right0 + rightStep * i))};
             for (int channel = 0; channel < 2; ++channel) {
                 float& sample = frame[2 * i + channel];
                 const float delayed = lines_[channel].read(delays[channel]);
-                lines_[channel].write(static_cast<float>(sample + feedback * delayed));
-                sample = static_cast<float>(dry * sample + wet * delayed);
+                lines_[channel].write(sample + feedbackGain * delayed);
+                sample = dryGain * sample + wetGain * delayed;
             }
         }
         phase_ = wrapped(endPhase);

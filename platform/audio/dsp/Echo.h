@@ -28,14 +28,24 @@ public:
     void process(float* stereo, int frames);
 
 private:
+    // A new delay fades from the old read position to the new one: a jump would click
+    // and a glide would bend the pitch.
+    struct Tap {
+        double current = 1.0;
+        double next = 1.0;
+        double pending = 1.0;
+        int faded = 0; // frames into the fade; kFadeFrames when none runs
+        float read(const DelayLine& line);
+    };
+    static constexpr int kFadeFrames = 1024;
+
     double delaySamples(double ms) const;
 
     EchoParams params_;
     double sampleRate_ = 44100.0;
     SmoothedValue wet_;
     SmoothedValue feedback_;
-    // Delay changes glide slowly (a short pitch bend) rather than jumping (a click).
-    std::array<SmoothedValue, 2> delay_;
+    std::array<Tap, 2> taps_;
     std::array<DelayLine, 2> lines_;
 };
 

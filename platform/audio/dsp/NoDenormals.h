@@ -10,33 +10,39 @@ namespace platform::audio::dsp {
 // otherwise crawl through denormals on silence and cost many times the normal time.
 class ScopedNoDenormals {
 public:
-#if defined(__SSE__) || defined(__x86_64__)
-    ScopedNoDenormals() : saved_(_mm_getcsr()) {
-        _mm_setcsr(saved_ | kFlushToZero | kDenormalsAreZero);
-    }
-    ~ScopedNoDenormals() {
-        _mm_setcsr(saved_);
-    }
-
-private:
-    static constexpr unsigned kFlushToZero = 0x8000;
-    static constexpr unsigned kDenormalsAreZero = 0x0040;
-    unsigned saved_;
-#elif defined(__aarch64__)
-    ScopedNoDenormals() : saved_(__builtin_aarch64_get_fpcr64()) {
-        __builtin_aarch64_set_fpcr64(saved_ | kFlushToZero);
-    }
-    ~ScopedNoDenormals() {
-        __builtin_aarch64_set_fpcr64(saved_);
-    }
-
-private:
-    static constexpr unsigned long long kFlushToZero = 1ull << 24;
-    unsigned long long saved_;
-#endif
-public:
+    ScopedNoDenormals() : saved_(readControl()) { writeControl(saved_ | kFlushBits); }
+    ~ScopedNoDenormals() { writeControl(saved_); }
     ScopedNoDenormals(const ScopedNoDenormals&) = delete;
     ScopedNoDenormals& operator=(const ScopedNoDenormals&) = delete;
+
+private:
+#if defined(__SSE__) || defined(__x86_64__)
+    using Control = unsigned;
+    static constexpr Control kFlushBits = 0x8040; // flush to zero, denormals are zero
+    static Control readControl() {
+        return _mm_getcsr();
+    }
+    static void writeControl(Control value) {
+        _mm_setcsr(value);
+    }
+#elif defined(__aarch64__)
+    using Control = unsigned long long;
+    static constexpr Control kFlushBits = 1ull << 24; // FZ
+    static Control readControl() {
+        return __builtin_aarch64_get_fpcr64();
+    }
+    static void writeControl(Control value) {
+        __builtin_aarch64_set_fpcr64(value);
+    }
+#else
+    using Control = int;
+    static constexpr Control kFlushBits = 0;
+    static Control readControl() {
+        return 0;
+    }
+    static void writeControl(Control) {}
+#endif
+    Control saved_;
 };
 
 } // namespace platform::audio::dsp

@@ -16,6 +16,12 @@ constexpr std::array<double, Reverb::kLines> kLineMs = {29.7, 34.1, 39.3, 44.9,
 // Each channel feeds four lines and is read from the same four; the signs decorrelate
 // the two outputs.
 constexpr std::array<float, Reverb::kLines> kSigns = {1, 1, -1, 1, 1, -1, -1, -1};
+// The same signs as output weights of the lines each channel reads.
+constexpr std::array<float, Reverb::kLines> kLeftOut = {1, 0, -1, 0, 1, 0, -1, 0};
+constexpr std::array<float, Reverb::kLines> kRightOut = {0, 1, 0, 1, 0, -1, 0, -1};
+
+constexpr std::array<double, 4> kDiffuserMs = {4.71, 1.63, 5.29, 1.87};
+constexpr float kDiffusion = 0.6f;
 
 constexpr double kCrossoverHz = 5000.0;
 constexpr double kMinTimeMs = 0.001;
@@ -48,20 +54,28 @@ double clampedTimeMs(double ms) {
     return std::clamp(ms, kMinTimeMs, kMaxTimeMs);
 }
 
+// Schroeder all-pass: flat magnitude, smeared phase.
+float diffuse(DelayLine& line, double length, float x) {
+    const float delayed = line.read(length);
+    const float w = x + kDiffusion * delayed;
+    line.write(w);
+    return delayed - kDiffusion * w;
+}
+
 // In-place orthogonal 8-point Hadamard transform.
-void hadamard(std::array<double, Reverb::kLines>& v) {
+void hadamard(std::array<float, Reverb::kLines>& v) {
     for (int span = 1; span < Reverb::kLines; span <<= 1) {
         for (int i = 0; i < Reverb::kLines; i += 2 * span) {
             for (int j = i; j < i + span; ++j) {
-                const double a = v[j];
-                const double b = v[j + span];
+                const float a = v[j];
+                const float b = v[j + span];
                 v[j] = a + b;
                 v[j + span] = a - b;
             }
         }
     }
-    constexpr double kScale = 0.35355339059327373; // 1 / sqrt(8)
-    for (double& x : v) {
+    constexpr float kScale = 0.35355339f; // 1 / sqrt(8)
+    for (float& x : v) {
         x *= kScale;
     }
 }
@@ -70,16 +84,26 @@ void hadamard(std::array<double, Reverb::kLines>& v) {
 
 void Reverb::prepare(double sampleRate) {
     sampleRate_ = sampleRate;
-    crossover_ = 1.0 - std::exp(-2.0 * std::numbers::pi * kCrossoverHz / sampleRate);
+    crossover_ =
+        static_cast<float>(1.0 - std::exp(-2.0 * std::numbers::pi * kCrossoverHz / sampleRate));
     for (SmoothedValue* value : {&inputGain_, &wet_, &dry_, &log2Time_, &highFreqRatio_}) {
         value->prepare(sampleRate, kParameterGlideMs);
     }
     std::size_t previous = 0;
-    for (int i = 0; i < kLines; ++i) {
-        const auto length = nextPrime(std::max<std::size_t>(
-            previous + 1, static_cast<std::size_t>(kLineMs[i] * sampleRate / 1000.0)));
-        lines_[i].buffer.assign(length, 0.0f);
-        previous = length;
+    for (int l = 0; l < kLines; ++l) {
+        lengths_[l] = nextPrime(std::max<std::size_t>(
+            previous + 1, static_cast<std::size_t>(kLineMs[l] * sampleRate / 1000.0)));
+        previous = lengths_[l];
+    }
+    std::size_t frames = 1;
+    while (frames <= previous) {
+        frames <<= 1;
+    }
+    ring_.assign(frames * kLines, 0.0f);
+    ringMask_ = frames - 1;
+    for (std::size_t d = 0; d < diffusers_.size(); ++d) {
+        diffuserLengths_[d] = std::round(kDiffuserMs[d] * sampleRate / 1000.0);
+        diffusers_[d].prepare(static_cast<std::size_t>(diffuserLengths_[d]));
     }
     reset();
 }
@@ -91,10 +115,11 @@ void Reverb::reset() {
     dry_.snap(std::sqrt(1.0 - wet * wet));
     log2Time_.snap(std::log2(clampedTimeMs(params_.reverbTimeMs)));
     highFreqRatio_.snap(std::clamp(params_.highFreqRatio, 0.001, 0.999));
-    for (Line& line : lines_) {
-        std::fill(line.buffer.begin(), line.buffer.end(), 0.0f);
-        line.position = 0;
-        line.lowBand = 0.0;
+    std::fill(ring_.begin(), ring_.end(), 0.0f);
+    write_ = 0;
+    lowBand_.fill(0.0f);
+    for (DelayLine& diffuser : diffusers_) {
+        diffuser.reset();
     }
     updateDamping();
 }
@@ -114,11 +139,12 @@ void Reverb::updateDamping() {
     const double timeSamples = std::exp2(log2Time_.current()) * sampleRate_ / 1000.0;
     const double highTimeSamples = timeSamples * highFreqRatio_.current();
     double energy = 0.0;
-    for (Line& line : lines_) {
-        const auto length = static_cast<double>(line.buffer.size());
-        line.lowGain = std::pow(10.0, -3.0 * length / timeSamples);
-        line.highGain = std::pow(10.0, -3.0 * length / highTimeSamples);
-        energy += line.lowGain * line.lowGain;
+    for (int l = 0; l < kLines; ++l) {
+        const auto length = static_cast<double>(lengths_[l]);
+        const double low = std::pow(10.0, -3.0 * length / timeSamples);
+        lowGain_[l] = static_cast<float>(low);
+        highGain_[l] = static_cast<float>(std::pow(10.0, -3.0 * length / highTimeSamples));
+        energy += low * low;
     }
     // The tail's energy grows as 1 / (1 - g^2); scale it back so that the reverb's level
     // does not follow its length.
@@ -127,7 +153,7 @@ void Reverb::updateDamping() {
 
 void Reverb::process(float* stereo, int frames) {
     ScopedNoDenormals noDenormals;
-    std::array<double, kLines> taps{};
+    std::array<float, kLines> delayed{};
     for (int start = 0; start < frames; start += kCoefficientUpdateFrames) {
         const int count = std::min(kCoefficientUpdateFrames, frames - start);
         if (!(log2Time_.settled() && highFreqRatio_.settled())) {
@@ -135,37 +161,39 @@ void Reverb::process(float* stereo, int frames) {
             highFreqRatio_.advance(count);
             updateDamping();
         }
+        Ramp inputGain = rampOver(inputGain_, count, 0.5);
+        Ramp wet = rampOver(wet_, count, wetNormal_);
+        Ramp dry = rampOver(dry_, count);
         float* frame = stereo + 2 * start;
         for (int i = 0; i < count; ++i) {
-            const double inputGain = inputGain_.next();
-            const double wet = wet_.next() * wetNormal_;
-            const double dry = dry_.next();
-            const double inLeft = frame[2 * i];
-            const double inRight = frame[2 * i + 1];
-            double outLeft = 0.0;
-            double outRight = 0.0;
+            const auto gain = static_cast<float>(inputGain.next());
+            const float inLeft =
+                diffuse(diffusers_[1], diffuserLengths_[1],
+                        diffuse(diffusers_[0], diffuserLengths_[0], frame[2 * i] * gain));
+            const float inRight =
+                diffuse(diffusers_[3], diffuserLengths_[3],
+                        diffuse(diffusers_[2], diffuserLengths_[2], frame[2 * i + 1] * gain));
+            float outLeft = 0.0f;
+            float outRight = 0.0f;
             for (int l = 0; l < kLines; ++l) {
-                Line& line = lines_[l];
-                const double delayed = line.buffer[line.position];
-                if (l % 2 == 0) {
-                    outLeft += kSigns[l] * delayed;
-                } else {
-                    outRight += kSigns[l] * delayed;
-                }
-                line.lowBand += crossover_ * (delayed - line.lowBand);
-                taps[l] = line.lowGain * line.lowBand + line.highGain * (delayed - line.lowBand);
+                delayed[l] = ring_[((write_ - lengths_[l]) & ringMask_) * kLines + l];
+                outLeft += kLeftOut[l] * delayed[l];
+                outRight += kRightOut[l] * delayed[l];
             }
-            hadamard(taps);
             for (int l = 0; l < kLines; ++l) {
-                Line& line = lines_[l];
-                const double input = (l % 2 == 0 ? inLeft : inRight) * inputGain * 0.5;
-                line.buffer[line.position] = static_cast<float>(taps[l] + kSigns[l] * input);
-                if (++line.position == line.buffer.size()) {
-                    line.position = 0;
-                }
+                lowBand_[l] += crossover_ * (delayed[l] - lowBand_[l]);
+                delayed[l] = lowGain_[l] * lowBand_[l] + highGain_[l] * (delayed[l] - lowBand_[l]);
             }
-            frame[2 * i] = static_cast<float>(dry * inLeft + wet * outLeft);
-            frame[2 * i + 1] = static_cast<float>(dry * inRight + wet * outRight);
+            hadamard(delayed);
+            float* written = &ring_[write_ * kLines];
+            for (int l = 0; l < kLines; ++l) {
+                written[l] = delayed[l] + kSigns[l] * (l % 2 == 0 ? inLeft : inRight);
+            }
+            write_ = (write_ + 1) & ringMask_;
+            const auto wetGain = static_cast<float>(wet.next());
+            const auto dryGain = static_cast<float>(dry.next());
+            frame[2 * i] = dryGain * frame[2 * i] + wetGain * outLeft;
+            frame[2 * i + 1] = dryGain * frame[2 * i + 1] + wetGain * outRight;
         }
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/audio/dsp/DelayLine.h"
 #include "platform/audio/dsp/Smoothing.h"
 
 #include <array>
@@ -15,7 +16,8 @@ struct ReverbParams {
     double highFreqRatio = 0.001; // 0.001 .. 0.999, high-band decay time / reverb time
 };
 
-// Feedback delay network: eight delay lines mixed by an orthogonal matrix. Each line
+// Feedback delay network: eight delay lines mixed by an orthogonal matrix, fed through
+// two all-pass diffusers per channel so that the tail starts dense. Each line
 // splits its output at a crossover into a low and a high band and gives each band the
 // loss per pass that makes it fall by 60 dB in the reverb time (low band) or in the
 // high-frequency ratio times the reverb time (high band).
@@ -30,13 +32,6 @@ public:
     void process(float* stereo, int frames);
 
 private:
-    struct Line {
-        std::vector<float> buffer;
-        std::size_t position = 0;
-        double lowGain = 0.0;  // per pass, below the crossover
-        double highGain = 0.0; // per pass, above it
-        double lowBand = 0.0;  // crossover state
-    };
     void updateDamping();
 
     ReverbParams params_;
@@ -47,8 +42,19 @@ private:
     SmoothedValue log2Time_;
     SmoothedValue highFreqRatio_;
     double wetNormal_ = 1.0;
-    double crossover_ = 0.0; // one-pole coefficient
-    std::array<Line, kLines> lines_;
+    float crossover_ = 0.0f; // one-pole coefficient
+    // The lines share one ring of frames of kLines samples each and one write position;
+    // line l reads lengths_[l] frames back.
+    std::vector<float> ring_;
+    std::size_t ringMask_ = 0;
+    std::size_t write_ = 0;
+    std::array<std::size_t, kLines> lengths_{};
+    std::array<float, kLines> lowGain_{};  // per pass, below the crossover
+    std::array<float, kLines> highGain_{}; // per pass, above it
+    std::array<float, kLines> lowBand_{};  // crossover state
+    // Two all-pass diffusers per channel: left 0 and 1, right 2 and 3.
+    std::array<DelayLine, 4> diffusers_;
+    std::array<double, 4> diffuserLengths_{};
 };
 
 } // namespace platform::audio::dsp

@@ -49,6 +49,24 @@ private:
     double decayPerSample_ = 0.0;
 };
 
+// A glide followed linearly across a sub-block: from its value now to its value after
+// the sub-block, which is cheaper per sample than the exponential step.
+struct Ramp {
+    double value;
+    double step;
+    double next() {
+        const double now = value;
+        value += step;
+        return now;
+    }
+};
+
+inline Ramp rampOver(SmoothedValue& glide, int frames, double scale = 1.0) {
+    const double from = glide.current() * scale;
+    const double to = glide.advance(frames) * scale;
+    return {from, (to - from) / frames};
+}
+
 // Parameter glide used by every unit.
 inline constexpr double kParameterGlideMs = 10.0;
 // Filter coefficients follow their gliding parameters every this many frames.

@@ -74,6 +74,18 @@ TEST(Echo, PanDelaySwapsSidesWithEachRepeat) {
     }
 }
 
+TEST(Echo, DelaysFollowTheSampleRate) {
+    Echo echo;
+    echo.prepare(48000.0);
+    echo.setParameters({100.0, 0.0, 423.0, 479.0, false});
+    echo.reset();
+    Stereo s(2 * 48000, 0.0f);
+    s[0] = s[1] = 1.0f;
+    run(echo, s);
+    EXPECT_EQ(peaks(s, 0), (std::map<int, double>{{20304, 1.0}}));
+    EXPECT_EQ(peaks(s, 1), (std::map<int, double>{{22992, 1.0}}));
+}
+
 TEST(Echo, WetDryMixSplitsTheLevelLinearly) {
     const Stereo s = echoOfImpulse({25.0, 0.0, 423.0, 479.0, false}, 1.0);
     EXPECT_NEAR(s[0], 0.75, 1e-6);

@@ -10,12 +10,12 @@ using namespace dsptest;
 
 namespace {
 
-Stereo impulseResponse(const ReverbParams& params, double seconds) {
+Stereo impulseResponse(const ReverbParams& params, double seconds, double rate = kRate) {
     Reverb reverb;
-    reverb.prepare(kRate);
+    reverb.prepare(rate);
     reverb.setParameters(params);
     reverb.reset();
-    Stereo s = impulse(static_cast<int>(seconds * kRate));
+    Stereo s = impulse(static_cast<int>(seconds * rate));
     run(reverb, s, 4096);
     return s;
 }
@@ -47,6 +47,13 @@ TEST_P(ReverbTime, TailFallsBySixtyDecibelsInTheReverbTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Times, ReverbTime, testing::Values(300.0, 1000.0, 2000.0, 3000.0));
+
+TEST(Reverb, ReverbTimeHoldsAtOtherSampleRates) {
+    for (double rate : {22050.0, 48000.0, 96000.0}) {
+        const Stereo response = impulseResponse({0.0, 0.0, 1000.0, 0.999}, 2.0, rate);
+        EXPECT_NEAR(decayTimeMs(channel(response, 0), rate) / 1000.0, 1.0, 0.15) << rate;
+    }
+}
 
 TEST(Reverb, HighFrequencyRatioShortensOnlyTheHighBand) {
     const double timeMs = 2000.0;

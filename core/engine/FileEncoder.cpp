@@ -1,0 +1,199 @@
+#include "core/engine/FileEncoder.h"
+
+#include "core/base/TimeTexts.h"
+#include "core/engine/EngineMessage.h"
+#include "platform/audio/AudioError.h"
+#include "platform/audio/EncoderCommands.h"
+#include "platform/audio/TempFile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unistd.h>
+
+namespace audio = platform::audio;
+
+namespace {
+
+const char* const kCaption = "File Encoder";
+
+std::int16_t toInt16(float value) {
+    return static_cast<std::int16_t>(std::lrint(std::clamp(value * 32768.0f, -32768.0f, 32767.0f)));
+}
+
+} // namespace
+
+CFileEncoder::~CFileEncoder() {
+    // An encoder left running loses its partial file.
+    wav_.reset();
+    pipe_.reset();
+    audio::discardTempFile(tempPath_);
+}
+
+int CFileEncoder::getBitrate(int bitrateIndex) {
+    if (bitrateIndex < 0 || bitrateIndex >= static_cast<int>(std::size(kBitrates)))
+        return 192;
+    return kBitrates[bitrateIndex];
+}
+
+std::vector<std::string> CFileEncoder::getCommandLine(int formatType, unsigned sampleRate,
+                                                      unsigned channels, int bitrateIndex,
+                                                      const std::string& path) {
+    int kbps = getBitrate(bitrateIndex);
+    return formatType == kExportFormatMp3
+               ? audio::mp3EncoderArguments(sampleRate, channels, kbps, path)
+               : audio::oggEncoderArguments(sampleRate, channels, kbps, path);
+}
+
+void CFileEncoder::reportError(const std::string& text, const std::string& details) {
+    lastError_ = text;
+    failed_ = true;
+    showEngineMessage({kCaption, text, details});
+}
+
+void CFileEncoder::reportError(const std::string& text) {
+    int code = audio::getLastErrorCode();
+    reportError(text, code == 0 ? std::string() : formatStdString("Code = %d", code));
+}
+
+bool CFileEncoder::start(const std::string& path, unsigned channels, int formatType,
+                         int bitrateIndex, int sampleType, unsigned sampleRate, bool rf64,
+                         bool isFloat) {
+    wav_.reset();
+    pipe_.reset();
+    audio::discardTempFile(tempPath_);
+    tempPath_.clear();
+    lastError_.clear();
+    failed_ = false;
+    path_ = path;
+    channels_ = channels;
+    isFloat_ = isFloat;
+    const bool compressed = formatType == kExportFormatMp3 || formatType == kExportFormatOgg;
+    if (compressed && sampleRate > 48000) {
+        lastError_ =
+            "Cannot use sample rates higher than 48000 in compressed formats (MP3 and OGG).";
+        showEngineMessage({kCaption, lastError_,
+                           "Please select Options from the top toolbar and set the sample rate "
+                           "(quality) or export format"});
+        return false;
+    }
+    if (channels == 0 || channels > 2 || sampleRate == 0) {
+        audio::setLastError(audio::AudioError::Format);
+        reportError("Failed to create the encoder stream.\n\nPlease make sure that the folder:\n"
+                    "Documents\\ORVEN\\My Recordings\nwas not removed or renamed by mistake.");
+        return false;
+    }
+    if (compressed) {
+        int kbps = getBitrate(bitrateIndex);
+        if (formatType == kExportFormatOgg &&
+            !audio::vorbisAcceptsBitrate(sampleRate, channels, kbps)) {
+            audio::setLastError(audio::AudioError::Encoder);
+            reportError(formatStdString("The OGG encoder cannot use %d kbps at a sample rate of "
+                                        "%u Hz.",
+                                        kbps, sampleRate),
+                        "Please select Options from the top toolbar and set a lower export "
+                        "compression or a higher sample rate (quality)");
+            return false;
+        }
+        int fd = audio::createTempFileBeside(path, tempPath_);
+        if (fd >= 0)
+            ::close(fd);
+        std::string why;
+        if (fd >= 0)
+            pipe_ = audio::PipeEncoder::start(
+                getCommandLine(formatType, sampleRate, channels, bitrateIndex, tempPath_),
+                tempPath_, why);
+        else
+            audio::setLastError(audio::AudioError::FileOpen);
+        if (!pipe_) {
+            audio::discardTempFile(tempPath_);
+            tempPath_.clear();
+            int code = audio::getLastErrorCode();
+            std::string details = why;
+            if (code != 0)
+                details += (details.empty() ? "" : "\n\n") + formatStdString("Code = %d", code);
+            reportError("Failed to start the encoder stream - compression.", details);
+            return false;
+        }
+        converted_ = std::make_unique<std::int16_t[]>(convertedSamples_ = 20000 * channels);
+        return true;
+    }
+    static constexpr audio::WavSampleType types[] = {
+        audio::WavSampleType::Int16, audio::WavSampleType::Int24, audio::WavSampleType::Int32,
+        audio::WavSampleType::Float32};
+    audio::WavSampleType type = isFloat && sampleType >= 0 && sampleType <= 3
+                                    ? types[sampleType]
+                                    : audio::WavSampleType::Int16;
+    wav_ = audio::WavFileWriter::create(path, sampleRate, channels, type, rf64,
+                                        isFloat ? audio::SampleFormat::Float32
+                                                : audio::SampleFormat::Int16);
+    if (!wav_) {
+        reportError("Failed to start the encoder stream - uncomressed.");
+        return false;
+    }
+    return true;
+}
+
+bool CFileEncoder::writeBytes(const void* data, std::size_t bytes) {
+    bool written = wav_ ? wav_->write(data, bytes) : pipe_ && pipe_->write(data, bytes);
+    if (!written) {
+        if (!wav_ && !pipe_)
+            audio::setLastError(audio::AudioError::Handle);
+        int code = audio::getLastErrorCode();
+        std::string details = pipe_ ? pipe_->error() : std::string();
+        if (code != 0)
+            details += (details.empty() ? "" : "\n\n") + formatStdString("Code = %d", code);
+        reportError("Failed to write to the encoder.", details);
+    }
+    return written;
+}
+
+bool CFileEncoder::writeFloat(const float* frames, unsigned count) {
+    if (count == 0)
+        return true;
+    if (pipe_) {
+        // The command-line encoders read 16-bit samples; full scale is clipped, not wrapped.
+        std::size_t samples = std::size_t{count} * channels_;
+        for (std::size_t done = 0; done < samples;) {
+            std::size_t piece = std::min(samples - done, convertedSamples_);
+            for (std::size_t i = 0; i < piece; ++i)
+                converted_[i] = toInt16(frames[done + i]);
+            if (!writeBytes(converted_.get(), piece * 2))
+                return false;
+            done += piece;
+        }
+        return true;
+    }
+    return writeBytes(frames, std::size_t{count} * channels_ * (isFloat_ ? 4 : 2));
+}
+
+bool CFileEncoder::write16(const std::int16_t* frames, unsigned count) {
+    if (count == 0)
+        return true;
+    return writeBytes(frames, std::size_t{count} * channels_ * 2);
+}
+
+bool CFileEncoder::stop() {
+    bool ok = !failed_;
+    if (failed_) {
+        wav_.reset();
+        pipe_.reset();
+    } else if (wav_) {
+        ok = wav_->finish();
+        wav_.reset();
+        if (!ok)
+            reportError("Failed to complete the sound file.");
+    } else if (pipe_) {
+        ok = pipe_->finish() && audio::commitTempFile(tempPath_, path_);
+        if (!ok) {
+            int code = audio::getLastErrorCode();
+            std::string details = pipe_->error();
+            if (code != 0)
+                details += (details.empty() ? "" : "\n\n") + formatStdString("Code = %d", code);
+            reportError("The encoder failed to complete the sound file.", details);
+        }
+        pipe_.reset();
+    }
+    audio::discardTempFile(tempPath_);
+    tempPath_.clear();
+    return ok;
+}

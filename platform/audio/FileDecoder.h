@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct AVFormatContext;
+struct AVCodecContext;
+struct AVPacket;
+struct AVFrame;
+
+namespace platform::audio {
+
+struct DecoderInfo {
+    unsigned rate = 0;
+    unsigned channels = 0;
+    // Bytes of one sample as the file stores it: 1 for 8-bit, 4 for float, else 2.
+    unsigned bytesPerSample = 2;
+    // Exact number of frames the file decodes to (found by a scan when it is opened).
+    std::int64_t frames = 0;
+};
+
+// Decodes the audio of any file FFmpeg reads into interleaved float frames of the file's own
+// rate and channels, with exact frame positions.
+class FileDecoder {
+public:
+    // Null with the error code set when the file cannot be opened or decoded. With loop the
+    // data starts again at frame 0 after the last frame, without a gap.
+    static std::unique_ptr<FileDecoder> open(const std::string& path, bool loop);
+    ~FileDecoder();
+    FileDecoder(const FileDecoder&) = delete;
+    FileDecoder& operator=(const FileDecoder&) = delete;
+
+    const DecoderInfo& info() const { return info_; }
+    bool loops() const { return loop_; }
+
+    // Up to `frames` frames into `out` (frames x channels floats); fewer only at the end of a
+    // file opened without loop.
+    std::size_t read(float* out, std::size_t frames);
+
+    // Moves to exactly `frame` (clamped to the length): the file is positioned somewhat
+    // earlier and decoded forward, so reading on gives what reading from the start would.
+    bool seek(std::int64_t frame);
+    std::int64_t position() const { return position_; }
+
+private:
+    FileDecoder() = default;
+    bool openContext();
+    void closeContext();
+    bool scanLength();
+    bool decodeNext();
+    bool readAudioPacket();
+    bool restart();
+    void appendFrame(std::int64_t index);
+    std::int64_t packetIndex() const;
+
+    std::string path_;
+    bool loop_ = false;
+    DecoderInfo info_;
+
+    AVFormatContext* format_ = nullptr;
+    AVCodecContext* codec_ = nullptr;
+    AVPacket* packet_ = nullptr;
+    AVFrame* frame_ = nullptr;
+    int stream_ = -1;
+    bool pcm_ = false;
+
+    // Index of the file's first decoded frame in the decoder's time line.
+    std::int64_t origin_ = 0;
+    bool originKnown_ = false;
+
+    std::vector<float> pending_;    // decoded frames not yet read
+    std::size_t pendingOffset_ = 0; // frames of pending_ already read
+    std::int64_t position_ = 0;     // index of the next frame read() gives
+    std::int64_t nextIndex_ = 0;    // index of the next decoded frame without a time stamp
+    std::int64_t discardUntil_ = 0; // decoded frames before this index are dropped
+    bool flushSent_ = false;
+    bool ended_ = false;
+};
+
+} // namespace platform::audio

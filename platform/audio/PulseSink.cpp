@@ -1,0 +1,219 @@
+#include "platform/audio/AudioError.h"
+#include "platform/audio/DeviceSink.h"
+#include "platform/audio/PulseClient.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+
+namespace platform::audio::detail {
+
+namespace {
+
+std::int64_t nowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+pa_sample_spec toSpec(const StreamFormat& format) {
+    pa_sample_spec spec{};
+    spec.format = format.sample == SampleFormat::Float32 ? PA_SAMPLE_FLOAT32LE : PA_SAMPLE_S16LE;
+    spec.rate = format.rate;
+    spec.channels = static_cast<std::uint8_t>(format.channels);
+    return spec;
+}
+
+class PulseSink final : public DeviceSink {
+public:
+    PulseSink(std::shared_ptr<PulseClient> client, const StreamFormat& format, RingBuffer& ring)
+        : client_(std::move(client)), format_(format), ring_(ring),
+          bytesPerSecond_(static_cast<double>(format.rate) * format.bytesPerFrame()) {}
+
+    ~PulseSink() override {
+        if (stream_ == nullptr)
+            return;
+        PulseClient::Lock lock(*client_);
+        pa_stream_set_write_callback(stream_, nullptr, nullptr);
+        pa_stream_set_state_callback(stream_, nullptr, nullptr);
+        pa_stream_disconnect(stream_);
+        pa_stream_unref(stream_);
+    }
+
+    bool connect(const std::string& device, unsigned latencyMs) {
+        PulseClient::Lock lock(*client_);
+        pa_sample_spec spec = toSpec(format_);
+        stream_ = pa_stream_new(client_->context(), "ORVEN Studio playback", &spec, nullptr);
+        if (stream_ == nullptr)
+            return false;
+        pa_stream_set_state_callback(stream_, onState, this);
+        pa_stream_set_write_callback(stream_, onWrite, this);
+        pa_buffer_attr attr{};
+        attr.maxlength = static_cast<std::uint32_t>(-1);
+        attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(latencyMs * 1000ull, &spec));
+        attr.prebuf = static_cast<std::uint32_t>(-1);
+        attr.minreq = static_cast<std::uint32_t>(pa_usec_to_bytes(latencyMs * 250ull, &spec));
+        attr.fragsize = static_cast<std::uint32_t>(-1);
+        auto flags = static_cast<pa_stream_flags_t>(
+            PA_STREAM_START_CORKED | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_INTERPOLATE_TIMING |
+            PA_STREAM_ADJUST_LATENCY | PA_STREAM_NOT_MONOTONIC);
+        if (pa_stream_connect_playback(stream_, device.empty() ? nullptr : device.c_str(), &attr,
+                                       flags, nullptr, nullptr) < 0)
+            return false;
+        for (;;) {
+            pa_stream_state_t state = pa_stream_get_state(stream_);
+            if (state == PA_STREAM_READY)
+                return true;
+            if (!PA_STREAM_IS_GOOD(state))
+                return false;
+            pa_threaded_mainloop_wait(client_->loop());
+        }
+    }
+
+    bool start() override { return cork(false); }
+    void pause() override { cork(true); }
+
+    std::uint64_t playedBytes() const override {
+        std::uint64_t played = played_.load(std::memory_order_acquire);
+        if (!running_.load(std::memory_order_acquire))
+            return played;
+        std::uint64_t written = dataWritten_.load(std::memory_order_acquire);
+        double elapsed = static_cast<double>(nowNs() - playedAt_.load()) * 1e-9;
+        auto ahead = static_cast<std::uint64_t>(std::max(0.0, elapsed) * bytesPerSecond_);
+        ahead -= ahead % format_.bytesPerFrame();
+        return std::min(played + ahead, std::max(played, written));
+    }
+
+private:
+    bool cork(bool paused) {
+        PulseClient::Lock lock(*client_);
+        // Position interpolation stops while corked and resumes from the stored value.
+        if (paused) {
+            played_.store(playedBytes());
+            running_.store(false);
+        } else {
+            playedAt_.store(nowNs());
+            running_.store(true);
+        }
+        return client_->waitFor(pa_stream_cork(stream_, paused ? 1 : 0, onSuccess, client_.get()));
+    }
+
+    static void onSuccess(pa_stream*, int, void* userdata) {
+        pa_threaded_mainloop_signal(static_cast<PulseClient*>(userdata)->loop(), 0);
+    }
+
+    static void onState(pa_stream*, void* userdata) {
+        auto* sink = static_cast<PulseSink*>(userdata);
+        pa_threaded_mainloop_signal(sink->client_->loop(), 0);
+    }
+
+    // Runs on the server thread: copies what the ring holds, pads an underrun with silence.
+    static void onWrite(pa_stream* stream, std::size_t requested, void* userdata) {
+        auto* sink = static_cast<PulseSink*>(userdata);
+        const std::size_t frame = sink->format_.bytesPerFrame();
+        while (requested >= frame) {
+            void* buffer = nullptr;
+            std::size_t size = requested - requested % frame;
+            if (pa_stream_begin_write(stream, &buffer, &size) < 0 || buffer == nullptr)
+                return;
+            size -= size % frame;
+            if (size == 0) {
+                pa_stream_cancel_write(stream);
+                return;
+            }
+            std::size_t got = sink->ring_.read(buffer, size);
+            got -= got % frame;
+            if (got < size)
+                std::memset(static_cast<char*>(buffer) + got, 0, size - got);
+            if (pa_stream_write(stream, buffer, size, nullptr, 0, PA_SEEK_RELATIVE) < 0)
+                return;
+            sink->dataWritten_.fetch_add(got, std::memory_order_release);
+            sink->noteSilence(sink->serverWritten_ + got, size - got);
+            sink->serverWritten_ += size;
+            requested -= size;
+        }
+        sink->updatePlayed(stream);
+    }
+
+    // Padding written at server offset `at`; kept so that it does not count as heard data.
+    void noteSilence(std::uint64_t at, std::size_t bytes) {
+        if (bytes == 0)
+            return;
+        if (silenceCount_ > 0 && silence_[silenceCount_ - 1].end == at) {
+            silence_[silenceCount_ - 1].end += bytes;
+            return;
+        }
+        if (silenceCount_ == kMaxSilence) {
+            silence_[silenceCount_ - 1].end = at + bytes;
+            return;
+        }
+        silence_[silenceCount_++] = {at, at + bytes};
+    }
+
+    // Data bytes among the first `serverPlayed` bytes sent to the server.
+    std::uint64_t dataBefore(std::uint64_t serverPlayed) {
+        std::size_t passed = 0;
+        while (passed < silenceCount_ && silence_[passed].end <= serverPlayed)
+            silencePassed_ += silence_[passed].end - silence_[passed].start, ++passed;
+        if (passed > 0) {
+            std::copy(silence_ + passed, silence_ + silenceCount_, silence_);
+            silenceCount_ -= passed;
+        }
+        std::uint64_t silent = silencePassed_;
+        if (silenceCount_ > 0 && silence_[0].start < serverPlayed)
+            silent += serverPlayed - silence_[0].start;
+        return serverPlayed > silent ? serverPlayed - silent : 0;
+    }
+
+    void updatePlayed(pa_stream* stream) {
+        pa_usec_t latency = 0;
+        int negative = 0;
+        if (pa_stream_get_latency(stream, &latency, &negative) < 0)
+            return;
+        pa_sample_spec spec = toSpec(format_);
+        std::uint64_t pending = negative ? 0 : pa_usec_to_bytes(latency, &spec);
+        std::uint64_t serverPlayed = serverWritten_ > pending ? serverWritten_ - pending : 0;
+        std::uint64_t played = dataBefore(serverPlayed);
+        played -= played % format_.bytesPerFrame();
+        played = std::max(played, played_.load(std::memory_order_relaxed));
+        playedAt_.store(nowNs(), std::memory_order_release);
+        played_.store(played, std::memory_order_release);
+    }
+
+    std::shared_ptr<PulseClient> client_;
+    StreamFormat format_;
+    RingBuffer& ring_;
+    double bytesPerSecond_;
+    pa_stream* stream_ = nullptr;
+    std::atomic<std::uint64_t> dataWritten_{0};
+    std::atomic<std::uint64_t> played_{0};
+    std::atomic<std::int64_t> playedAt_{0};
+    std::atomic<bool> running_{false};
+
+    // Touched only on the server thread.
+    struct Interval {
+        std::uint64_t start;
+        std::uint64_t end;
+    };
+    static constexpr std::size_t kMaxSilence = 32;
+    Interval silence_[kMaxSilence] = {};
+    std::size_t silenceCount_ = 0;
+    std::uint64_t silencePassed_ = 0;
+    std::uint64_t serverWritten_ = 0;
+};
+
+} // namespace
+
+std::unique_ptr<DeviceSink> openPulseSink(std::shared_ptr<PulseClient> client,
+                                          const std::string& device, const StreamFormat& format,
+                                          unsigned latencyMs, RingBuffer& ring) {
+    auto sink = std::make_unique<PulseSink>(std::move(client), format, ring);
+    if (!sink->connect(device, latencyMs)) {
+        setLastError(AudioError::Driver);
+        return nullptr;
+    }
+    return sink;
+}
+
+} // namespace platform::audio::detail

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/audio/SampleFormat.h"
+
+#include <memory>
+#include <string>
+
+typedef struct sf_private_tag SNDFILE;
+
+namespace platform::audio {
+
+// Sample types of a written WAV file.
+enum class WavSampleType { Int16, Int24, Int32, Float32 };
+
+// Writes interleaved frames into a WAV or RF64 file. Float input beyond full scale is
+// clipped, never wrapped around.
+class WavFileWriter {
+public:
+    // Null with the error code set when the file cannot be created.
+    static std::unique_ptr<WavFileWriter> create(const std::string& path, unsigned rate,
+                                                 unsigned channels, WavSampleType type, bool rf64,
+                                                 SampleFormat input);
+    // Without finish() the partial file is removed.
+    ~WavFileWriter();
+    WavFileWriter(const WavFileWriter&) = delete;
+    WavFileWriter& operator=(const WavFileWriter&) = delete;
+
+    bool write(const void* data, std::size_t bytes);
+    // Completes the header and puts the file under its final name.
+    bool finish();
+
+private:
+    WavFileWriter() = default;
+
+    SNDFILE* file_ = nullptr;
+    std::string path_;
+    std::string tempPath_;
+    unsigned channels_ = 2;
+    SampleFormat input_ = SampleFormat::Float32;
+};
+
+} // namespace platform::audio
