@@ -6,6 +6,7 @@
 #include <new>
 #include <system_error>
 
+#include "core/engine/SoundMusic.h"
 #include "core/engine/SoundTone.h"
 #include "core/model/Graph.h"
 #include "core/model/SessionStepper.h"
@@ -28,6 +29,8 @@ bool CAudioMixer::fail(const std::string& text, const std::string& details) {
 
 std::unique_ptr<CSound> CAudioMixer::createSound(int trackKind) {
     switch (trackKind) {
+    case TypeTrack::Music:
+        return std::make_unique<CSoundMusic>();
     case TypeTrack::Tone:
         return std::make_unique<CSoundTone>();
     default:

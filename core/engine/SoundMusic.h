@@ -1,0 +1,31 @@
+#pragma once
+
+#include <array>
+
+#include "core/engine/Sound.h"
+#include "core/music/MusicInstrument.h"
+#include "core/music/MusicPlayer.h"
+
+class CSegmentMusic;
+
+// Plays a music segment's piece on the synthesizer and hands its output on frame by
+// frame. The performance levels follow the segment's properties once per block.
+class CSoundMusic : public CSound {
+public:
+    CSoundMusic() = default;
+    ~CSoundMusic() override;
+
+    bool init() override;
+    bool terminate() override;
+    bool renderFrame(float frame[2], unsigned blockFrames) override;
+    double getLevelFactor() const override { return 1.0; }
+
+private:
+    void passLevels(double t);
+
+    CSegmentMusic* music_ = nullptr;
+    CMusicPlayer player_;
+    CMusicInstrumentCatalogue catalogue_;
+    std::array<float, 2 * kMusicBlockFrames> buffer_{};
+    int bufferIndex_ = kMusicBlockFrames;
+};

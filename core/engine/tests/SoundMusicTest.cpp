@@ -1,0 +1,185 @@
+#include "core/engine/SoundMusic.h"
+
+#include "MixerTestSession.h"
+#include "core/base/FadeCurves.h"
+#include "core/base/Random.h"
+#include "core/engine/EffectsChain.h"
+#include "core/model/SegmentMusic.h"
+#include "core/music/tests/SoundfontFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr const char* kTestFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+constexpr unsigned kRate = 44100;
+
+std::unique_ptr<CSegment> newMusic(std::uint32_t seed) {
+    seedRandomWith(seed);
+    auto segment = CSegments::createSegment(TypeTrack::Music);
+    segment->fadeInSeconds = 0.0;
+    segment->fadeOutSeconds = 0.0;
+    return segment;
+}
+
+// The generator driven as the mixer drives it, without the lane's effects chain.
+struct CDirectRender {
+    CMixerTestSession session;
+    CEffectsChain chain;
+    std::string error;
+    std::vector<float> raw; // the synthesizer's frames before the shared processing
+
+    std::vector<float> run(CSegment& segment, unsigned frames, std::uint32_t performanceSeed = 1) {
+        chain.prepare(kRate);
+        session.brainwaves.start(0, kRate, frames);
+        session.bilateral.start(0, kRate, frames);
+        CSoundMusic sound;
+        CSound::Binding binding;
+        binding.sampleRate = kRate;
+        binding.sessionLength = frames / kRate;
+        binding.segment = &segment;
+        binding.effects = &chain;
+        binding.segmentEndFrame = frames;
+        binding.segmentFrames = frames;
+        binding.brainwaves = &session.brainwaves;
+        binding.bilateral = &session.bilateral;
+        binding.masterCurve = &session.masterCurve;
+        sound.bind(binding);
+        seedRandomWith(performanceSeed);
+        std::vector<float> out;
+        if (!sound.init()) {
+            error = sound.getErrorText();
+            return out;
+        }
+        out.reserve(2 * frames);
+        raw.clear();
+        for (unsigned i = 0; i < frames; ++i) {
+            float frame[2] = {0.0f, 0.0f};
+            if (!sound.renderFrame(frame, kMixerBlockFrames)) {
+                error = sound.getErrorText();
+                break;
+            }
+            raw.push_back(frame[0]);
+            raw.push_back(frame[1]);
+            sound.processFrame(frame);
+            sound.advance();
+            out.push_back(frame[0]);
+            out.push_back(frame[1]);
+        }
+        sound.terminate();
+        return out;
+    }
+};
+
+struct CLevel {
+    double rms = 0.0;
+    double peak = 0.0;
+    bool finite = true;
+};
+
+CLevel levelOf(const std::vector<float>& frames, std::size_t fromFrame, std::size_t toFrame) {
+    CLevel level;
+    double sum = 0.0;
+    toFrame = std::min(toFrame, frames.size() / 2);
+    for (std::size_t i = 2 * fromFrame; i < 2 * toFrame; ++i) {
+        const double x = frames[i];
+        level.finite = level.finite && std::isfinite(x);
+        sum += x * x;
+        level.peak = std::max(level.peak, std::abs(x));
+    }
+    level.rms = std::sqrt(sum / static_cast<double>(2 * (toFrame - fromFrame)));
+    return level;
+}
+
+} // namespace
+
+TEST(SoundMusic, ThePieceSoundsThroughTheGenerator) {
+    SoundfontFolder folder("generator", kTestFont);
+    auto segment = newMusic(3);
+    CDirectRender render;
+    const std::vector<float> frames = render.run(*segment, 6 * kRate);
+    ASSERT_EQ(frames.size(), 2u * 6 * kRate) << render.error;
+    for (int second = 1; second < 6; ++second) {
+        const CLevel level = levelOf(frames, second * kRate, (second + 1) * kRate);
+        EXPECT_TRUE(level.finite);
+        EXPECT_GT(level.rms, 0.003) << second; // Volume 50 halves the synthesizer's level
+        EXPECT_LT(level.peak, 1.0);
+    }
+    // Volume 0 silences it.
+    segment->volume.setValue(0);
+    EXPECT_EQ(levelOf(render.run(*segment, kRate), 0, kRate).peak, 0.0);
+}
+
+TEST(SoundMusic, FadesAndVolumeShapeTheSynthesizersOutput) {
+    SoundfontFolder folder("fades", kTestFont);
+    auto segment = newMusic(6);
+    segment->fadeInSeconds = 2.0;
+    segment->fadeOutSeconds = 1.0;
+    segment->fadeInCurve = 1;
+    segment->fadeOutCurve = 1;
+    CDirectRender render;
+    const unsigned frames = 6 * kRate;
+    const std::vector<float> faded = render.run(*segment, frames);
+    ASSERT_EQ(faded.size(), 2u * frames) << render.error;
+    const FadeFunction curve = getFadeCurve(1);
+    int compared = 0;
+    for (std::size_t i = 0; i < frames; i += 7) {
+        const double x = render.raw[2 * i];
+        if (std::abs(x) < 1e-4)
+            continue;
+        double gain = 0.5; // Volume 50
+        if (i < 2 * kRate)
+            gain *= curve(static_cast<double>(i) / (2 * kRate));
+        else if (i > frames - kRate)
+            gain *= curve(1.0 - static_cast<double>(i - (frames - kRate)) / kRate);
+        ASSERT_NEAR(faded[2 * i], x * gain, 1e-6) << i;
+        ++compared;
+    }
+    EXPECT_GT(compared, 10000);
+}
+
+TEST(SoundMusic, AMissingSoundfontFailsTheStart) {
+    SoundfontFolder folder("no-font", "");
+    auto segment = newMusic(7);
+    CDirectRender render;
+    EXPECT_TRUE(render.run(*segment, kRate).empty());
+    EXPECT_EQ(render.error.rfind("The music could not be started.\n", 0), 0u) << render.error;
+    EXPECT_GT(render.error.size(), std::string("The music could not be started.\n").size());
+
+    // Through the mixer, the generator's text reaches the error window and the rest is silent.
+    CMixerTestSession session;
+    session.length = 4;
+    const int track = session.addTrack(TypeTrack::Music);
+    session.addSegment<CSegmentMusic>(track, 0.0, 4.0);
+    const std::vector<float> frames = session.render();
+    ASSERT_EQ(session.errors.size(), 1u);
+    EXPECT_EQ(session.errors[0], render.error);
+    EXPECT_EQ(levelOf(frames, 0, frames.size() / 2).peak, 0.0);
+}
+
+TEST(SoundMusic, TheMixerExportsMusicSegments) {
+    SoundfontFolder folder("export", kTestFont);
+    CMixerTestSession session;
+    session.length = 20;
+    const int track = session.addTrack(TypeTrack::Music);
+    seedRandomWith(8);
+    session.addSegment<CSegmentMusic>(track, 2.0, 10.0);
+    session.addSegment<CSegmentMusic>(track, 10.0, 16.0);
+    const std::vector<float> frames = session.render();
+    EXPECT_TRUE(session.errors.empty()) << session.errors.at(0);
+    ASSERT_GE(frames.size(), 2u * 16 * kRate); // whole blocks, silent after the end
+    EXPECT_EQ(levelOf(frames, 0, 2 * kRate).peak, 0.0);
+    for (int second = 3; second < 16; ++second) {
+        const CLevel level = levelOf(frames, second * kRate, (second + 1) * kRate);
+        EXPECT_TRUE(level.finite);
+        EXPECT_GT(level.rms, 0.003) << second;
+        EXPECT_LT(level.peak, 1.0);
+    }
+    // Starting inside the first segment starts its performance there.
+    const std::vector<float> late = session.render(6.0 / 20.0);
+    ASSERT_GE(late.size(), 2u * 10 * kRate);
+    EXPECT_GT(levelOf(late, kRate / 2, kRate).rms, 0.003);
+}
