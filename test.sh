@@ -54,3 +54,10 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export ORVEN_TEST_SCRATCH="$scratch"
 
 ctest --test-dir build/test --output-on-failure -j"$(nproc)" "$@"
+
+# Coverage-guided fuzzing needs clang's libFuzzer: a small build of the fuzz targets only.
+if [[ $# -eq 0 ]]; then
+  CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build build/fuzz --target orven_core_model_fuzz orven_core_model_fuzz_corpus
+  ctest --test-dir build/fuzz --output-on-failure -L fuzz
+fi

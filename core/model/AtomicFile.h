@@ -1,0 +1,12 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Whole-file reading and writing for the program's own files. Writing goes to a temporary
+// file in the same folder that is renamed over the target only once it is complete, so a
+// failed write leaves the old file as it was.
+bool readFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes,
+                   std::string& errorText);
+bool writeFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                         std::string& errorText);

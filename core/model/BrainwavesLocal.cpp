@@ -1,0 +1,153 @@
+#include "core/model/BrainwavesLocal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "core/model/Archive.h"
+#include "core/model/SessionStepper.h"
+
+namespace {
+
+constexpr double kMinimumFrequency = 0.1;
+
+// Raised-cosine edges of an isochronic pulse with duty d, each 20 % of the on part.
+double isochronicGain(double phase, double duty) {
+    constexpr double pi = std::numbers::pi;
+    double edge = 0.2 * duty;
+    if (phase >= 0.0 && phase < edge)
+        return (std::sin(phase / edge * pi + 1.5 * pi) + 1.0) / 2.0;
+    if (phase >= duty - edge && phase < duty)
+        return (std::sin((phase - (duty - edge)) / edge * pi + 0.5 * pi) + 1.0) / 2.0;
+    if (phase >= edge && phase < duty - edge)
+        return 1.0;
+    return 0.0;
+}
+
+} // namespace
+
+const char* getBrainwaveName(int kind) {
+    static const char* const names[kBrainwaveKindCount] = {
+        "Binaural Beat",
+        "Monaural Beat",
+        "Isochronic Beat",
+        "Isochronic Beat (wide)",
+        "Isochronic Beat (narrow)",
+    };
+    return kind >= 0 && kind < kBrainwaveKindCount ? names[kind] : "";
+}
+
+CBrainwavesLocal::CBrainwavesLocal() {
+    strength.init(TypePropertyMode::Value, "Stength", "%", "%.0f", false, 0, 100);
+    frequency.init(TypePropertyMode::Value, "Frequency", "Hz", "%.2f", true, 0.1, 100);
+    resetDefaults();
+}
+
+void CBrainwavesLocal::resetDefaults() {
+    enabled = false;
+    kind = TypeBrainwave::BinauralBeat;
+    ownFrequency = false;
+    strength.setValue(40);
+    frequency.setValue(4);
+}
+
+void CBrainwavesLocal::copyFrom(const CBrainwavesLocal& other) {
+    enabled = other.enabled.load();
+    kind = other.kind.load();
+    ownFrequency = other.ownFrequency.load();
+    strength.copyFrom(other.strength);
+    frequency.copyFrom(other.frequency);
+}
+
+void CBrainwavesLocal::Serialize(CArchive& ar) {
+    if (ar.isStoring()) {
+        ar << enabled.load() << static_cast<std::int32_t>(kind.load()) << ownFrequency.load();
+    } else {
+        bool storedEnabled = false;
+        bool storedOwn = false;
+        ar >> storedEnabled;
+        std::int32_t storedKind = ar.readInt32();
+        ar >> storedOwn;
+        if (storedKind < 0 || storedKind >= kBrainwaveKindCount)
+            CArchive::throwBadFormat();
+        enabled = storedEnabled;
+        kind = storedKind;
+        ownFrequency = storedOwn;
+    }
+    strength.Serialize(ar);
+    frequency.Serialize(ar);
+}
+
+void CBrainwavesLocal::start(const CBrainwavesGlobal* stepper, unsigned position, int sampleRate,
+                             unsigned segmentStartFrame, unsigned segmentEndFrame) {
+    stepper_ = stepper;
+    position_ = position;
+    sampleRate_ = sampleRate;
+    segmentStartFrame_ = segmentStartFrame;
+    segmentEndFrame_ = segmentEndFrame;
+    ownCycle_ = CModulationCycle{};
+    ownCycle_.nextBoundary = position;
+}
+
+double CBrainwavesLocal::segmentTime() const {
+    if (segmentEndFrame_ <= segmentStartFrame_)
+        return 0.0;
+    return (static_cast<double>(position_) - segmentStartFrame_) /
+           (static_cast<double>(segmentEndFrame_) - segmentStartFrame_);
+}
+
+const CModulationCycle& CBrainwavesLocal::currentCycle() {
+    if (ownFrequency.load() || !stepper_) {
+        double value = std::max(frequency.evaluate(segmentTime()), kMinimumFrequency);
+        stepOwnCycle(ownCycle_, position_, sampleRate_, value);
+        return ownCycle_;
+    }
+    return stepper_->getCycle();
+}
+
+double CBrainwavesLocal::getFrequency() {
+    if (ownFrequency.load() || !stepper_)
+        return std::max(frequency.evaluate(segmentTime()), kMinimumFrequency);
+    return std::max(stepper_->getCurrentFrequency(), kMinimumFrequency);
+}
+
+void CBrainwavesLocal::process(double& left, double& right) {
+    if (!enabled.load())
+        return;
+    const CModulationCycle& cycle = currentCycle();
+    double phase = cycle.periodFrames > 0.0
+                       ? (static_cast<double>(position_) - cycle.periodStart) / cycle.periodFrames
+                       : 0.0;
+    depth_ = strength.evaluate(segmentTime()) / 100.0;
+    double d = depth_;
+    switch (kind.load()) {
+    case TypeBrainwave::BinauralBeat:
+        if (!toneBinaural) {
+            double a = (std::sin(2.0 * std::numbers::pi * phase) + 1.0) / 2.0;
+            left *= 1.0 - (1.0 - a) * d;
+            right *= 1.0 - a * d;
+        }
+        break;
+    case TypeBrainwave::MonauralBeat: {
+        double a = (std::sin(2.0 * std::numbers::pi * phase) + 1.0) / 2.0;
+        double gain = 1.0 - (1.0 - a) * d;
+        left *= gain;
+        right *= gain;
+        break;
+    }
+    case TypeBrainwave::IsochronicBeat:
+    case TypeBrainwave::IsochronicWide:
+    case TypeBrainwave::IsochronicNarrow: {
+        double duty = kind.load() == TypeBrainwave::IsochronicBeat   ? 0.5
+                      : kind.load() == TypeBrainwave::IsochronicWide ? 0.75
+                                                                     : 0.25;
+        double gain = 1.0 - (1.0 - isochronicGain(phase, duty)) * d;
+        left *= gain;
+        right *= gain;
+        break;
+    }
+    default:
+        break;
+    }
+    ++position_;
+}

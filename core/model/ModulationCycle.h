@@ -1,0 +1,22 @@
+#pragma once
+
+// The current period of a brainwave or bilateral stepper.
+struct CModulationCycle {
+    double cyclesPerSecond = 0.0;
+    double periodStart = 0.0; // session frame
+    double nextBoundary = 0.0;
+    double periodFrames = 0.0;
+};
+
+// One frame of a block's own stepper: a new period starts at the boundary, and the
+// boundaries keep their fractions (the session steppers round to whole frames).
+inline void stepOwnCycle(CModulationCycle& cycle, double position, int sampleRate,
+                         double cyclesPerSecond) {
+    if (cycle.nextBoundary <= position) {
+        double boundary = cycle.nextBoundary;
+        cycle.cyclesPerSecond = cyclesPerSecond;
+        cycle.periodFrames = sampleRate / cyclesPerSecond;
+        cycle.periodStart = boundary;
+        cycle.nextBoundary = boundary + cycle.periodFrames;
+    }
+}

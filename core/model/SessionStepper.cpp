@@ -1,0 +1,71 @@
+#include "core/model/SessionStepper.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/model/Graph.h"
+
+double CSessionStepper::curveLevel(double t) const {
+    return graph_ ? graph_->evaluate(t) : 0.0;
+}
+
+double CSessionStepper::currentTime() const {
+    return totalFrames_ > 0 ? static_cast<double>(position_) / totalFrames_ : 0.0;
+}
+
+void CSessionStepper::beginPeriod(double periodStart) {
+    cycle_.cyclesPerSecond = sessionCyclesPerSecond(currentTime());
+    cycle_.periodStart = periodStart;
+    cycle_.periodFrames = sampleRate_ / cycle_.cyclesPerSecond;
+}
+
+void CSessionStepper::start(unsigned position, int sampleRate, unsigned totalFrames) {
+    position_ = position;
+    sampleRate_ = sampleRate;
+    totalFrames_ = totalFrames;
+    beginPeriod(position);
+    cycle_.nextBoundary = position + cycle_.periodFrames;
+    blockStartValid_ = false;
+}
+
+void CSessionStepper::setPosition(unsigned frame) {
+    if (blockStartValid_ && blockStartPosition_ == frame) {
+        cycle_ = blockStartCycle_;
+        position_ = frame;
+        return;
+    }
+    position_ = frame;
+    blockStartValid_ = true;
+    blockStartPosition_ = frame;
+    blockStartCycle_ = cycle_;
+}
+
+const CModulationCycle& CSessionStepper::step() {
+    if (cycle_.nextBoundary <= position_) {
+        double boundary = cycle_.nextBoundary;
+        beginPeriod(boundary);
+        cycle_.nextBoundary = boundary + std::floor(cycle_.periodFrames);
+    }
+    ++position_;
+    return cycle_;
+}
+
+double CBrainwavesGlobal::frequencyOfLevel(double level) {
+    return std::max(level * 99.9 + 0.1, 0.1);
+}
+
+double CBrainwavesGlobal::getCurrentFrequency() const {
+    return sessionCyclesPerSecond(currentTime());
+}
+
+double CBrainwavesGlobal::sessionCyclesPerSecond(double t) const {
+    return frequencyOfLevel(curveLevel(t));
+}
+
+double CBilateralGlobal::rateOfLevel(double level) {
+    return std::max(level * 1199.0 + 1.0, 1.0);
+}
+
+double CBilateralGlobal::sessionCyclesPerSecond(double t) const {
+    return rateOfLevel(curveLevel(t)) / 60.0;
+}

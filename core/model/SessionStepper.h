@@ -1,0 +1,65 @@
+#pragma once
+#include "core/model/ModulationCycle.h"
+
+class CArchive;
+class CGraph;
+
+// Follows a session curve frame by frame and hands out the modulation period that holds at
+// the current frame. The mixer renders each block lane after lane and puts the stepper back
+// to the block's first frame before each lane, so every lane must see the same periods.
+class CSessionStepper {
+public:
+    CSessionStepper() = default;
+    CSessionStepper(const CSessionStepper&) = delete;
+    CSessionStepper& operator=(const CSessionStepper&) = delete;
+    virtual ~CSessionStepper() = default;
+
+    void setGraph(const CGraph* graph) { graph_ = graph; }
+    const CGraph* getGraph() const { return graph_; }
+    void start(unsigned position, int sampleRate, unsigned totalFrames);
+    // Back to the block's first frame: the whole state at that frame comes back, not only
+    // the position, when the block was already rendered from there.
+    void setPosition(unsigned frame);
+    const CModulationCycle& step();
+    const CModulationCycle& getCycle() const { return cycle_; }
+    unsigned getPosition() const { return position_; }
+    // Nothing is stored; the record is empty.
+    virtual void Serialize(CArchive&) {}
+
+protected:
+    // Cycles per second of the session curve at t = frame / total frames.
+    virtual double sessionCyclesPerSecond(double t) const = 0;
+    double curveLevel(double t) const;
+    double currentTime() const;
+
+private:
+    void beginPeriod(double periodStart);
+
+    const CGraph* graph_ = nullptr;
+    unsigned position_ = 0;
+    int sampleRate_ = 44100;
+    unsigned totalFrames_ = 0;
+    CModulationCycle cycle_;
+    bool blockStartValid_ = false;
+    unsigned blockStartPosition_ = 0;
+    CModulationCycle blockStartCycle_;
+};
+
+class CBrainwavesGlobal : public CSessionStepper {
+public:
+    // Hz at t: curve level x 99.9 + 0.1, never below 0.1.
+    static double frequencyOfLevel(double level);
+    double getCurrentFrequency() const;
+
+protected:
+    double sessionCyclesPerSecond(double t) const override;
+};
+
+class CBilateralGlobal : public CSessionStepper {
+public:
+    // Cycles per minute at t: curve level x 1199 + 1, never below 1.
+    static double rateOfLevel(double level);
+
+protected:
+    double sessionCyclesPerSecond(double t) const override;
+};

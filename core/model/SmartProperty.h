@@ -1,0 +1,61 @@
+#pragma once
+#include <string>
+
+#include "core/model/AutoGraph.h"
+#include "core/model/Graph.h"
+#include "core/model/Relaxed.h"
+
+class CArchive;
+
+enum TypePropertyMode : int {
+    Value = 0,
+    Graph = 1,
+    AutoGraph = 2,
+};
+
+// "Set Value", "Set Graph", "Set Auto-Graph".
+const char* getPropertyModeMenuText(int mode);
+
+// One automatable parameter: a constant, a curve mapped into its range, or a random walk.
+class CSmartProperty {
+public:
+    CSmartProperty() = default;
+    CSmartProperty(const CSmartProperty&) = delete;
+    CSmartProperty& operator=(const CSmartProperty&) = delete;
+    virtual ~CSmartProperty() = default;
+
+    void init(int mode, const std::string& name, const std::string& unit, const std::string& format,
+              bool twoDecimals, double min, double max);
+    void setValue(double v);
+    void setRange(double min, double max);
+    void copyFrom(const CSmartProperty& other);
+    double evaluate(double t);
+    void prepare(int n);
+    virtual void Serialize(CArchive& ar);
+
+    int getMode() const { return mode_.load(); }
+    void setMode(int mode) { mode_ = mode; }
+    double getValue() const { return value_.load(); }
+    double getMin() const { return min_.load(); }
+    double getMax() const { return max_.load(); }
+    const std::string& getName() const { return name_; }
+    const std::string& getUnit() const { return unit_; }
+    const std::string& getFormat() const { return format_; }
+    bool hasTwoDecimals() const { return twoDecimals_; }
+    CGraph& graph() { return graph_; }
+    const CGraph& graph() const { return graph_; }
+    CAutoGraph& autoGraph() { return autoGraph_; }
+    const CAutoGraph& autoGraph() const { return autoGraph_; }
+
+private:
+    CRelaxed<int> mode_ = TypePropertyMode::Value;
+    CRelaxed<double> value_ = 0.0;
+    CGraph graph_;
+    CAutoGraph autoGraph_;
+    std::string name_;
+    std::string unit_;
+    std::string format_;
+    bool twoDecimals_ = false;
+    CRelaxed<double> min_ = 0.0;
+    CRelaxed<double> max_ = 1.0;
+};

@@ -1,0 +1,5 @@
+#include "fuzz/ModelFuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    return fuzzModelInput(data, size);
+}

@@ -1,0 +1,167 @@
+#include "core/model/Graph.h"
+
+#include <gtest/gtest.h>
+
+#include "core/base/Random.h"
+#include "core/model/Archive.h"
+#include "core/model/AutoGraph.h"
+
+TEST(Graph, NewCurveIsHalfInsideAndZeroOutside) {
+    CGraph graph;
+    for (double t : {0.0, 0.25, 1.0})
+        EXPECT_DOUBLE_EQ(graph.evaluate(t), 0.5) << t;
+    EXPECT_EQ(graph.evaluate(1.5), 0.0);
+    EXPECT_EQ(graph.evaluate(-0.1), 0.0);
+}
+
+TEST(Graph, PeakWithAndWithoutSmoothing) {
+    CGraph graph;
+    graph.setPoint(0, {0, 0});
+    graph.setPoint(1, {1, 0});
+    graph.insertPoint({0.5, 1});
+    EXPECT_DOUBLE_EQ(graph.evaluate(0.5), 1.0);
+    EXPECT_DOUBLE_EQ(graph.evaluate(0.25), 0.5);
+    graph.setSmooth(true);
+    EXPECT_EQ(graph.getSmoothedCount(), 48);
+    EXPECT_DOUBLE_EQ(graph.evaluate(0.5), 0.75);
+    EXPECT_DOUBLE_EQ(graph.evaluate(0.25), 0.5);
+    graph.removePoint(1);
+    EXPECT_FALSE(graph.isSmooth());
+    EXPECT_EQ(graph.getSmoothedCount(), 0);
+}
+
+TEST(Graph, VerticalStepGivesTheEarlierLevel) {
+    CGraph graph;
+    graph.setConstant(0.2);
+    graph.insertPoint({0.5, 0.2});
+    graph.insertPoint({0.5, 0.9});
+    EXPECT_DOUBLE_EQ(graph.evaluate(0.5), 0.2);
+    EXPECT_DOUBLE_EQ(graph.evaluate(0.75), 0.9 + 0.5 * (0.2 - 0.9));
+}
+
+TEST(Graph, PointEditsKeepTheEndsInPlace) {
+    CGraph graph;
+    graph.insertPoint({0.4, 0.1});
+    graph.insertPoint({0.6, 0.3});
+    graph.movePoint(0, 0.3, 0.7);
+    CDPoint first;
+    graph.getPoint(0, first);
+    EXPECT_EQ(first, (CDPoint{0.0, 0.7}));
+    graph.movePoint(1, 0.9, 0.2); // limited by its right neighbour
+    CDPoint inner;
+    graph.getPoint(1, inner);
+    EXPECT_EQ(inner, (CDPoint{0.6, 0.2}));
+    graph.removePoint(0);
+    graph.removePoint(3);
+    EXPECT_EQ(graph.getPointCount(), 4);
+    graph.movePoint(9, 0.5, 0.5); // out of range: nothing
+    graph.setPoint(9, {0.5, 0.5});
+    EXPECT_EQ(graph.getPointCount(), 4);
+}
+
+TEST(Graph, StoredFormAndDamagedRecords) {
+    CGraph graph;
+    graph.setConstant(0.25);
+    graph.insertPoint({0.5, 1.0});
+    graph.setSmooth(true);
+    CArchive out;
+    graph.Serialize(out);
+    ASSERT_EQ(out.bytes().size(), 8u + 3 * 16);
+    EXPECT_EQ(out.bytes()[0], 1); // smooth
+    EXPECT_EQ(out.bytes()[4], 3); // count
+
+    CGraph back;
+    CArchive in(out.bytes());
+    back.Serialize(in);
+    EXPECT_EQ(back.getPoints(), graph.getPoints());
+    EXPECT_DOUBLE_EQ(back.evaluate(0.5), graph.evaluate(0.5));
+
+    auto damaged = [](std::vector<std::uint8_t> bytes) {
+        CGraph target;
+        CArchive archive(std::move(bytes));
+        EXPECT_THROW(target.Serialize(archive), CArchiveException);
+        EXPECT_DOUBLE_EQ(target.evaluate(0.5), 0.5); // untouched
+    };
+    std::vector<std::uint8_t> onePoint = {0, 0, 0, 0, 1, 0, 0, 0};
+    onePoint.resize(8 + 16);
+    damaged(onePoint);
+    std::vector<std::uint8_t> notFinite = {0, 0, 0, 0, 2, 0, 0, 0};
+    notFinite.resize(8 + 32);
+    notFinite[8 + 7] = 0x7F; // x of the first point: 0x7F00.. with 0xF0 is infinity
+    notFinite[8 + 6] = 0xF0;
+    damaged(notFinite);
+    std::vector<std::uint8_t> tooMany = {0, 0, 0, 0, 9, 0, 0, 0};
+    tooMany.resize(8 + 32);
+    damaged(tooMany);
+}
+
+TEST(AutoGraph, WalkStaysInItsLimitsAndMovesSmoothly) {
+    for (int rate : {0, 3, 6}) {
+        CAutoGraph walk;
+        walk.lower = 10.0;
+        walk.upper = 20.0;
+        walk.rate = rate;
+        const int n = 50;
+        walk.restart(n);
+        seedRandomWith(1234 + rate);
+        double largestStep = (1.0 - rate / 7.0) * 0.245 + 0.005;
+        double previous = walk.next();
+        for (int i = 0; i < 20 * n; ++i) {
+            double value = walk.next();
+            ASSERT_GE(value, 10.0);
+            ASSERT_LE(value, 20.0);
+            ASSERT_LE(std::abs(value - previous), 10.0 * largestStep / (n - 1) + 1e-9) << i;
+            previous = value;
+        }
+    }
+}
+
+TEST(AutoGraph, RampEndIsReturnedTwice) {
+    CAutoGraph walk;
+    const int n = 4;
+    walk.restart(n);
+    seedRandomWith(99);
+    std::vector<double> values;
+    for (int i = 0; i < 3 * n; ++i)
+        values.push_back(walk.next());
+    // Each ramp spans n values: the last of one equals the first of the next.
+    EXPECT_DOUBLE_EQ(values[n - 1], values[n]);
+    EXPECT_DOUBLE_EQ(values[2 * n - 1], values[2 * n]);
+    EXPECT_NE(values[0], values[n - 1]);
+}
+
+TEST(AutoGraph, SeededWalksRepeat) {
+    auto walk = [] {
+        CAutoGraph graph;
+        graph.restart(8);
+        seedRandomWith(7);
+        std::vector<double> values;
+        for (int i = 0; i < 40; ++i)
+            values.push_back(graph.next());
+        return values;
+    };
+    EXPECT_EQ(walk(), walk());
+}
+
+TEST(AutoGraph, StoredForm) {
+    CAutoGraph walk;
+    walk.min = 1;
+    walk.max = 2;
+    walk.lower = 1.25;
+    walk.upper = 1.75;
+    walk.rate = 5;
+    CArchive out;
+    walk.Serialize(out);
+    EXPECT_EQ(out.bytes().size(), 36u);
+    CAutoGraph back;
+    CArchive in(out.bytes());
+    back.Serialize(in);
+    EXPECT_EQ(back.lower.load(), 1.25);
+    EXPECT_EQ(back.rate.load(), 5);
+    std::vector<std::uint8_t> badRate = out.bytes();
+    badRate[32] = 7;
+    CArchive bad(badRate);
+    EXPECT_THROW(back.Serialize(bad), CArchiveException);
+    EXPECT_STREQ(getAutoGraphRateName(0), "Fastest change rate");
+    EXPECT_STREQ(getAutoGraphRateName(6), "Slowest change rate");
+}

@@ -1,0 +1,223 @@
+#include "core/model/SessionStepper.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/model/Archive.h"
+#include "core/model/BilateralLocal.h"
+#include "core/model/BrainwavesLocal.h"
+#include "core/model/EffectsLocal.h"
+#include "core/model/Graph.h"
+
+TEST(SessionStepper, DefaultSessionGivesFourHertzAndSixtyPerMinute) {
+    CGraph brainCurve;
+    brainCurve.setConstant(0.039039039039039033);
+    CGraph bilateralCurve;
+    bilateralCurve.setConstant(0.04920767306088407);
+    CBrainwavesGlobal brain;
+    brain.setGraph(&brainCurve);
+    CBilateralGlobal bilateral;
+    bilateral.setGraph(&bilateralCurve);
+    brain.start(0, 44100, 44100 * 1200);
+    bilateral.start(0, 44100, 44100 * 1200);
+    EXPECT_NEAR(brain.getCycle().cyclesPerSecond, 4.0, 1e-9);
+    EXPECT_NEAR(bilateral.getCycle().cyclesPerSecond * 60, 60.0, 1e-9);
+    EXPECT_NEAR(brain.getCycle().periodFrames, 11025, 1e-6);
+}
+
+TEST(SessionStepper, BoundariesFallOnWholeFrames) {
+    CGraph curve;
+    curve.setConstant((3.0 - 0.1) / 99.9); // 3 Hz: 14700 frames at 44100
+    CBrainwavesGlobal brain;
+    brain.setGraph(&curve);
+    brain.start(1000, 44100, 44100 * 100);
+    std::vector<double> starts;
+    for (int i = 0; i < 3 * 14700 + 10; ++i) {
+        const CModulationCycle& cycle = brain.step();
+        if (starts.empty() || starts.back() != cycle.periodStart)
+            starts.push_back(cycle.periodStart);
+    }
+    ASSERT_GE(starts.size(), 3u);
+    EXPECT_NEAR(starts[0], 1000, 1e-9);
+    // 44100 / 3 is 14700 exactly; a rate whose period has a fraction is checked below.
+    EXPECT_NEAR(starts[1], 1000 + 14700, 1e-6);
+
+    // 7 Hz at 44000: 6285.71 frames. The first boundary keeps its fraction, the later ones
+    // advance by whole frames.
+    curve.setConstant((7.0 - 0.1) / 99.9);
+    brain.start(0, 44000, 44000 * 100);
+    double boundary = brain.getCycle().nextBoundary;
+    EXPECT_NEAR(boundary, 44000.0 / 7.0, 1e-6);
+    unsigned steps = 0;
+    while (brain.getCycle().periodStart == 0.0 && steps < 10000) {
+        brain.step();
+        ++steps;
+    }
+    EXPECT_EQ(steps, 6287u); // the step at frame 6286 is the first past the boundary
+    EXPECT_EQ(brain.getCycle().periodStart, boundary);
+    EXPECT_EQ(brain.getCycle().nextBoundary, boundary + 6285.0);
+}
+
+TEST(SessionStepper, EveryLaneOfABlockSeesTheSameCycles) {
+    CGraph curve;
+    curve.setConstant(0.5);
+    curve.insertPoint({0.5, 0.9});
+    CBrainwavesGlobal brain;
+    brain.setGraph(&curve);
+    brain.start(0, 1000, 20000);
+    const unsigned block = 700;
+    for (unsigned blockStart = 0; blockStart < 5 * block; blockStart += block) {
+        std::vector<std::vector<double>> lanes(3);
+        for (auto& lane : lanes) {
+            brain.setPosition(blockStart);
+            for (unsigned f = 0; f < block; ++f) {
+                lane.push_back(brain.getCycle().periodStart);
+                lane.push_back(brain.getCycle().cyclesPerSecond);
+                brain.step();
+            }
+        }
+        EXPECT_EQ(lanes[0], lanes[1]) << blockStart;
+        EXPECT_EQ(lanes[0], lanes[2]) << blockStart;
+    }
+}
+
+TEST(SessionStepper, RateIsFlooredAtOnePerMinute) {
+    EXPECT_EQ(CBilateralGlobal::rateOfLevel(-1.0), 1.0);
+    EXPECT_EQ(CBrainwavesGlobal::frequencyOfLevel(-1.0), 0.1);
+    EXPECT_DOUBLE_EQ(CBilateralGlobal::rateOfLevel(1.0), 1200);
+}
+
+TEST(BrainwavesLocal, IsochronicPulseOfHalfDuty) {
+    CBrainwavesLocal block;
+    block.enabled = true;
+    block.kind = TypeBrainwave::IsochronicBeat;
+    block.ownFrequency = true;
+    block.strength.setValue(100);
+    block.frequency.setValue(10); // 100 frames per period at 1000 frames per second
+    block.start(nullptr, 0, 1000, 0, 1000);
+    std::vector<double> gains;
+    for (int i = 0; i < 200; ++i) {
+        double l = 1, r = 1;
+        block.process(l, r);
+        EXPECT_EQ(l, r);
+        gains.push_back(l);
+    }
+    EXPECT_NEAR(gains[0], 0.0, 1e-12);
+    EXPECT_NEAR(gains[5], 0.5, 1e-9); // half way up the 10-frame rise
+    EXPECT_NEAR(gains[10], 1.0, 1e-12);
+    EXPECT_NEAR(gains[39], 1.0, 1e-12);
+    EXPECT_NEAR(gains[45], 0.5, 1e-9);
+    for (int i = 50; i < 100; ++i)
+        EXPECT_EQ(gains[i], 0.0) << i;
+    EXPECT_NEAR(gains[110], 1.0, 1e-12);
+}
+
+TEST(BrainwavesLocal, BinauralOnAToneChangesNothing) {
+    for (bool tone : {true, false}) {
+        CBrainwavesLocal block;
+        block.toneBinaural = tone;
+        block.enabled = true;
+        block.ownFrequency = true;
+        block.frequency.setValue(10);
+        block.strength.setValue(100);
+        block.start(nullptr, 0, 1000, 0, 1000);
+        bool changed = false;
+        double l = 0, r = 0;
+        for (int i = 0; i < 100; ++i) {
+            l = 1, r = 1;
+            block.process(l, r);
+            changed = changed || l != 1.0 || r != 1.0;
+            if (i == 25) { // quarter period: sine at its top, the right side is silent
+                EXPECT_NEAR(r, tone ? 1.0 : 0.0, 1e-9);
+            }
+        }
+        EXPECT_EQ(changed, !tone);
+    }
+}
+
+TEST(BilateralLocal, StrengthZeroAndCubic) {
+    struct Case {
+        bool cubic;
+        double expect;
+    };
+    for (Case c : {Case{false, 1.0}, Case{true, 0.25}}) {
+        CBilateralLocal block;
+        block.enabled = true;
+        block.strength.setValue(0);
+        block.cubic = c.cubic;
+        block.ownRate = true;
+        block.start(nullptr, 0, 1000, 0, 5000);
+        for (int i = 0; i < 3000; ++i) {
+            double l = 1, r = 1;
+            block.process(l, r);
+            ASSERT_NEAR(l, c.expect, 1e-12);
+            ASSERT_NEAR(r, c.expect, 1e-12);
+        }
+    }
+}
+
+TEST(BilateralLocal, FullStrengthMovesSideToSide) {
+    CBilateralLocal block;
+    block.enabled = true;
+    block.ownRate = true;
+    block.rate.setValue(60); // one period per second = 1000 frames
+    block.start(nullptr, 0, 1000, 0, 5000);
+    std::vector<std::pair<double, double>> gains;
+    for (int i = 0; i < 1000; ++i) {
+        double l = 1, r = 1;
+        block.process(l, r);
+        gains.emplace_back(l, r);
+    }
+    EXPECT_NEAR(gains[250].first, 1.0, 1e-9);  // e = 1: left full
+    EXPECT_NEAR(gains[250].second, 0.0, 1e-9); // f = 0: right silent
+    EXPECT_NEAR(gains[750].first, 0.0, 1e-9);
+    EXPECT_NEAR(gains[750].second, 1.0, 1e-9);
+}
+
+TEST(ParameterBlocks, OlderLayouts) {
+    // Effects of version 6035 have no filters; bilateral below 6000 carries a dropped property.
+    CEffectsLocal source;
+    source.reverb.setValue(30);
+    source.lowFilter.setValue(70);
+    CArchive out;
+    out.setDocumentVersion(7009);
+    source.Serialize(out);
+    CArchive in(out.bytes());
+    in.setDocumentVersion(6035);
+    CEffectsLocal oldEffects;
+    oldEffects.Serialize(in);
+    EXPECT_EQ(oldEffects.reverb.getValue(), 30);
+    EXPECT_EQ(oldEffects.lowFilter.getValue(), 0);
+    EXPECT_EQ(in.remaining(), out.bytes().size() / 6 * 2);
+
+    CBilateralLocal bilateral;
+    bilateral.rate.setValue(90);
+    CArchive storedNew;
+    bilateral.Serialize(storedNew);
+    CArchive storedOld;
+    storedOld << true << false << true << false;
+    bilateral.strength.Serialize(storedOld);
+    CSmartProperty extra;
+    extra.init(TypePropertyMode::Value, "x", "", "%.0f", false, 0, 5);
+    extra.Serialize(storedOld);
+    bilateral.rate.Serialize(storedOld);
+    CArchive oldIn(storedOld.bytes());
+    oldIn.setDocumentVersion(5999);
+    CBilateralLocal oldBlock;
+    oldBlock.Serialize(oldIn);
+    EXPECT_EQ(oldIn.remaining(), 0u);
+    EXPECT_TRUE(oldBlock.enabled.load());
+    EXPECT_TRUE(oldBlock.cubic.load());
+    EXPECT_EQ(oldBlock.rate.getValue(), 90);
+}
+
+TEST(ParameterBlocks, BrainwaveKindOutOfRangeIsDamage) {
+    CArchive out;
+    out << false << std::int32_t{5} << false;
+    CBrainwavesLocal block;
+    block.strength.Serialize(out);
+    block.frequency.Serialize(out);
+    CArchive in(out.bytes());
+    EXPECT_THROW(block.Serialize(in), CArchiveException);
+}

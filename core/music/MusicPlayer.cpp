@@ -1,0 +1,40 @@
+#include "core/music/MusicPlayer.h"
+
+bool CMusicPlayer::start(const CMusic& piece, const CMusicInstrumentCatalogue* catalogue,
+                         std::int64_t frameLimit, int sampleRate) {
+    stop();
+    m_piece = piece;
+    m_catalogue = catalogue;
+    m_frameLimit = frameLimit;
+    m_sampleRate = sampleRate;
+    m_framesStepped = 0;
+    if (!m_synth.open(sampleRate))
+        return false;
+    m_piece.params.catalogue = m_catalogue;
+    m_piece.start(&m_synth, sampleRate);
+    m_synth.setSync(&CMusicPlayer::syncProc, this, 0);
+    m_started = true;
+    return true;
+}
+
+void CMusicPlayer::syncProc(platform::midi::MidiStream& stream, void* user) {
+    auto& player = *static_cast<CMusicPlayer*>(user);
+    if (player.m_framesStepped >= player.m_frameLimit)
+        return; // the piece stops evolving; sounding notes ring on
+    player.m_piece.step();
+    const std::uint64_t position = stream.getPosition();
+    player.m_framesStepped += kMusicTickFrames;
+    stream.setSync(position + kMusicTickFrames * platform::midi::kMidiBytesPerFrame,
+                   &CMusicPlayer::syncProc, user);
+}
+
+bool CMusicPlayer::render(float* buffer, std::int64_t frames) {
+    return m_synth.read(buffer, frames);
+}
+
+bool CMusicPlayer::stop() {
+    if (m_started)
+        m_piece.stop();
+    m_started = false;
+    return m_synth.close();
+}

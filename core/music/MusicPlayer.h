@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/music/MidiSynth.h"
+#include "core/music/Music.h"
+
+#include <cstdint>
+
+// Performs a piece on the synthesizer: the piece steps one tick every kMusicTickFrames frames,
+// inside the reads.
+inline constexpr int kMusicTickFrames = 240;
+inline constexpr int kMusicBlockFrames = 2205;
+
+class CMusicPlayer {
+public:
+    CMusicPlayer() = default;
+    explicit CMusicPlayer(CMidiSynth::RendererFactory factory) : m_synth(std::move(factory)) {}
+
+    // Plays a private copy of piece, so the segment's own piece may be saved or copied while
+    // the mixer thread plays.
+    bool start(const CMusic& piece, const CMusicInstrumentCatalogue* catalogue,
+               std::int64_t frameLimit, int sampleRate);
+    bool render(float* buffer, std::int64_t frames);
+    bool stop();
+
+    void setHarmony(double value) { m_piece.setHarmony(value); }
+    void setMelody(double value) { m_piece.setMelody(value); }
+    void setPercussions(double value) { m_piece.setPercussions(value); }
+    void setDrums(double value) { m_piece.setDrums(value); }
+    void setAmbience(double value) { m_piece.setAmbience(value); }
+    void setPerformers(double share) { m_piece.setPerformers(share); }
+    void setTempo(double beatsPerMinute) { m_piece.setTempo(beatsPerMinute); }
+
+    const CMusic& piece() const { return m_piece; }
+    std::int64_t framesStepped() const { return m_framesStepped; }
+    const std::string& getLastError() const { return m_synth.getLastError(); }
+
+private:
+    static void syncProc(platform::midi::MidiStream& stream, void* user);
+
+    CMusic m_piece;
+    CMidiSynth m_synth;
+    const CMusicInstrumentCatalogue* m_catalogue = nullptr;
+    std::int64_t m_frameLimit = 0;
+    std::int64_t m_framesStepped = 0;
+    int m_sampleRate = 44100;
+    bool m_started = false;
+};

@@ -1,0 +1,165 @@
+#include "online/HttpSession.h"
+
+namespace {
+
+constexpr long kMaxRedirects = 5;
+
+std::string escaped(const std::string& text) {
+    char* encoded = curl_easy_escape(nullptr, text.data(), int(text.size()));
+    if (!encoded)
+        return {};
+    std::string result = encoded;
+    curl_free(encoded);
+    return result;
+}
+
+} // namespace
+
+CHttpSession::CHttpSession() : curl_(curl_easy_init()) {}
+
+CHttpSession::~CHttpSession() {
+    if (curl_)
+        curl_easy_cleanup(curl_);
+}
+
+void CHttpSession::startTransfer(const std::string& url) {
+    // Back to the defaults, so that a GET after a POST is not sent as a POST.
+    curl_easy_reset(curl_);
+    curl_easy_setopt(curl_, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl_, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl_, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(curl_, CURLOPT_FAILONERROR, 1L);
+}
+
+int CHttpSession::postForm(const std::string& url, std::string* answer,
+                           const std::map<std::string, std::string>& fields) {
+    if (!curl_)
+        return mapPostResult(CURLE_FAILED_INIT);
+    std::string ignored;
+    const std::string body = buildFormBody(fields);
+    startTransfer(url);
+    curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, appendToString);
+    curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, 10L);
+    curl_easy_setopt(curl_, CURLOPT_TIMEOUT, 10L);
+    curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, 5L);
+    curl_easy_setopt(curl_, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+    curl_easy_setopt(curl_, CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(curl_, CURLOPT_WRITEDATA, answer ? answer : &ignored);
+    curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 1L);
+    return mapPostResult(curl_easy_perform(curl_));
+}
+
+int CHttpSession::getString(const std::string& url, std::string* answer, bool quick) {
+    if (!curl_)
+        return mapTransferResult(CURLE_FAILED_INIT);
+    std::string ignored;
+    startTransfer(url);
+    curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, appendToString);
+    curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, quick ? 1000L : 1L);
+    curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, quick ? 10L : 20L);
+    curl_easy_setopt(curl_, CURLOPT_TIMEOUT, quick ? 10L : 20L);
+    curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, quick ? 10L : 20L);
+    curl_easy_setopt(curl_, CURLOPT_WRITEDATA, answer ? answer : &ignored);
+    curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 1L);
+    return mapTransferResult(curl_easy_perform(curl_));
+}
+
+int CHttpSession::downloadFileWithProgress(const std::string& url, const std::string& path,
+                                           ProgressFunction progress, void* context,
+                                           const std::atomic<bool>* cancel) {
+    if (!curl_)
+        return mapTransferResult(CURLE_FAILED_INIT);
+    startTransfer(url);
+    curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, writeToFileWithProgress);
+    curl_easy_setopt(curl_, CURLOPT_TIMEOUT, 0L);
+    curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, 60L);
+    curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, 60L);
+
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return 4;
+    DownloadContext download{file, progress, context, cancel};
+    curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &download);
+    curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, &download);
+    curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, transferInfoCallback);
+    curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 0L);
+    const CURLcode code = curl_easy_perform(curl_);
+    std::fclose(file);
+    if (cancel && cancel->load())
+        return 1;
+    return mapTransferResult(code);
+}
+
+int CHttpSession::mapTransferResult(CURLcode code) {
+    switch (code) {
+    case CURLE_OK:
+        return 0;
+    case CURLE_COULDNT_CONNECT:
+        return 5;
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return 7;
+    case CURLE_OPERATION_TIMEDOUT:
+        return 6;
+    case CURLE_HTTP_RETURNED_ERROR:
+        return 10;
+    default:
+        return 4;
+    }
+}
+
+int CHttpSession::mapPostResult(CURLcode code) {
+    switch (code) {
+    case CURLE_OK:
+        return 0;
+    case CURLE_COULDNT_CONNECT:
+        return 1;
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return 2;
+    case CURLE_OPERATION_TIMEDOUT:
+        return 3;
+    case CURLE_HTTP_RETURNED_ERROR:
+        return 4;
+    default:
+        return 5;
+    }
+}
+
+std::string CHttpSession::buildFormBody(const std::map<std::string, std::string>& fields) {
+    std::string body;
+    for (const auto& [key, value] : fields) {
+        if (!body.empty())
+            body += '&';
+        body += escaped(key) + "=" + escaped(value);
+    }
+    return body;
+}
+
+size_t CHttpSession::appendToString(char* data, size_t size, size_t count, void* answer) {
+    static_cast<std::string*>(answer)->append(data, size * count);
+    return size * count;
+}
+
+size_t CHttpSession::writeToFileWithProgress(char* data, size_t size, size_t count, void* context) {
+    auto* download = static_cast<DownloadContext*>(context);
+    const size_t written = std::fwrite(data, size, count, download->file);
+    if (written > 0 && download->progress)
+        download->progress(download->context, 0, int64_t(written * size));
+    if (download->cancel && download->cancel->load())
+        return 0;
+    return written * size;
+}
+
+int CHttpSession::transferInfoCallback(void* context, curl_off_t downloadTotal, curl_off_t,
+                                       curl_off_t, curl_off_t) {
+    auto* download = static_cast<DownloadContext*>(context);
+    if (download->cancel && download->cancel->load())
+        return -1;
+    if (download->progress)
+        download->progress(download->context, int64_t(downloadTotal), 0);
+    return 0;
+}

@@ -1,0 +1,238 @@
+#include "online/HttpSession.h"
+#include "online/OnlineServices.h"
+
+#include "online/tests/LoopbackServer.h"
+#include "online/tests/TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class HttpSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(initOnlineServices());
+        folder_ = freshTestFolder("http");
+        server_ = std::make_unique<LoopbackServer>(folder_ / "records");
+        ASSERT_NE(server_->port(), 0);
+    }
+    void TearDown() override {
+        server_.reset();
+        shutdownOnlineServices();
+        fs::remove_all(folder_);
+    }
+
+    fs::path folder_;
+    std::unique_ptr<LoopbackServer> server_;
+};
+
+// A loopback port that nobody listens on: bound, then closed again.
+int closedPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    socklen_t length = sizeof(address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+std::string fileText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct DownloadProgress {
+    int64_t total = 0;
+    int64_t written = 0;
+    int64_t cancelAfter = -1;
+    std::atomic<bool> cancel{false};
+
+    static void report(void* context, int64_t total, int64_t written) {
+        auto* self = static_cast<DownloadProgress*>(context);
+        if (total)
+            self->total = total;
+        self->written += written;
+        if (self->cancelAfter >= 0 && self->written >= self->cancelAfter)
+            self->cancel = true;
+    }
+};
+
+} // namespace
+
+TEST_F(HttpSessionTest, PostedPayloadArrivesIntact) {
+    const std::string payload =
+        "1700000000|id|id|a&b=c+d 100% <b>\xc3\xa9t\xc3\xa9 \xe2\x9c\x93</b>\n"
+        "second line; ?#";
+    CHttpSession session;
+    std::string answer;
+    EXPECT_EQ(session.postForm(server_->url("/orven_subscription745/logEvent.php"), &answer,
+                               {{"payload", payload}}),
+              0);
+    EXPECT_EQ(answer, "OK");
+    EXPECT_EQ(server_->record("post-1.payload"), payload);
+    // A standard form: nothing but the encoded field.
+    EXPECT_EQ(server_->record("post-1.body").rfind("payload=", 0), 0u);
+    EXPECT_EQ(server_->record("post-1.body").find_first_of("&+ \n"), std::string::npos);
+}
+
+TEST(HttpSessionForm, BodyIsAStandardForm) {
+    EXPECT_EQ(CHttpSession::buildFormBody({}), "");
+    EXPECT_EQ(CHttpSession::buildFormBody({{"b", "2 3"}, {"a", "x&y=z"}, {"c", ""}}),
+              "a=x%26y%3Dz&b=2%203&c=");
+    EXPECT_EQ(CHttpSession::buildFormBody({{"k+1", "50%"}}), "k%2B1=50%25");
+}
+
+TEST(HttpSessionResults, CurlCodesMapToTheSmallCodes) {
+    struct Case {
+        CURLcode code;
+        int post;
+        int transfer;
+    };
+    const Case cases[] = {
+        {CURLE_OK, 0, 0},
+        {CURLE_COULDNT_CONNECT, 1, 5},
+        {CURLE_COULDNT_RESOLVE_HOST, 2, 7},
+        {CURLE_OPERATION_TIMEDOUT, 3, 6},
+        {CURLE_HTTP_RETURNED_ERROR, 4, 10},
+        {CURLE_WRITE_ERROR, 5, 4},
+        {CURLE_SSL_CACERT_BADFILE, 5, 4},
+        {CURLE_PEER_FAILED_VERIFICATION, 5, 4},
+        {CURLE_TOO_MANY_REDIRECTS, 5, 4},
+        {CURLE_UNSUPPORTED_PROTOCOL, 5, 4},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CHttpSession::mapPostResult(c.code), c.post) << c.code;
+        EXPECT_EQ(CHttpSession::mapTransferResult(c.code), c.transfer) << c.code;
+    }
+}
+
+TEST_F(HttpSessionTest, HttpErrorsAndRefusedConnections) {
+    CHttpSession session;
+    std::string answer;
+    EXPECT_EQ(session.postForm(server_->url("/missing"), &answer, {{"payload", "x"}}), 4);
+    EXPECT_EQ(session.getString(server_->url("/missing"), &answer, true), 10);
+
+    const std::string refused = "http://127.0.0.1:" + std::to_string(closedPort()) + "/page";
+    EXPECT_EQ(session.postForm(refused, &answer, {{"payload", "x"}}), 1);
+    EXPECT_EQ(session.getString(refused, &answer, true), 5);
+    EXPECT_EQ(session.downloadFileWithProgress(refused, (folder_ / "file").string(), nullptr,
+                                               nullptr, nullptr),
+              5);
+}
+
+TEST_F(HttpSessionTest, GetAfterPostIsAGet) {
+    CHttpSession session;
+    std::string answer;
+    ASSERT_EQ(session.postForm(server_->url("/method"), &answer, {{"payload", "x"}}), 0);
+    EXPECT_EQ(answer, "POST");
+    answer.clear();
+    ASSERT_EQ(session.getString(server_->url("/method"), &answer, false), 0);
+    EXPECT_EQ(answer, "GET");
+}
+
+TEST_F(HttpSessionTest, GetIntoMemoryFollowsHttpRedirectsOnly) {
+    CHttpSession session;
+    std::string page;
+    ASSERT_EQ(session.getString(server_->url("/redirect"), &page, true), 0);
+    EXPECT_NE(page.find("<meta name=\"softwareVersion\" content=\"7.10\">"), std::string::npos);
+
+    std::string refused;
+    EXPECT_EQ(session.getString(server_->url("/redirect-ftp"), &refused, true), 4);
+    EXPECT_EQ(session.getString(server_->url("/loop"), &refused, true), 4);
+}
+
+TEST_F(HttpSessionTest, SilentServerTimesOut) {
+    CHttpSession session;
+    std::string answer;
+    EXPECT_EQ(session.postForm(server_->url("/silent"), &answer, {{"payload", "x"}}), 3);
+    EXPECT_EQ(session.getString(server_->url("/silent"), &answer, true), 6);
+}
+
+TEST_F(HttpSessionTest, DownloadIntoAFileWithProgress) {
+    CHttpSession session;
+    DownloadProgress progress;
+    const fs::path file = folder_ / "update.bin";
+    constexpr int64_t kSize = 300000;
+    ASSERT_EQ(session.downloadFileWithProgress(server_->url("/big?size=" + std::to_string(kSize)),
+                                               file.string(), DownloadProgress::report, &progress,
+                                               &progress.cancel),
+              0);
+    EXPECT_EQ(progress.total, kSize);
+    EXPECT_EQ(progress.written, kSize);
+    const std::string body = fileText(file);
+    ASSERT_EQ(body.size(), size_t(kSize));
+    for (size_t i = 0; i < body.size(); i += 4099)
+        ASSERT_EQ(static_cast<unsigned char>(body[i]), i % 256) << i;
+
+    EXPECT_EQ(session.downloadFileWithProgress(server_->url("/missing"), file.string(), nullptr,
+                                               nullptr, nullptr),
+              10);
+}
+
+TEST_F(HttpSessionTest, CancelledDownloadReturnsOneAndKeepsThePartialFile) {
+    CHttpSession session;
+    DownloadProgress progress;
+    progress.cancelAfter = 20000;
+    const fs::path file = folder_ / "partial.bin";
+    EXPECT_EQ(session.downloadFileWithProgress(server_->url("/big?size=5000000"), file.string(),
+                                               DownloadProgress::report, &progress,
+                                               &progress.cancel),
+              1);
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_GE(fs::file_size(file), 20000u);
+    EXPECT_LT(fs::file_size(file), 5000000u);
+
+    // Cancelled counts even when the transfer failed for another reason too.
+    DownloadProgress already;
+    already.cancel = true;
+    EXPECT_EQ(session.downloadFileWithProgress(server_->url("/missing"), file.string(),
+                                               DownloadProgress::report, &already, &already.cancel),
+              1);
+}
+
+TEST_F(HttpSessionTest, DownloadIntoAMissingFolderFailsWithoutATransfer) {
+    CHttpSession session;
+    DownloadProgress progress;
+    EXPECT_EQ(session.downloadFileWithProgress(
+                  server_->url("/big?size=10"), (folder_ / "no" / "such" / "file").string(),
+                  DownloadProgress::report, &progress, &progress.cancel),
+              4);
+    EXPECT_EQ(progress.total, 0);
+    EXPECT_EQ(progress.written, 0);
+}
+
+TEST_F(HttpSessionTest, CertificatesAreVerified) {
+    // A server with a certificate nobody vouches for.
+    const std::string certificate = (folder_ / "cert.pem").string();
+    const std::string key = (folder_ / "key.pem").string();
+    ASSERT_EQ(std::system(("openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+                           "-addext subjectAltName=IP:127.0.0.1 -keyout '" +
+                           key + "' -out '" + certificate + "' >/dev/null 2>&1")
+                              .c_str()),
+              0);
+    LoopbackServer secure(folder_ / "secure-records", certificate, key);
+    ASSERT_NE(secure.port(), 0);
+    ASSERT_EQ(secure.url("/page").rfind("https://", 0), 0u);
+
+    CHttpSession session;
+    std::string answer;
+    EXPECT_EQ(session.getString(secure.url("/page"), &answer, true), 4);
+    EXPECT_EQ(session.postForm(secure.url("/page"), &answer, {{"payload", "secret"}}), 5);
+    EXPECT_FALSE(secure.has("post-1.body"));
+    // Still refused after a plain transfer on the same handle.
+    EXPECT_EQ(session.getString(server_->url("/page"), &answer, true), 0);
+    EXPECT_EQ(session.getString(secure.url("/page"), &answer, true), 4);
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+namespace platform::audio::dsp {
+
+// Normalised second-order section (a0 = 1).
+struct BiquadCoefficients {
+    double b0 = 1.0;
+    double b1 = 0.0;
+    double b2 = 0.0;
+    double a1 = 0.0;
+    double a2 = 0.0;
+};
+
+// Cookbook designs. Frequencies are kept inside (1 Hz, 0.49 x rate) so that any
+// parameter value gives a stable filter.
+BiquadCoefficients peakingCoefficients(double sampleRate, double centreHz, double bandwidthOctaves,
+                                       double gainDb);
+// Bandwidth in octaves when it is above 0, otherwise q.
+BiquadCoefficients lowPassCoefficients(double sampleRate, double cutoffHz, double bandwidthOctaves,
+                                       double q);
+BiquadCoefficients highPassCoefficients(double sampleRate, double cutoffHz, double bandwidthOctaves,
+                                        double q);
+
+// Direct form I: the state is the signal itself, so coefficients can change between
+// samples without the transients of the transposed forms.
+class BiquadState {
+public:
+    double process(const BiquadCoefficients& c, double x) {
+        const double y = c.b0 * x + c.b1 * x1_ + c.b2 * x2_ - c.a1 * y1_ - c.a2 * y2_;
+        x2_ = x1_;
+        x1_ = x;
+        y2_ = y1_;
+        y1_ = y;
+        return y;
+    }
+    // For a section that is currently the identity: keeps the history as if it had run.
+    void passThrough(double x) {
+        x2_ = x1_;
+        x1_ = x;
+        y2_ = y1_;
+        y1_ = x;
+    }
+    void reset() { x1_ = x2_ = y1_ = y2_ = 0.0; }
+
+private:
+    double x1_ = 0.0;
+    double x2_ = 0.0;
+    double y1_ = 0.0;
+    double y2_ = 0.0;
+};
+
+} // namespace platform::audio::dsp

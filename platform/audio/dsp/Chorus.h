@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/audio/dsp/DelayLine.h"
+#include "platform/audio/dsp/Smoothing.h"
+
+#include <array>
+
+namespace platform::audio::dsp {
+
+enum class ChorusWaveform { Triangle, Sine };
+
+struct ChorusParams {
+    double wetDryMix = 50.0;  // % wet, 0 .. 100
+    double depth = 10.0;      // % of the delay swept by the oscillator, 0 .. 100
+    double feedback = 25.0;   // %, -99 .. 99
+    double frequencyHz = 1.1; // oscillator, 0 .. 10
+    ChorusWaveform waveform = ChorusWaveform::Sine;
+    double delayMs = 16.0;      // centre delay, 0 .. 20
+    double phaseDegrees = 90.0; // right oscillator ahead of the left, -180 .. 180
+};
+
+// One modulated delay line per channel, mixed with the dry signal at equal power, so
+// that the level stays about the same at any mix.
+class Chorus {
+public:
+    static constexpr double kMaxDelayMs = 20.0;
+
+    void prepare(double sampleRate);
+    void reset();
+    void setParameters(const ChorusParams& params);
+    const ChorusParams& parameters() const { return params_; }
+    void process(float* stereo, int frames);
+
+private:
+    double oscillator(double phase) const;
+
+    ChorusParams params_;
+    double sampleRate_ = 44100.0;
+    SmoothedValue dry_;
+    SmoothedValue wet_;
+    SmoothedValue feedback_;
+    SmoothedValue depth_;
+    SmoothedValue delay_;       // samples
+    SmoothedValue phaseOffset_; // cycles
+    double phase_ = 0.0;        // cycles, 0 .. 1
+    std::array<DelayLine, 2> lines_;
+};
+
+} // namespace platform::audio::dsp

@@ -1,0 +1,87 @@
+#include "platform/audio/dsp/Echo.h"
+
+#include "platform/audio/dsp/NoDenormals.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::audio::dsp {
+
+void Echo::prepare(double sampleRate) {
+    sampleRate_ = sampleRate;
+    wet_.prepare(sampleRate, kParameterGlideMs);
+    feedback_.prepare(sampleRate, kParameterGlideMs);
+    for (int channel = 0; channel < 2; ++channel) {
+        lines_[channel].prepare(
+            static_cast<std::size_t>(std::ceil(kMaxDelayMs * sampleRate / 1000.0)));
+    }
+    reset();
+}
+
+void Echo::reset() {
+    wet_.snap(std::clamp(params_.wetDryMix, 0.0, 100.0) / 100.0);
+    feedback_.snap(std::clamp(params_.feedback, 0.0, 100.0) / 100.0);
+    const std::array<double, 2> delays = {delaySamples(params_.leftDelayMs),
+                                          delaySamples(params_.rightDelayMs)};
+    for (int channel = 0; channel < 2; ++channel) {
+        taps_[channel] = {delays[channel], delays[channel], delays[channel], kFadeFrames};
+    }
+    for (DelayLine& line : lines_) {
+        line.reset();
+    }
+}
+
+void Echo::setParameters(const EchoParams& params) {
+    params_ = params;
+    wet_.setTarget(std::clamp(params.wetDryMix, 0.0, 100.0) / 100.0);
+    feedback_.setTarget(std::clamp(params.feedback, 0.0, 100.0) / 100.0);
+    taps_[0].pending = delaySamples(params.leftDelayMs);
+    taps_[1].pending = delaySamples(params.rightDelayMs);
+}
+
+// Whole samples, so that a steady echo repeats exactly without interpolation blur.
+double Echo::delaySamples(double ms) const {
+    const double clamped = std::clamp(ms, 1.0, kMaxDelayMs);
+    return std::max(1.0, std::round(clamped * sampleRate_ / 1000.0));
+}
+
+float Echo::Tap::read(const DelayLine& line) {
+    if (faded == kFadeFrames) {
+        if (pending == current) {
+            return line.read(current);
+        }
+        next = pending;
+        faded = 0;
+    }
+    const float weight = static_cast<float>(faded) / kFadeFrames;
+    const float value = line.read(current) + weight * (line.read(next) - line.read(current));
+    if (++faded == kFadeFrames) {
+        current = next;
+    }
+    return value;
+}
+
+void Echo::process(float* stereo, int frames) {
+    ScopedNoDenormals noDenormals;
+    const bool crossed = params_.panDelay;
+    for (int start = 0; start < frames; start += kCoefficientUpdateFrames) {
+        const int count = std::min(kCoefficientUpdateFrames, frames - start);
+        Ramp wet = rampOver(wet_, count);
+        Ramp feedback = rampOver(feedback_, count);
+        float* frame = stereo + 2 * start;
+        for (int i = 0; i < count; ++i) {
+            const auto wetGain = static_cast<float>(wet.next());
+            const auto feedbackGain = static_cast<float>(feedback.next());
+            const float left = taps_[0].read(lines_[0]);
+            const float right = taps_[1].read(lines_[1]);
+            const float inLeft = frame[2 * i];
+            const float inRight = frame[2 * i + 1];
+            lines_[0].write(inLeft + feedbackGain * (crossed ? right : left));
+            lines_[1].write(inRight + feedbackGain * (crossed ? left : right));
+            frame[2 * i] = inLeft + wetGain * (left - inLeft);
+            frame[2 * i + 1] = inRight + wetGain * (right - inRight);
+        }
+    }
+}
+
+} // namespace platform::audio::dsp

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/audio/dsp/DelayLine.h"
+#include "platform/audio/dsp/Smoothing.h"
+
+#include <array>
+
+namespace platform::audio::dsp {
+
+struct EchoParams {
+    double wetDryMix = 50.0;     // % wet, 0 .. 100
+    double feedback = 50.0;      // %, 0 .. 100
+    double leftDelayMs = 500.0;  // 1 .. 2000
+    double rightDelayMs = 500.0; // 1 .. 2000
+    bool panDelay = false;       // ping-pong: each repeat changes side
+};
+
+// Two delay lines with feedback, one per channel; with pan delay the feedback crosses
+// over, so the repeats alternate between the sides.
+class Echo {
+public:
+    static constexpr double kMaxDelayMs = 2000.0;
+
+    void prepare(double sampleRate);
+    void reset();
+    void setParameters(const EchoParams& params);
+    const EchoParams& parameters() const { return params_; }
+    void process(float* stereo, int frames);
+
+private:
+    // A new delay fades from the old read position to the new one: a jump would click
+    // and a glide would bend the pitch.
+    struct Tap {
+        double current = 1.0;
+        double next = 1.0;
+        double pending = 1.0;
+        int faded = 0; // frames into the fade; kFadeFrames when none runs
+        float read(const DelayLine& line);
+    };
+    static constexpr int kFadeFrames = 1024;
+
+    double delaySamples(double ms) const;
+
+    EchoParams params_;
+    double sampleRate_ = 44100.0;
+    SmoothedValue wet_;
+    SmoothedValue feedback_;
+    std::array<Tap, 2> taps_;
+    std::array<DelayLine, 2> lines_;
+};
+
+} // namespace platform::audio::dsp

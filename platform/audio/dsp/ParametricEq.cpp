@@ -1,0 +1,68 @@
+#include "platform/audio/dsp/ParametricEq.h"
+
+#include "platform/audio/dsp/NoDenormals.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::audio::dsp {
+
+void ParametricEq::prepare(double sampleRate) {
+    sampleRate_ = sampleRate;
+    for (SmoothedValue* value : {&log2Centre_, &bandwidthOctaves_, &gainDb_}) {
+        value->prepare(sampleRate, kParameterGlideMs);
+    }
+    reset();
+}
+
+void ParametricEq::reset() {
+    log2Centre_.snap(std::log2(std::max(params_.centreHz, 1.0)));
+    bandwidthOctaves_.snap(params_.bandwidthSemitones / 12.0);
+    gainDb_.snap(params_.gainDb);
+    updateCoefficients();
+    for (BiquadState& channel : state_) {
+        channel.reset();
+    }
+}
+
+void ParametricEq::setParameters(const ParametricEqParams& params) {
+    params_ = params;
+    log2Centre_.setTarget(std::log2(std::max(params.centreHz, 1.0)));
+    bandwidthOctaves_.setTarget(params.bandwidthSemitones / 12.0);
+    gainDb_.setTarget(params.gainDb);
+}
+
+void ParametricEq::updateCoefficients() {
+    coefficients_ = peakingCoefficients(sampleRate_, std::exp2(log2Centre_.current()),
+                                        bandwidthOctaves_.current(), gainDb_.current());
+}
+
+void ParametricEq::process(float* stereo, int frames) {
+    ScopedNoDenormals noDenormals;
+    for (int start = 0; start < frames; start += kCoefficientUpdateFrames) {
+        const int count = std::min(kCoefficientUpdateFrames, frames - start);
+        float* frame = stereo + 2 * start;
+        const bool gliding =
+            !(log2Centre_.settled() && bandwidthOctaves_.settled() && gainDb_.settled());
+        if (gliding) {
+            log2Centre_.advance(count);
+            bandwidthOctaves_.advance(count);
+            gainDb_.advance(count);
+            updateCoefficients();
+        } else if (gainDb_.current() == 0.0) {
+            // A flat band is the identity; keep the history so a later boost starts cleanly.
+            for (int i = std::max(0, count - 2); i < count; ++i) {
+                state_[0].passThrough(frame[2 * i]);
+                state_[1].passThrough(frame[2 * i + 1]);
+            }
+            continue;
+        }
+        for (int i = 0; i < count; ++i) {
+            frame[2 * i] = static_cast<float>(state_[0].process(coefficients_, frame[2 * i]));
+            frame[2 * i + 1] =
+                static_cast<float>(state_[1].process(coefficients_, frame[2 * i + 1]));
+        }
+    }
+}
+
+} // namespace platform::audio::dsp

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/audio/dsp/Biquad.h"
+#include "platform/audio/dsp/Smoothing.h"
+
+#include <array>
+
+namespace platform::audio::dsp {
+
+struct ParametricEqParams {
+    double centreHz = 8000.0;         // 80 .. 16000
+    double bandwidthSemitones = 12.0; // 1 .. 36
+    double gainDb = 0.0;              // -15 .. 15
+};
+
+// One peaking band on both channels of an interleaved stereo block.
+class ParametricEq {
+public:
+    void prepare(double sampleRate);
+    void reset();
+    void setParameters(const ParametricEqParams& params);
+    const ParametricEqParams& parameters() const { return params_; }
+    void process(float* stereo, int frames);
+
+private:
+    void updateCoefficients();
+
+    ParametricEqParams params_;
+    double sampleRate_ = 44100.0;
+    SmoothedValue log2Centre_;
+    SmoothedValue bandwidthOctaves_;
+    SmoothedValue gainDb_;
+    BiquadCoefficients coefficients_;
+    std::array<BiquadState, 2> state_;
+};
+
+} // namespace platform::audio::dsp

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/audio/dsp/DelayLine.h"
+#include "platform/audio/dsp/Smoothing.h"
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+namespace platform::audio::dsp {
+
+struct ReverbParams {
+    double inputGainDb = 0.0;     // -96 .. 0
+    double reverbMixDb = 0.0;     // -96 .. 0; 0 is all reverb, no direct sound
+    double reverbTimeMs = 1000.0; // 0.001 .. 3000, time for the tail to fall by 60 dB
+    double highFreqRatio = 0.001; // 0.001 .. 0.999, high-band decay time / reverb time
+};
+
+// Feedback delay network: eight delay lines mixed by an orthogonal matrix, fed through
+// two all-pass diffusers per channel so that the tail starts dense. Each line
+// splits its output at a crossover into a low and a high band and gives each band the
+// loss per pass that makes it fall by 60 dB in the reverb time (low band) or in the
+// high-frequency ratio times the reverb time (high band).
+class Reverb {
+public:
+    static constexpr int kLines = 8;
+
+    void prepare(double sampleRate);
+    void reset();
+    void setParameters(const ReverbParams& params);
+    const ReverbParams& parameters() const { return params_; }
+    void process(float* stereo, int frames);
+
+private:
+    void updateDamping();
+
+    ReverbParams params_;
+    double sampleRate_ = 44100.0;
+    SmoothedValue inputGain_;
+    SmoothedValue wet_;
+    SmoothedValue dry_;
+    SmoothedValue log2Time_;
+    SmoothedValue highFreqRatio_;
+    double wetNormal_ = 1.0;
+    float crossover_ = 0.0f; // one-pole coefficient
+    // The lines share one ring of frames of kLines samples each and one write position;
+    // line l reads lengths_[l] frames back.
+    std::vector<float> ring_;
+    std::size_t ringMask_ = 0;
+    std::size_t write_ = 0;
+    std::array<std::size_t, kLines> lengths_{};
+    std::array<float, kLines> lowGain_{};  // per pass, below the crossover
+    std::array<float, kLines> highGain_{}; // per pass, above it
+    std::array<float, kLines> lowBand_{};  // crossover state
+    // Two all-pass diffusers per channel: left 0 and 1, right 2 and 3.
+    std::array<DelayLine, 4> diffusers_;
+    std::array<double, 4> diffuserLengths_{};
+};
+
+} // namespace platform::audio::dsp

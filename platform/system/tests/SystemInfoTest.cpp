@@ -1,0 +1,99 @@
+#include "platform/system/SystemInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace platform::system;
+
+namespace {
+
+class FakeRoot : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::path(ORVEN_TEST_TMP) / ("system-root-" + std::to_string(getpid()));
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+        setRootFolder(root_);
+    }
+    void TearDown() override {
+        setRootFolder("/");
+        fs::remove_all(root_);
+    }
+    void put(const std::string& relative, const std::string& text) {
+        const fs::path path = root_ / relative;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    fs::path root_;
+};
+
+} // namespace
+
+TEST_F(FakeRoot, OsReleaseQuotingAndComments) {
+    put("etc/os-release", "# a comment\n"
+                          "NAME=\"Debian GNU/Linux\"\n"
+                          "PRETTY_NAME=\"Debian \\\"12\\\" 100%\"\n"
+                          "VERSION_ID='12'\n"
+                          "ID=debian\r\n"
+                          "broken line\n"
+                          "=nokey\n");
+    const auto values = readOsRelease();
+    EXPECT_EQ(values.at("NAME"), "Debian GNU/Linux");
+    EXPECT_EQ(values.at("PRETTY_NAME"), "Debian \"12\" 100%");
+    EXPECT_EQ(values.at("VERSION_ID"), "12");
+    EXPECT_EQ(values.at("ID"), "debian");
+    EXPECT_EQ(values.size(), 4u);
+}
+
+TEST_F(FakeRoot, OsReleaseFallsBackToUsrLib) {
+    EXPECT_TRUE(readOsRelease().empty());
+    put("usr/lib/os-release", "NAME=Fallback\n");
+    EXPECT_EQ(readOsRelease().at("NAME"), "Fallback");
+    put("etc/os-release", "NAME=Primary\n");
+    EXPECT_EQ(readOsRelease().at("NAME"), "Primary");
+}
+
+TEST_F(FakeRoot, KernelFromProcWithoutTheRealUname) {
+    KernelInfo none = readKernel();
+    EXPECT_EQ(none.name, "");
+    EXPECT_EQ(none.release, "");
+    EXPECT_EQ(none.major, 0);
+
+    put("proc/sys/kernel/ostype", "Linux\n");
+    put("proc/sys/kernel/osrelease", "6.1.0-18-amd64\n");
+    const KernelInfo kernel = readKernel();
+    EXPECT_EQ(kernel.name, "Linux");
+    EXPECT_EQ(kernel.release, "6.1.0-18-amd64");
+    EXPECT_EQ(kernel.major, 6);
+    EXPECT_EQ(kernel.minor, 1);
+}
+
+TEST_F(FakeRoot, ChassisTypeValuesAndErrors) {
+    EXPECT_FALSE(readChassisType().value);
+    EXPECT_EQ(readChassisType().error, ChassisError::Missing);
+
+    struct Case {
+        const char* text;
+        std::optional<int> value;
+    };
+    const Case cases[] = {{"3\n", 3},    {"10", 10},   {"36\n", 36}, {"", {}},
+                          {"abc\n", {}}, {"-2\n", {}}, {"9x\n", {}}};
+    for (const Case& c : cases) {
+        put("sys/class/dmi/id/chassis_type", c.text);
+        const ChassisType chassis = readChassisType();
+        EXPECT_EQ(chassis.value, c.value) << c.text;
+        if (!c.value) {
+            EXPECT_EQ(chassis.error, ChassisError::Unreadable) << c.text;
+        }
+    }
+}
+
+TEST(RealRoot, KernelMatchesUname) {
+    setRootFolder("/");
+    const KernelInfo kernel = readKernel();
+    EXPECT_EQ(kernel.name, "Linux");
+    EXPECT_GT(kernel.major, 2);
+}
