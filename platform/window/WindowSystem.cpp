@@ -280,6 +280,14 @@ HWND windowFromPoint(HWND top, CPoint point) {
     }
 }
 
+void broadcastDisplayChange() {
+    const CRect bounds = primaryMonitor().bounds;
+    for (HWND top : state().topLevels) {
+        if (IsWindow(top))
+            send(top, WM_DISPLAYCHANGE, 32, MAKELPARAM(bounds.Width(), bounds.Height()));
+    }
+}
+
 double dialogBaseUnitX() {
     return 6.0 * state().scale;
 }
