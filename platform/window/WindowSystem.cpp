@@ -109,6 +109,7 @@ void installHost(Host* newHost) {
         postQueue().clear();
     }
     const double scale = s.scale;
+    std::lock_guard lock(postMutex()); // other threads read the host when they post
     s = SystemState{};
     s.scale = scale;
     s.host = newHost;
