@@ -6,6 +6,7 @@
 #include <new>
 #include <system_error>
 
+#include "core/engine/SoundNoise.h"
 #include "core/engine/SoundTone.h"
 #include "core/model/Graph.h"
 #include "core/model/SessionStepper.h"
@@ -30,6 +31,8 @@ std::unique_ptr<CSound> CAudioMixer::createSound(int trackKind) {
     switch (trackKind) {
     case TypeTrack::Tone:
         return std::make_unique<CSoundTone>();
+    case TypeTrack::Noise:
+        return std::make_unique<CSoundNoise>();
     default:
         return nullptr;
     }
@@ -70,6 +73,7 @@ bool CAudioMixer::createLanes() {
                 if (!lane.sound) {
                     return fail("Failed to allocate a mixer memory sound object.");
                 }
+                lane.sound->prepareRun(sampleRate_, lane.segments);
             }
             try {
                 lane.block.assign(2 * kMixerBlockFrames, 0.0f);
@@ -226,6 +230,11 @@ void CAudioMixer::stepSteppers(unsigned frames) {
 void CAudioMixer::mixBlock(float* out, unsigned frames) {
     std::memset(out, 0, sizeof(float) * 2 * frames);
     blockStart_ = currentFrame_;
+    // After a generator failed the run goes on in silence, effect tails included.
+    if (error_.load()) {
+        currentFrame_ = blockStart_ + frames;
+        return;
+    }
     bool stepped = false;
     for (int l = 0; l < laneCount_; ++l) {
         CMixerLane& lane = lanes_[l];
