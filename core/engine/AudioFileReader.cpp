@@ -9,8 +9,6 @@ namespace audio = platform::audio;
 
 bool CAudioFileReader::open(const std::string& path, unsigned engineRate, bool loop, bool isFloat) {
     close();
-    engineRate_ = engineRate;
-    isFloat_ = isFloat;
     auto source = audio::FileDecoder::open(path, loop);
     if (!source)
         return false;

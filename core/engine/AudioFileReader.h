@@ -64,6 +64,4 @@ private:
     unsigned bytesPerSample_ = 0;
     std::int64_t sourceFrames_ = 0;
     unsigned sourceRate_ = 0;
-    unsigned engineRate_ = 0;
-    bool isFloat_ = true;
 };

@@ -100,7 +100,3 @@ bool CMidiSynth::setSync(SyncProc proc, void* user, std::uint64_t bytePosition) 
     m_stream->setSync(bytePosition, proc, user);
     return true;
 }
-
-std::uint64_t CMidiSynth::getPosition() const {
-    return m_stream ? m_stream->getPosition() : 0;
-}

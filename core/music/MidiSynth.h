@@ -27,7 +27,6 @@ public:
     // Opens a decoding stream at sampleRate with the program's soundfont.
     bool open(int sampleRate);
     bool close();
-    bool isOpen() const { return m_stream != nullptr; }
 
     bool playNote(int channel, int key, double level);
     bool playDrum(int key, double level);
@@ -39,7 +38,6 @@ public:
     bool read(float* buffer, std::int64_t frames);
     // A one-time callback that fires inside read when decoding reaches bytePosition.
     bool setSync(SyncProc proc, void* user, std::uint64_t bytePosition = 0);
-    std::uint64_t getPosition() const;
 
     const std::string& getLastError() const { return m_lastError; }
     // The file open loads: the Soundfonts folder + "/ORVEN Studio.sf2".

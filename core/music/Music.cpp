@@ -9,14 +9,14 @@
 #include <cmath>
 
 namespace {
-constexpr std::array<double, 5> kPitchModeThresholds{0.2, 0.5, 0.75, 1.0};
-constexpr std::array<double, 5> kRhythmModeThresholds{0.1, 0.4, 0.7, 1.0};
+constexpr std::array<double, 4> kPitchModeThresholds{0.2, 0.5, 0.75, 1.0};
+constexpr std::array<double, 4> kRhythmModeThresholds{0.1, 0.4, 0.7, 1.0};
 
-int drawMode(const std::array<double, 5>& thresholds) {
+int drawMode(const std::array<double, 4>& thresholds) {
     const double r = getRandom01();
-    for (int i = 0; i < 4; ++i) {
-        if (r <= thresholds[static_cast<std::size_t>(i)])
-            return i;
+    for (std::size_t i = 0; i < thresholds.size(); ++i) {
+        if (r <= thresholds[i])
+            return static_cast<int>(i);
     }
     return 3;
 }

@@ -17,8 +17,6 @@ enum TypePatternMode : std::int32_t {
 // The stored phrases of a piece and the phrase being played.
 class CMusicPattern {
 public:
-    CMusicPattern() : phrases(0) {}
-
     void build(CMusicParams* params);
     void reset(CMusicParams* params);
     // A phrase has ended: moves on to the next phrase to play.

@@ -63,7 +63,7 @@ void CMusicPhrase::generate(CMusicParams* newParams, const CMusicPhrase& referen
     pitchMode = PhraseModeVary;
     rhythmMode = PhraseModeVary;
     chords.clear();
-    getRandom01(); // drawn and discarded, as the composer always did
+    getRandom01(); // a draw without effect, part of the sequence of draws
     const int bars = params->barsPerPhrase;
     const int keptBars = static_cast<int>(getRandom01() * bars);
     std::size_t next = 0;
@@ -137,7 +137,7 @@ void CMusicPhrase::melody(int s, int e, int ps, int pe, double range,
             return;
         }
         const int k = static_cast<int>(std::ceil(getRandom01() * (range - 1))) + 1;
-        getRandom01(); // drawn without effect, as the composer always did
+        getRandom01(); // a draw without effect, part of the sequence of draws
         const int m = (ps + pe) / 2 + k;
         if (n <= 1) {
             const int snapped = params->scale.snapPitch(m);

@@ -313,9 +313,7 @@ std::size_t FileDecoder::read(float* out, std::size_t frames) {
 }
 
 bool FileDecoder::restart() {
-    if (!openContext())
-        return false;
-    return true;
+    return openContext();
 }
 
 bool FileDecoder::seek(std::int64_t frame) {

@@ -64,13 +64,21 @@ private:
                 if (quit_)
                     return;
             }
-            if (getNullPacing() == NullPacing::RealTime) {
+            bool paced = getNullPacing() == NullPacing::RealTime;
+            if (paced) {
                 std::this_thread::sleep_until(next);
                 next += slice;
-                consume(sliceBytes_);
-            } else if (consume(scratch_.size()) == 0) {
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
             }
+            std::size_t got = 0;
+            {
+                // Consuming under the lock: once pause() returns, the position stays.
+                std::lock_guard guard(mutex_);
+                if (!running_ || quit_)
+                    continue;
+                got = consume(paced ? sliceBytes_ : scratch_.size());
+            }
+            if (!paced && got == 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     }
 

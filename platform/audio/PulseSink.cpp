@@ -52,7 +52,9 @@ public:
         pa_buffer_attr attr{};
         attr.maxlength = static_cast<std::uint32_t>(-1);
         attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(latencyMs * 1000ull, &spec));
-        attr.prebuf = static_cast<std::uint32_t>(-1);
+        // Playback starts on uncorking; the server never waits for a prebuffer, which our
+        // padded writes could leave one request short of.
+        attr.prebuf = 0;
         attr.minreq = static_cast<std::uint32_t>(pa_usec_to_bytes(latencyMs * 250ull, &spec));
         attr.fragsize = static_cast<std::uint32_t>(-1);
         auto flags = static_cast<pa_stream_flags_t>(

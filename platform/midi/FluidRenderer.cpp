@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <vector>
 
 namespace platform::midi {
 
@@ -47,23 +48,114 @@ SettingsPtr makeSettings(int channels, int sampleRate) {
     return settings;
 }
 
+// One synthesizer with its settings and the font it holds. Engines outlive their streams:
+// a closed stream hands its engine back, so the next stream at the same rate starts without
+// parsing the font again.
+struct Engine {
+    SettingsPtr settings;
+    SynthPtr synth;
+    int channels = 0;
+    int sampleRate = 0;
+    std::string fontPath;
+    int fontId = FLUID_FAILED;
+
+    bool setDrums(int channel, bool drums) {
+        if (fluid_synth_set_channel_type(
+                synth.get(), channel, drums ? CHANNEL_TYPE_DRUM : CHANNEL_TYPE_MELODIC) != FLUID_OK)
+            return false;
+        return fluid_synth_bank_select(synth.get(), channel, drums ? kDrumBank : 0) == FLUID_OK;
+    }
+
+    // The library makes every sixteenth channel a drum channel; ours are melodic but the last.
+    bool setChannelTypes() {
+        for (int channel = 0; channel < channels; ++channel) {
+            if (!setDrums(channel, channel == channels - 1))
+                return false;
+        }
+        return true;
+    }
+
+    void selectFirstPrograms() {
+        for (int channel = 0; channel < channels; ++channel)
+            fluid_synth_program_change(synth.get(), channel, 0);
+    }
+
+    // Silences every voice and brings what our streams change (pan, channel types and
+    // programs) back to a fresh stream's.
+    bool reset() {
+        fluid_synth_all_sounds_off(synth.get(), -1);
+        // The library renders in blocks of 64 frames; what is left of the last block still
+        // sounds the old notes, so it is rendered away.
+        float drain[2 * 64];
+        fluid_synth_write_float(synth.get(), 64, drain, 0, 2, drain, 1, 2);
+        for (int channel = 0; channel < channels; ++channel)
+            fluid_synth_cc(synth.get(), channel, 10, 64);
+        if (!setChannelTypes())
+            return false;
+        selectFirstPrograms();
+        return true;
+    }
+};
+
+class EnginePool {
+public:
+    std::unique_ptr<Engine> take(int channels, int sampleRate) {
+        const std::lock_guard lock(m_mutex);
+        for (auto it = m_idle.begin(); it != m_idle.end(); ++it) {
+            if ((*it)->channels == channels && (*it)->sampleRate == sampleRate) {
+                auto engine = std::move(*it);
+                m_idle.erase(it);
+                return engine;
+            }
+        }
+        return nullptr;
+    }
+
+    void give(std::unique_ptr<Engine> engine) {
+        if (!engine->reset())
+            return;
+        const std::lock_guard lock(m_mutex);
+        if (m_idle.size() >= kMaxIdle)
+            m_idle.erase(m_idle.begin());
+        m_idle.push_back(std::move(engine));
+    }
+
+private:
+    static constexpr std::size_t kMaxIdle = 4;
+    std::mutex m_mutex;
+    std::vector<std::unique_ptr<Engine>> m_idle;
+};
+
+EnginePool& enginePool() {
+    static EnginePool pool;
+    return pool;
+}
+
 class FluidRenderer final : public MidiRenderer {
 public:
-    FluidRenderer(SettingsPtr settings, SynthPtr synth)
-        : m_settings(std::move(settings)), m_synth(std::move(synth)) {}
+    explicit FluidRenderer(std::unique_ptr<Engine> engine) : m_engine(std::move(engine)) {}
+    ~FluidRenderer() override { enginePool().give(std::move(m_engine)); }
+    FluidRenderer(const FluidRenderer&) = delete;
+    FluidRenderer& operator=(const FluidRenderer&) = delete;
 
     bool setFont(const SoundFont& font) override {
+        if (m_engine->fontPath == font.path())
+            return true;
+        fluid_synth_t* synth = m_engine->synth.get();
+        if (m_engine->fontId != FLUID_FAILED)
+            fluid_synth_sfunload(synth, static_cast<unsigned>(m_engine->fontId), 0);
+        m_engine->fontPath.clear();
         // The sample data comes from the library's cache, which the font keeps filled.
-        if (fluid_synth_sfload(m_synth.get(), font.path().c_str(), 0) == FLUID_FAILED)
+        m_engine->fontId = fluid_synth_sfload(synth, font.path().c_str(), 0);
+        if (m_engine->fontId == FLUID_FAILED)
             return false;
-        const int channels = fluid_synth_count_midi_channels(m_synth.get());
-        for (int channel = 0; channel < channels; ++channel)
-            fluid_synth_program_change(m_synth.get(), channel, 0);
+        m_engine->fontPath = font.path();
+        m_engine->selectFirstPrograms();
         return true;
     }
 
     bool event(int channel, MidiEvent type, int param) override {
-        fluid_synth_t* synth = m_synth.get();
+        fluid_synth_t* synth = m_engine->synth.get();
         switch (type) {
         case MidiEvent::Note: {
             const int key = param & 0xFF;
@@ -80,7 +172,7 @@ public:
             return fluid_synth_program_change(synth, channel, std::clamp(param, 0, 127)) ==
                    FLUID_OK;
         case MidiEvent::Drums:
-            return setDrums(channel, param != 0);
+            return m_engine->setDrums(channel, param != 0);
         case MidiEvent::Pan:
             return fluid_synth_cc(synth, channel, 10, std::clamp(param, 0, 127)) == FLUID_OK;
         }
@@ -91,44 +183,34 @@ public:
         constexpr std::int64_t kMaxSlice = 1 << 16;
         while (frames > 0) {
             const int slice = static_cast<int>(std::min(frames, kMaxSlice));
-            fluid_synth_write_float(m_synth.get(), slice, interleaved, 0, 2, interleaved, 1, 2);
+            fluid_synth_write_float(m_engine->synth.get(), slice, interleaved, 0, 2, interleaved, 1,
+                                    2);
             interleaved += 2 * slice;
             frames -= slice;
         }
     }
 
-    bool setDrums(int channel, bool drums) {
-        fluid_synth_t* synth = m_synth.get();
-        if (fluid_synth_set_channel_type(
-                synth, channel, drums ? CHANNEL_TYPE_DRUM : CHANNEL_TYPE_MELODIC) != FLUID_OK)
-            return false;
-        return fluid_synth_bank_select(synth, channel, drums ? kDrumBank : 0) == FLUID_OK;
-    }
-
 private:
-    SettingsPtr m_settings;
-    SynthPtr m_synth;
+    std::unique_ptr<Engine> m_engine;
 };
 } // namespace
 
 std::unique_ptr<MidiRenderer> createSynthRenderer(int channels, int sampleRate,
                                                   std::string& error) {
     quietLibrary();
-    SettingsPtr settings = makeSettings(channels, sampleRate);
-    SynthPtr synth(settings ? new_fluid_synth(settings.get()) : nullptr);
-    if (!synth) {
+    if (auto engine = enginePool().take(channels, sampleRate))
+        return std::make_unique<FluidRenderer>(std::move(engine));
+    auto engine = std::make_unique<Engine>();
+    engine->channels = channels;
+    engine->sampleRate = sampleRate;
+    engine->settings = makeSettings(channels, sampleRate);
+    if (engine->settings)
+        engine->synth.reset(new_fluid_synth(engine->settings.get()));
+    if (!engine->synth || !engine->setChannelTypes()) {
         error = "The MIDI synthesizer could not be created.";
         return nullptr;
     }
-    auto renderer = std::make_unique<FluidRenderer>(std::move(settings), std::move(synth));
-    // The library makes every sixteenth channel a drum channel; ours are melodic but the last.
-    for (int channel = 0; channel < channels; ++channel) {
-        if (!renderer->setDrums(channel, channel == channels - 1)) {
-            error = "The MIDI synthesizer could not be created.";
-            return nullptr;
-        }
-    }
-    return renderer;
+    return std::make_unique<FluidRenderer>(std::move(engine));
 }
 
 struct SoundFont::Keeper {

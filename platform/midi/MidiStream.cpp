@@ -45,11 +45,4 @@ std::int64_t MidiStream::read(float* buffer, std::int64_t frames) {
     return done;
 }
 
-std::unique_ptr<MidiStream> createSynthStream(int channels, int sampleRate, std::string& error) {
-    auto renderer = createSynthRenderer(channels, sampleRate, error);
-    if (!renderer)
-        return nullptr;
-    return std::make_unique<MidiStream>(std::move(renderer), channels, sampleRate);
-}
-
 } // namespace platform::midi

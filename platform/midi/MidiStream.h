@@ -42,9 +42,8 @@ private:
     std::uint64_t m_syncFrame = 0;
 };
 
-// A stream on FluidSynth: channels 0 .. channels - 2 melodic on bank 0, the last channel
+// FluidSynth at sampleRate: channels 0 .. channels - 2 melodic on bank 0, the last channel
 // drums. Null with error set when the synthesizer cannot be made.
-std::unique_ptr<MidiStream> createSynthStream(int channels, int sampleRate, std::string& error);
 std::unique_ptr<MidiRenderer> createSynthRenderer(int channels, int sampleRate, std::string& error);
 
 } // namespace platform::midi

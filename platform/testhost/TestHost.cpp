@@ -36,7 +36,9 @@ HWND TestHost::topAt(CPoint screen) const {
     return nullptr;
 }
 
-HWND TestHost::target(CPoint screen) const { return m_grab ? m_grab : topAt(screen); }
+HWND TestHost::target(CPoint screen) const {
+    return m_grab ? m_grab : topAt(screen);
+}
 
 void TestHost::moveTo(CPoint screen) {
     const HWND previous = topAt(m_cursor);
@@ -137,7 +139,9 @@ void TestHost::pump() {
     }
 }
 
-void TestHost::whenIdle(std::function<void()> action) { m_idle.push_back(std::move(action)); }
+void TestHost::whenIdle(std::function<void()> action) {
+    m_idle.push_back(std::move(action));
+}
 
 bool TestHost::runOnce() {
     if (m_postsWaiting) {
@@ -214,8 +218,8 @@ const TestHost::Native* TestHost::native(HWND top) const {
 void TestHost::resizeSurface(Native& native) {
     if (native.surface)
         cairo_surface_destroy(native.surface);
-    native.surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(native.rect.Width(), 1),
-                                                std::max(native.rect.Height(), 1));
+    native.surface = cairo_image_surface_create(
+        CAIRO_FORMAT_RGB24, std::max(native.rect.Width(), 1), std::max(native.rect.Height(), 1));
 }
 
 void TestHost::createNative(HWND top, const CRect& screenRect, DWORD, DWORD, HWND owner) {
@@ -298,7 +302,9 @@ void TestHost::activateNative(HWND top) {
 
 void TestHost::invalidateNative(HWND, const CRect&) {}
 
-void TestHost::updateNative(HWND top) { render(top); }
+void TestHost::updateNative(HWND top) {
+    render(top);
+}
 
 void TestHost::setCursor(HWND top, HCURSOR cursor) {
     if (auto it = m_natives.find(top); it != m_natives.end())

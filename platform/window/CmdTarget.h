@@ -15,14 +15,12 @@ public:
     // Runs the mapped handler of a command or control notification; frames route further.
     virtual BOOL OnCmdMsg(UINT nID, int nCode) { return runMappedCommand(nID, nCode); }
 
-    template <class T>
-    void mapCommand(UINT id, void (T::*handler)()) {
+    template <class T> void mapCommand(UINT id, void (T::*handler)()) {
         T* self = static_cast<T*>(this);
         m_commandMap[commandKey(id, 0)] = [self, handler] { (self->*handler)(); };
     }
     // A control notification, for example BN_CLICKED or CBN_SELCHANGE from control id.
-    template <class T>
-    void mapNotify(UINT id, UINT code, void (T::*handler)()) {
+    template <class T> void mapNotify(UINT id, UINT code, void (T::*handler)()) {
         T* self = static_cast<T*>(this);
         m_commandMap[commandKey(id, code)] = [self, handler] { (self->*handler)(); };
     }

@@ -68,6 +68,8 @@ const CursorInfo* cursorInfo(HCURSOR cursor) {
     return nullptr;
 }
 
-HCURSOR currentCursor() { return current(); }
+HCURSOR currentCursor() {
+    return current();
+}
 
 } // namespace platform::window

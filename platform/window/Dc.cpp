@@ -44,12 +44,14 @@ BOOL CBrush::DeleteObject() {
 
 CBitmap::CBitmap() = default;
 
-CBitmap::~CBitmap() { DeleteObject(); }
+CBitmap::~CBitmap() {
+    DeleteObject();
+}
 
 BOOL CBitmap::CreateCompatibleBitmap(CDC*, int nWidth, int nHeight) {
     DeleteObject();
-    m_surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(nWidth, 1),
-                                           std::max(nHeight, 1));
+    m_surface =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(nWidth, 1), std::max(nHeight, 1));
     return cairo_surface_status(m_surface) == CAIRO_STATUS_SUCCESS;
 }
 
@@ -87,7 +89,9 @@ CDC::CDC(cairo_t* cr) {
 
 CDC::CDC() = default;
 
-CDC::~CDC() { DeleteDC(); }
+CDC::~CDC() {
+    DeleteDC();
+}
 
 void CDC::attach(cairo_t* cr, bool owned, const CRect& baseClip) {
     m_cr = cr;
@@ -452,10 +456,11 @@ void CDC::GradientFillRect(LPCRECT lpRect, COLORREF first, COLORREF second, bool
     const CRect r(*lpRect);
     if (r.IsRectEmpty())
         return;
-    cairo_pattern_t* pattern = vertical ? cairo_pattern_create_linear(r.left, r.top, r.left, r.bottom)
-                                        : cairo_pattern_create_linear(r.left, r.top, r.right, r.top);
-    cairo_pattern_add_color_stop_rgb(pattern, 0, GetRValue(first) / kByte,
-                                     GetGValue(first) / kByte, GetBValue(first) / kByte);
+    cairo_pattern_t* pattern = vertical
+                                   ? cairo_pattern_create_linear(r.left, r.top, r.left, r.bottom)
+                                   : cairo_pattern_create_linear(r.left, r.top, r.right, r.top);
+    cairo_pattern_add_color_stop_rgb(pattern, 0, GetRValue(first) / kByte, GetGValue(first) / kByte,
+                                     GetBValue(first) / kByte);
     cairo_pattern_add_color_stop_rgb(pattern, 1, GetRValue(second) / kByte,
                                      GetGValue(second) / kByte, GetBValue(second) / kByte);
     cairo_new_path(m_cr);
@@ -481,8 +486,8 @@ BOOL CDC::BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, i
     return TRUE;
 }
 
-BOOL CDC::AlphaBlend(int xDest, int yDest, int nDestWidth, int nDestHeight, CDC* pSrcDC,
-                     int xSrc, int ySrc, int nSrcWidth, int nSrcHeight, BLENDFUNCTION blend) {
+BOOL CDC::AlphaBlend(int xDest, int yDest, int nDestWidth, int nDestHeight, CDC* pSrcDC, int xSrc,
+                     int ySrc, int nSrcWidth, int nSrcHeight, BLENDFUNCTION blend) {
     if (!m_cr || !pSrcDC || !pSrcDC->m_cr || nSrcWidth <= 0 || nSrcHeight <= 0)
         return FALSE;
     cairo_surface_t* source = cairo_get_target(pSrcDC->m_cr);
@@ -569,7 +574,9 @@ long CImage::Load(const std::string& path) {
     return 0;
 }
 
-int CImage::GetWidth() const { return m_surface ? cairo_image_surface_get_width(m_surface) : 0; }
+int CImage::GetWidth() const {
+    return m_surface ? cairo_image_surface_get_width(m_surface) : 0;
+}
 
 int CImage::GetHeight() const {
     return m_surface ? cairo_image_surface_get_height(m_surface) : 0;

@@ -47,8 +47,8 @@ public:
     ~CFont();
     BOOL CreateFont(int nHeight, int nWidth, int nEscapement, int nOrientation, int nWeight,
                     BYTE bItalic, BYTE bUnderline, BYTE cStrikeOut, BYTE nCharSet,
-                    BYTE nOutPrecision, BYTE nClipPrecision, BYTE nQuality,
-                    BYTE nPitchAndFamily, const char* lpszFacename);
+                    BYTE nOutPrecision, BYTE nClipPrecision, BYTE nQuality, BYTE nPitchAndFamily,
+                    const char* lpszFacename);
     BOOL CreateFontIndirect(const LOGFONT* lpLogFont);
     // Size in tenths of a point at 96 dpi times the display scale.
     BOOL CreatePointFont(int nPointSize, const char* lpszFaceName);
@@ -184,8 +184,8 @@ public:
 
     BOOL BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc,
                 DWORD dwRop);
-    BOOL AlphaBlend(int xDest, int yDest, int nDestWidth, int nDestHeight, CDC* pSrcDC,
-                    int xSrc, int ySrc, int nSrcWidth, int nSrcHeight, BLENDFUNCTION blend);
+    BOOL AlphaBlend(int xDest, int yDest, int nDestWidth, int nDestHeight, CDC* pSrcDC, int xSrc,
+                    int ySrc, int nSrcWidth, int nSrcHeight, BLENDFUNCTION blend);
     // Paints a cairo surface (for example an ARGB picture) at its size.
     void drawSurface(cairo_surface_t* surface, int x, int y, int width, int height);
 

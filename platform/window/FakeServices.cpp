@@ -10,8 +10,7 @@ FakeFileChooser::Answer FakeFileChooser::next() {
     return answer;
 }
 
-bool FakeFileChooser::chooseOpen(CWnd*, const FileChoice& choice,
-                                 std::vector<std::string>& paths) {
+bool FakeFileChooser::chooseOpen(CWnd*, const FileChoice& choice, std::vector<std::string>& paths) {
     asked.push_back(choice);
     Answer answer = next();
     if (!answer.accepted)
@@ -44,8 +43,7 @@ bool FakeFileChooser::chooseFolder(CWnd*, const std::string& title, std::string&
     return true;
 }
 
-int FakeMessageBoxes::show(CWnd*, const std::string& text, const std::string& caption,
-                           UINT type) {
+int FakeMessageBoxes::show(CWnd*, const std::string& text, const std::string& caption, UINT type) {
     shown.push_back({text, caption, type});
     if (answers.empty())
         return IDOK;

@@ -40,8 +40,7 @@ public:
         std::string caption;
         UINT type = 0;
     };
-    int show(CWnd* owner, const std::string& text, const std::string& caption,
-             UINT type) override;
+    int show(CWnd* owner, const std::string& text, const std::string& caption, UINT type) override;
     std::deque<int> answers; // IDOK when none is left
     std::vector<Shown> shown;
 };

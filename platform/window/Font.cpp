@@ -43,9 +43,9 @@ double emPerCellPixel(const char* face, int weight) {
     prepareLayout(layout);
     PangoFontMetrics* metrics =
         pango_context_get_metrics(pango_layout_get_context(layout), probe, nullptr);
-    const double cell = (pango_font_metrics_get_ascent(metrics) +
-                         pango_font_metrics_get_descent(metrics)) /
-                        static_cast<double>(PANGO_SCALE);
+    const double cell =
+        (pango_font_metrics_get_ascent(metrics) + pango_font_metrics_get_descent(metrics)) /
+        static_cast<double>(PANGO_SCALE);
     pango_font_metrics_unref(metrics);
     g_object_unref(layout);
     pango_font_description_free(probe);
@@ -99,8 +99,8 @@ CFont::~CFont() = default;
 
 BOOL CFont::CreateFont(int nHeight, int nWidth, int nEscapement, int nOrientation, int nWeight,
                        BYTE bItalic, BYTE bUnderline, BYTE cStrikeOut, BYTE nCharSet,
-                       BYTE nOutPrecision, BYTE nClipPrecision, BYTE nQuality,
-                       BYTE nPitchAndFamily, const char* lpszFacename) {
+                       BYTE nOutPrecision, BYTE nClipPrecision, BYTE nQuality, BYTE nPitchAndFamily,
+                       const char* lpszFacename) {
     LOGFONT logFont;
     logFont.lfHeight = nHeight;
     logFont.lfWidth = nWidth;

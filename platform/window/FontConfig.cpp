@@ -11,9 +11,9 @@ namespace platform::window {
 void ensureFontAliases() {
     static const bool loaded = [] {
         FcConfig* config = FcConfigGetCurrent();
-        const bool ok = FcConfigParseAndLoadFromMemory(
-                            config, reinterpret_cast<const FcChar8*>(kFontAliasesConf), FcTrue) ==
-                        FcTrue;
+        const bool ok =
+            FcConfigParseAndLoadFromMemory(
+                config, reinterpret_cast<const FcChar8*>(kFontAliasesConf), FcTrue) == FcTrue;
         // Pango may already have read the configuration; make its font map see the aliases.
         PangoFontMap* map = pango_cairo_font_map_get_default();
         if (PANGO_IS_FC_FONT_MAP(map))

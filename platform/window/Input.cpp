@@ -70,6 +70,8 @@ void restartHover(CPoint screen) {
 
 HWND keyTarget(HWND top) {
     SystemState& s = state();
+    if (IsWindow(s.keyGrab))
+        return s.keyGrab;
     if (s.focus && topLevelOf(s.focus) == top)
         return s.focus;
     return top;
@@ -134,7 +136,7 @@ void inputMouseButton(HWND top, CPoint point, MouseButton button, bool down, uns
     const HWND target = s.capture ? s.capture : under;
     if (!target || (!s.capture && inDisabledSubtree(target)))
         return;
-    if (down && topLevelOf(target) != s.activeTop && s.host)
+    if (down && !s.capture && topLevelOf(target) != s.activeTop && s.host)
         s.host->activateNative(topLevelOf(target));
     if (button == MouseButton::middle)
         return;
@@ -191,7 +193,7 @@ bool inputKey(HWND top, UINT virtualKey, bool down, unsigned keys, bool repeat) 
     if (!IsWindow(top))
         return false;
     const HWND target = keyTarget(top);
-    if (inDisabledSubtree(target))
+    if (target != s.keyGrab && inDisabledSubtree(target))
         return false;
     MSG msg;
     msg.hwnd = target;

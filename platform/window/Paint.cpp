@@ -21,7 +21,9 @@ CRect visibleClientInTop(HWND hwnd) {
     return visible;
 }
 
-cairo_rectangle_int_t toCairo(const CRect& r) { return {r.left, r.top, r.Width(), r.Height()}; }
+cairo_rectangle_int_t toCairo(const CRect& r) {
+    return {r.left, r.top, r.Width(), r.Height()};
+}
 
 void paintWindow(HWND hwnd, cairo_t* cr, const cairo_region_t* region, const CRect& parentClip) {
     WindowData* data = lookup(hwnd);

@@ -54,14 +54,15 @@ struct SystemState {
     HWND capture = nullptr;
     HWND activeTop = nullptr;
     HWND underMouse = nullptr;
+    HWND keyGrab = nullptr; // a popup menu takes the keys without taking the focus
     CWnd* mainWnd = nullptr;
     MouseTracking tracking;
     LastClick lastClick;
     CPoint cursor;
     unsigned keyState = 0;
     std::vector<Timer> timers;
-    std::vector<HWND> topLevels; // in creation order
-    std::vector<MSG> current;          // messages being processed, for Default()
+    std::vector<HWND> topLevels;        // in creation order
+    std::vector<MSG> current;           // messages being processed, for Default()
     std::vector<PaintContext> painting; // windows being painted
     std::vector<MSG> translatedChars;   // WM_CHAR that TranslateMessage made
     bool translated = false;

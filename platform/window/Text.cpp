@@ -223,9 +223,8 @@ CSize CDC::GetTextExtent(const std::string& text) const {
 BOOL CDC::GetTextMetrics(TEXTMETRIC* lpMetrics) const {
     Layout layout(m_cr ? m_cr : measuringCairo());
     const CFont::Impl& font = fontOf(m_font);
-    PangoFontMetrics* metrics =
-        pango_context_get_metrics(pango_layout_get_context(layout.get()), font.description,
-                                  nullptr);
+    PangoFontMetrics* metrics = pango_context_get_metrics(pango_layout_get_context(layout.get()),
+                                                          font.description, nullptr);
     const auto toPixels = [](int units) { return (units + PANGO_SCALE / 2) / PANGO_SCALE; };
     lpMetrics->tmAscent = toPixels(pango_font_metrics_get_ascent(metrics));
     lpMetrics->tmDescent = toPixels(pango_font_metrics_get_descent(metrics));

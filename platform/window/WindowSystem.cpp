@@ -92,7 +92,9 @@ void rescheduleTimers() {
         state().host->wakeForTimer(nextTimerDue());
 }
 
-std::int64_t doubleClickTime() { return 500; }
+std::int64_t doubleClickTime() {
+    return 500;
+}
 
 } // namespace detail
 
@@ -112,7 +114,9 @@ void installHost(Host* newHost) {
     s.host = newHost;
 }
 
-Host* host() { return state().host; }
+Host* host() {
+    return state().host;
+}
 
 BOOL postMessageWithDeleter(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                             PayloadDeleter deleter) {
@@ -201,9 +205,8 @@ void fireDueTimers() {
             due.emplace_back(timer.hwnd, timer.id);
     }
     for (auto& [hwnd, id] : due) {
-        auto it = std::find_if(s.timers.begin(), s.timers.end(), [&](const Timer& t) {
-            return t.hwnd == hwnd && t.id == id;
-        });
+        auto it = std::find_if(s.timers.begin(), s.timers.end(),
+                               [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
         if (it == s.timers.end() || it->due > now)
             continue;
         it->due = now + std::max<UINT>(it->interval, 1);
@@ -215,6 +218,10 @@ void fireDueTimers() {
             DispatchMessage(&msg);
     }
     rescheduleTimers();
+}
+
+void setKeyboardGrab(HWND hwnd) {
+    state().keyGrab = hwnd;
 }
 
 void runModalLoop(const std::function<bool()>& done) {
@@ -234,7 +241,9 @@ HWND topLevelOf(HWND hwnd) {
     return data ? data->handle : nullptr;
 }
 
-std::vector<HWND> topLevelWindows() { return state().topLevels; }
+std::vector<HWND> topLevelWindows() {
+    return state().topLevels;
+}
 
 CRect windowRectInTopLevel(HWND hwnd) {
     WindowData* data = lookup(hwnd);
@@ -271,17 +280,27 @@ HWND windowFromPoint(HWND top, CPoint point) {
     }
 }
 
-double dialogBaseUnitX() { return 6.0 * state().scale; }
-double dialogBaseUnitY() { return 13.0 * state().scale; }
-void setDisplayScale(double scale) { state().scale = scale > 0 ? scale : 1.0; }
-double displayScale() { return state().scale; }
+double dialogBaseUnitX() {
+    return 6.0 * state().scale;
+}
+double dialogBaseUnitY() {
+    return 13.0 * state().scale;
+}
+void setDisplayScale(double scale) {
+    state().scale = scale > 0 ? scale : 1.0;
+}
+double displayScale() {
+    return state().scale;
+}
 
 Services& services() {
     static Services installed;
     return installed;
 }
 
-void installServices(Services installed) { services() = std::move(installed); }
+void installServices(Services installed) {
+    services() = std::move(installed);
+}
 
 MonitorInfo primaryMonitor() {
     if (auto& monitors = services().monitors) {

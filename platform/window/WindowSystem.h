@@ -28,10 +28,9 @@ BOOL postMessageWithDeleter(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 template <class T>
 BOOL postOwned(HWND hwnd, UINT message, std::unique_ptr<T> payload, LPARAM lParam = 0) {
     T* raw = payload.release();
-    return postMessageWithDeleter(hwnd, message, reinterpret_cast<WPARAM>(raw), lParam,
-                                  [](WPARAM w, LPARAM) {
-                                      std::unique_ptr<T> adopt(reinterpret_cast<T*>(w));
-                                  });
+    return postMessageWithDeleter(
+        hwnd, message, reinterpret_cast<WPARAM>(raw), lParam,
+        [](WPARAM w, LPARAM) { std::unique_ptr<T> adopt(reinterpret_cast<T*>(w)); });
 }
 
 // Delivers every posted message (in order) and every due timer.
@@ -42,6 +41,9 @@ std::int64_t nextTimerDue();
 
 // Runs nested until done() is true, as modal dialogs and popup menus do.
 void runModalLoop(const std::function<bool()>& done);
+
+// Keys go to this window (a popup menu) instead of the focus while it is set.
+void setKeyboardGrab(HWND hwnd);
 
 // Input from a host: points in the top-level window's client coordinates.
 void inputMouseMove(HWND top, CPoint point, unsigned state);

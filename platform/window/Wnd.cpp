@@ -437,9 +437,13 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
+BOOL CWnd::PreTranslateMessage(MSG*) {
+    return FALSE;
+}
 
-BOOL CWnd::PreCreateWindow(CREATESTRUCT&) { return TRUE; }
+BOOL CWnd::PreCreateWindow(CREATESTRUCT&) {
+    return TRUE;
+}
 
 CWnd* CWnd::GetParent() const {
     WindowData* data = lookup(m_hWnd);
@@ -455,7 +459,9 @@ CWnd* CWnd::GetOwner() const {
     return data ? FromHandle(data->parent) : nullptr;
 }
 
-CWnd* CWnd::GetTopLevelParent() const { return FromHandle(topLevelOf(m_hWnd)); }
+CWnd* CWnd::GetTopLevelParent() const {
+    return FromHandle(topLevelOf(m_hWnd));
+}
 
 CWnd* CWnd::GetDlgItem(int nID) const {
     WindowData* data = lookup(m_hWnd);
@@ -512,14 +518,18 @@ void CWnd::SetWindowText(const std::string& text) {
     ::SendMessage(m_hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
-void CWnd::GetWindowText(std::string& text) const { text = GetWindowTextString(); }
+void CWnd::GetWindowText(std::string& text) const {
+    text = GetWindowTextString();
+}
 
 std::string CWnd::GetWindowTextString() const {
     WindowData* data = lookup(m_hWnd);
     return data ? data->text : std::string();
 }
 
-int CWnd::GetWindowTextLength() const { return static_cast<int>(GetWindowTextString().size()); }
+int CWnd::GetWindowTextLength() const {
+    return static_cast<int>(GetWindowTextString().size());
+}
 
 void CWnd::SetDlgItemText(int nID, const std::string& text) {
     if (CWnd* item = GetDlgItem(nID))
@@ -730,7 +740,9 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
     return wasVisible;
 }
 
-BOOL CWnd::IsWindowVisible() const { return isVisibleChain(m_hWnd); }
+BOOL CWnd::IsWindowVisible() const {
+    return isVisibleChain(m_hWnd);
+}
 
 BOOL CWnd::EnableWindow(BOOL bEnable) {
     const HWND self = m_hWnd;
@@ -762,7 +774,9 @@ BOOL CWnd::IsWindowEnabled() const {
     return data && !(data->style & WS_DISABLED);
 }
 
-void CWnd::Invalidate(BOOL bErase) { invalidate(m_hWnd, nullptr, bErase != FALSE); }
+void CWnd::Invalidate(BOOL bErase) {
+    invalidate(m_hWnd, nullptr, bErase != FALSE);
+}
 
 void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase) {
     if (lpRect) {
@@ -800,13 +814,21 @@ void CWnd::RedrawWindow() {
     UpdateWindow();
 }
 
-CWnd* CWnd::SetFocus() { return FromHandle(::SetFocus(m_hWnd)); }
+CWnd* CWnd::SetFocus() {
+    return FromHandle(::SetFocus(m_hWnd));
+}
 
-CWnd* CWnd::GetFocus() { return FromHandle(state().focus); }
+CWnd* CWnd::GetFocus() {
+    return FromHandle(state().focus);
+}
 
-CWnd* CWnd::SetCapture() { return FromHandle(::SetCapture(m_hWnd)); }
+CWnd* CWnd::SetCapture() {
+    return FromHandle(::SetCapture(m_hWnd));
+}
 
-CWnd* CWnd::GetCapture() { return FromHandle(state().capture); }
+CWnd* CWnd::GetCapture() {
+    return FromHandle(state().capture);
+}
 
 UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, void*) {
     if (!lookup(m_hWnd))
@@ -815,9 +837,8 @@ UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, void*) {
     // The framework raises intervals below 10 ms to 10 ms.
     const UINT interval = std::max<UINT>(nElapse, 10);
     const std::int64_t due = nowMs() + interval;
-    auto it = std::find_if(s.timers.begin(), s.timers.end(), [&](const Timer& t) {
-        return t.hwnd == m_hWnd && t.id == nIDEvent;
-    });
+    auto it = std::find_if(s.timers.begin(), s.timers.end(),
+                           [&](const Timer& t) { return t.hwnd == m_hWnd && t.id == nIDEvent; });
     if (it != s.timers.end()) {
         it->interval = interval;
         it->due = due;
@@ -831,45 +852,104 @@ UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, void*) {
 BOOL CWnd::KillTimer(UINT_PTR nIDEvent) {
     SystemState& s = state();
     const auto before = s.timers.size();
-    s.timers.erase(std::remove_if(s.timers.begin(), s.timers.end(),
-                                  [&](const Timer& t) {
-                                      return t.hwnd == m_hWnd && t.id == nIDEvent;
-                                  }),
-                   s.timers.end());
+    s.timers.erase(
+        std::remove_if(s.timers.begin(), s.timers.end(),
+                       [&](const Timer& t) { return t.hwnd == m_hWnd && t.id == nIDEvent; }),
+        s.timers.end());
     rescheduleTimers();
     return s.timers.size() != before;
 }
 
-int CWnd::OnCreate(LPCREATESTRUCT) { return static_cast<int>(Default()); }
-void CWnd::OnDestroy() { Default(); }
-void CWnd::OnSize(UINT, int, int) { Default(); }
-void CWnd::OnMove(int, int) { Default(); }
-void CWnd::OnPaint() { Default(); }
-BOOL CWnd::OnEraseBkgnd(CDC*) { return static_cast<BOOL>(Default()); }
-void CWnd::OnTimer(UINT_PTR) { Default(); }
-void CWnd::OnLButtonDown(UINT, CPoint) { Default(); }
-void CWnd::OnLButtonUp(UINT, CPoint) { Default(); }
-void CWnd::OnLButtonDblClk(UINT, CPoint) { Default(); }
-void CWnd::OnRButtonDown(UINT, CPoint) { Default(); }
-void CWnd::OnRButtonUp(UINT, CPoint) { Default(); }
-void CWnd::OnMouseMove(UINT, CPoint) { Default(); }
-void CWnd::OnMouseHover(UINT, CPoint) { Default(); }
-void CWnd::OnMouseLeave() { Default(); }
-BOOL CWnd::OnMouseWheel(UINT, short, CPoint) { return static_cast<BOOL>(Default()); }
-void CWnd::OnKeyDown(UINT, UINT, UINT) { Default(); }
-void CWnd::OnKeyUp(UINT, UINT, UINT) { Default(); }
-void CWnd::OnChar(UINT, UINT, UINT) { Default(); }
-void CWnd::OnSetFocus(CWnd*) { Default(); }
-void CWnd::OnKillFocus(CWnd*) { Default(); }
-BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT) { return static_cast<BOOL>(Default()); }
-void CWnd::OnEnable(BOOL) { Default(); }
-void CWnd::OnClose() { Default(); }
-void CWnd::OnHScroll(UINT, UINT, CScrollBar*) { Default(); }
-void CWnd::OnVScroll(UINT, UINT, CScrollBar*) { Default(); }
-void CWnd::OnGetMinMaxInfo(MINMAXINFO*) { Default(); }
-void CWnd::OnActivate(UINT, CWnd*, BOOL) { Default(); }
-void CWnd::OnCaptureChanged(CWnd*) { Default(); }
-UINT CWnd::OnGetDlgCode() { return static_cast<UINT>(Default()); }
+int CWnd::OnCreate(LPCREATESTRUCT) {
+    return static_cast<int>(Default());
+}
+void CWnd::OnDestroy() {
+    Default();
+}
+void CWnd::OnSize(UINT, int, int) {
+    Default();
+}
+void CWnd::OnMove(int, int) {
+    Default();
+}
+void CWnd::OnPaint() {
+    Default();
+}
+BOOL CWnd::OnEraseBkgnd(CDC*) {
+    return static_cast<BOOL>(Default());
+}
+void CWnd::OnTimer(UINT_PTR) {
+    Default();
+}
+void CWnd::OnLButtonDown(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnLButtonUp(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnLButtonDblClk(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnRButtonDown(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnRButtonUp(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnMouseMove(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnMouseHover(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnMouseLeave() {
+    Default();
+}
+BOOL CWnd::OnMouseWheel(UINT, short, CPoint) {
+    return static_cast<BOOL>(Default());
+}
+void CWnd::OnKeyDown(UINT, UINT, UINT) {
+    Default();
+}
+void CWnd::OnKeyUp(UINT, UINT, UINT) {
+    Default();
+}
+void CWnd::OnChar(UINT, UINT, UINT) {
+    Default();
+}
+void CWnd::OnSetFocus(CWnd*) {
+    Default();
+}
+void CWnd::OnKillFocus(CWnd*) {
+    Default();
+}
+BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT) {
+    return static_cast<BOOL>(Default());
+}
+void CWnd::OnEnable(BOOL) {
+    Default();
+}
+void CWnd::OnClose() {
+    Default();
+}
+void CWnd::OnHScroll(UINT, UINT, CScrollBar*) {
+    Default();
+}
+void CWnd::OnVScroll(UINT, UINT, CScrollBar*) {
+    Default();
+}
+void CWnd::OnGetMinMaxInfo(MINMAXINFO*) {
+    Default();
+}
+void CWnd::OnActivate(UINT, CWnd*, BOOL) {
+    Default();
+}
+void CWnd::OnCaptureChanged(CWnd*) {
+    Default();
+}
+UINT CWnd::OnGetDlgCode() {
+    return static_cast<UINT>(Default());
+}
 void CWnd::DrawItem(LPDRAWITEMSTRUCT) {}
 void CWnd::MeasureItem(LPMEASUREITEMSTRUCT) {}
 
@@ -888,9 +968,13 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return postMessageWithDeleter(hwnd, message, wParam, lParam, {});
 }
 
-BOOL IsWindow(HWND hwnd) { return lookup(hwnd) != nullptr; }
+BOOL IsWindow(HWND hwnd) {
+    return lookup(hwnd) != nullptr;
+}
 
-HWND GetFocus() { return state().focus; }
+HWND GetFocus() {
+    return state().focus;
+}
 
 HWND SetFocus(HWND hwnd) {
     const HWND old = state().focus;
@@ -900,7 +984,9 @@ HWND SetFocus(HWND hwnd) {
     return old;
 }
 
-HWND GetCapture() { return state().capture; }
+HWND GetCapture() {
+    return state().capture;
+}
 
 HWND SetCapture(HWND hwnd) {
     const HWND old = state().capture;
@@ -1027,6 +1113,10 @@ BOOL MessageBeep(UINT uType) {
     return TRUE;
 }
 
-CWnd* AfxGetMainWnd() { return state().mainWnd; }
+CWnd* AfxGetMainWnd() {
+    return state().mainWnd;
+}
 
-void AfxSetMainWnd(CWnd* pWnd) { state().mainWnd = pWnd; }
+void AfxSetMainWnd(CWnd* pWnd) {
+    state().mainWnd = pWnd;
+}

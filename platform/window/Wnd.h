@@ -110,10 +110,11 @@ public:
     BOOL KillTimer(UINT_PTR nIDEvent);
 
     // The program's own messages, mapped per window as the message map does.
-    template <class T>
-    void mapMessage(UINT message, LRESULT (T::*handler)(WPARAM, LPARAM)) {
+    template <class T> void mapMessage(UINT message, LRESULT (T::*handler)(WPARAM, LPARAM)) {
         T* self = static_cast<T*>(this);
-        m_messageMap[message] = [self, handler](WPARAM w, LPARAM l) { return (self->*handler)(w, l); };
+        m_messageMap[message] = [self, handler](WPARAM w, LPARAM l) {
+            return (self->*handler)(w, l);
+        };
     }
     void mapMessage(UINT message, std::function<LRESULT(WPARAM, LPARAM)> handler) {
         m_messageMap[message] = std::move(handler);

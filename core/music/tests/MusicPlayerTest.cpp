@@ -169,6 +169,18 @@ TEST_F(FakePlayback, FrameLimitStopsTheTicks) {
     EXPECT_EQ(player.piece().framesPlayed, 2400);
 }
 
+TEST_F(FakePlayback, AnUncomposedPiecePlaysSilence) {
+    CMusicInstrumentCatalogue catalogue;
+    initInstrumentCatalogue(catalogue);
+    const CMusic empty;
+    ASSERT_TRUE(player.start(empty, &catalogue, 1'000'000, kRate));
+    setLevels(player, Levels{});
+    play(10 * kMusicBlockFrames);
+    EXPECT_EQ(player.framesStepped(), 92 * 240);
+    EXPECT_TRUE(notesOn(false).empty());
+    EXPECT_TRUE(notesOn(true).empty());
+}
+
 TEST_F(FakePlayback, PansStayWithinTheStereoField) {
     for (const int mode : {1, 2}) {
         ComposedPiece piece(40 + static_cast<std::uint32_t>(mode));

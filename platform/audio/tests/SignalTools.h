@@ -145,7 +145,8 @@ inline std::string programOutput(const std::string& command) {
             out.append(buffer, got);
         ::pclose(pipe);
     }
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
+    // ffprobe's csv may end a line with empty fields.
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ','))
         out.pop_back();
     return out;
 }
@@ -163,5 +164,34 @@ inline double probeDurationSeconds(const std::string& path) {
                                    path + "'")
                          .c_str());
 }
+
+} // namespace testing_audio
+
+namespace testing_audio {
+
+// A null sink of this test process on the test server, so that tests running in parallel
+// never hear each other. Removed again at the end of the test.
+class PrivateSink {
+public:
+    explicit PrivateSink(const std::string& tag) {
+        name_ = "orven_test_" + tag + "_" + std::to_string(::getpid());
+        module_ = programOutput("pactl load-module module-null-sink sink_name=" + name_ +
+                                " sink_properties=device.description=" + name_);
+    }
+    ~PrivateSink() {
+        if (!module_.empty())
+            runProgram({"pactl", "unload-module", module_});
+    }
+    PrivateSink(const PrivateSink&) = delete;
+    PrivateSink& operator=(const PrivateSink&) = delete;
+
+    bool loaded() const { return !module_.empty(); }
+    const std::string& name() const { return name_; }
+    std::string monitor() const { return name_ + ".monitor"; }
+
+private:
+    std::string name_;
+    std::string module_;
+};
 
 } // namespace testing_audio

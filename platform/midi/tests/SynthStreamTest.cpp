@@ -15,8 +15,11 @@ constexpr const char* kTestFont = ORVEN_TEST_SOUNDFONT;
 
 std::unique_ptr<platform::midi::MidiStream> openStream() {
     std::string error;
-    auto stream = platform::midi::createSynthStream(128, kRate, error);
-    EXPECT_NE(stream, nullptr) << error;
+    auto renderer = platform::midi::createSynthRenderer(128, kRate, error);
+    EXPECT_NE(renderer, nullptr) << error;
+    auto stream =
+        renderer ? std::make_unique<platform::midi::MidiStream>(std::move(renderer), 128, kRate)
+                 : nullptr;
     auto font = platform::midi::SoundFont::load(kTestFont, error);
     EXPECT_NE(font, nullptr) << error;
     if (!stream || !font)
@@ -92,6 +95,32 @@ TEST(SynthStream, PanControllerMovesTheNote) {
     const auto centred = renderNote(*stream, 3, 60, 8192);
     EXPECT_NEAR(spectrum::rms(centred, 0), spectrum::rms(centred, 1),
                 0.05 * spectrum::rms(centred, 0));
+}
+
+TEST(SynthStream, ANewStreamStartsCleanAfterAnotherClosed) {
+    {
+        auto used = openStream();
+        ASSERT_NE(used, nullptr);
+        used->event(3, MidiEvent::Pan, 0);
+        used->event(3, MidiEvent::Program, 48);
+        used->event(3, MidiEvent::Note, 60 + 256 * 100); // left sounding
+        used->event(5, MidiEvent::Drums, 1);
+        std::vector<float> out(2 * 1024);
+        used->read(out.data(), 1024);
+    }
+    auto stream = openStream();
+    ASSERT_NE(stream, nullptr);
+    std::vector<float> out(2 * 4096);
+    ASSERT_EQ(stream->read(out.data(), 4096), 4096);
+    EXPECT_EQ(spectrum::rms(out, 0) + spectrum::rms(out, 1), 0.0);
+    EXPECT_EQ(stream->getPosition(), 4096u * 8);
+
+    const auto centred = renderNote(*stream, 3, 60, 8192);
+    EXPECT_NEAR(spectrum::rms(centred, 0), spectrum::rms(centred, 1),
+                0.05 * spectrum::rms(centred, 0));
+    const auto melodic = renderNote(*stream, 5, 57);
+    const auto bins = spectrum::magnitudes(melodic, 0, 2048, 16384);
+    EXPECT_NEAR(spectrum::peakFrequency(bins, kRate, 50, 5000), 220.0, 2.2);
 }
 
 TEST(SynthStream, FontLoadsOnceForTheProcessAndMissingFilesFail) {

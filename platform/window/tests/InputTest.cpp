@@ -1,5 +1,5 @@
-#include "platform/testhost/TestHost.h"
 #include "Probe.h"
+#include "platform/testhost/TestHost.h"
 
 #include <gtest/gtest.h>
 
@@ -57,82 +57,82 @@ TEST_P(MessageOrder, MatchesTheFramework) {
 
 INSTANTIATE_TEST_SUITE_P(
     Input, MessageOrder,
-    testing::Values(
-        OrderCase{"click",
-                  [](Tree& t) { t.host.click(Tree::screen(t.a, 5, 6)); },
-                  {"a:move(5,6)", "a:down(5,6)", "a:up(5,6)"}},
-        OrderCase{"doubleClickIsDownUpDoubleUp",
-                  [](Tree& t) { t.host.doubleClick(Tree::screen(t.a, 5, 6)); },
-                  {"a:move(5,6)", "a:down(5,6)", "a:up(5,6)", "a:move(5,6)", "a:dblclk(5,6)",
-                   "a:up(5,6)"}},
-        OrderCase{"slowSecondClickIsAnotherDown",
-                  [](Tree& t) {
-                      const CPoint p = Tree::screen(t.a, 5, 6);
-                      t.host.click(p);
-                      t.host.fakes.clock->now += 600;
-                      t.host.click(p);
-                  },
-                  {"a:move(5,6)", "a:down(5,6)", "a:up(5,6)", "a:move(5,6)", "a:down(5,6)",
-                   "a:up(5,6)"}},
-        OrderCase{"secondClickElsewhereIsAnotherDown",
-                  [](Tree& t) {
-                      t.host.click(Tree::screen(t.a, 5, 6));
-                      t.host.click(Tree::screen(t.a, 15, 6));
-                  },
-                  {"a:move(5,6)", "a:down(5,6)", "a:up(5,6)", "a:move(15,6)", "a:down(15,6)",
-                   "a:up(15,6)"}},
-        OrderCase{"tripleClickIsDoubleThenDown",
-                  [](Tree& t) {
-                      const CPoint p = Tree::screen(t.a, 5, 6);
-                      t.host.doubleClick(p);
-                      t.host.click(p);
-                  },
-                  {"a:move(5,6)", "a:down(5,6)", "a:up(5,6)", "a:move(5,6)", "a:dblclk(5,6)",
-                   "a:up(5,6)", "a:move(5,6)", "a:down(5,6)", "a:up(5,6)"}},
-        OrderCase{"leaveWhenEnteringAChild",
-                  [](Tree& t) {
-                      t.a.trackLeave = true;
-                      t.host.moveTo(Tree::screen(t.a, 5, 6));
-                      t.host.moveTo(Tree::screen(t.a, 55, 25));
-                  },
-                  {"a:move(5,6)", "a:leave", "b:move(5,5)"}},
-        OrderCase{"leaveWhenLeavingTheWindow",
-                  [](Tree& t) {
-                      t.a.trackLeave = true;
-                      t.host.moveTo(Tree::screen(t.a, 5, 6));
-                      t.host.moveTo(Tree::screen(t.top, 200, 150));
-                  },
-                  {"a:move(5,6)", "a:leave", "top:move(200,150)"}},
-        OrderCase{"noLeaveWithoutTracking",
-                  [](Tree& t) {
-                      t.host.moveTo(Tree::screen(t.a, 5, 6));
-                      t.host.moveTo(Tree::screen(t.top, 200, 150));
-                  },
-                  {"a:move(5,6)", "top:move(200,150)"}},
-        OrderCase{"leaveWhenThePointerLeavesTheNativeWindow",
-                  [](Tree& t) {
-                      t.a.trackLeave = true;
-                      t.host.moveTo(Tree::screen(t.a, 5, 6));
-                      t.host.moveTo(CPoint(20, 20));
-                  },
-                  {"a:move(5,6)", "a:leave"}},
-        OrderCase{"hoverAfterRestingForTheHoverTime",
-                  [](Tree& t) {
-                      t.a.trackHover = true;
-                      t.host.moveTo(Tree::screen(t.a, 5, 6));
-                      t.host.advance(99);
-                      t.log.push_back("--");
-                      t.host.advance(1);
-                  },
-                  {"a:move(5,6)", "--", "a:hover(5,6)"}},
-        OrderCase{"wheelInNotchesWithModifiers",
-                  [](Tree& t) {
-                      t.host.moveTo(Tree::screen(t.b, 1, 1));
-                      t.host.wheel(-120);
-                      t.host.modifiers = platform::window::kControl;
-                      t.host.wheel(240);
-                  },
-                  {"b:move(1,1)", "b:wheel-120", "b:wheel240+ctrl"}}),
+    testing::Values(OrderCase{"click",
+                              [](Tree& t) { t.host.click(Tree::screen(t.a, 5, 6)); },
+                              {"a:move(5,6)", "a:down(5,6)", "a:up(5,6)"}},
+                    OrderCase{"doubleClickIsDownUpDoubleUp",
+                              [](Tree& t) { t.host.doubleClick(Tree::screen(t.a, 5, 6)); },
+                              {"a:move(5,6)", "a:down(5,6)", "a:up(5,6)", "a:move(5,6)",
+                               "a:dblclk(5,6)", "a:up(5,6)"}},
+                    OrderCase{"slowSecondClickIsAnotherDown",
+                              [](Tree& t) {
+                                  const CPoint p = Tree::screen(t.a, 5, 6);
+                                  t.host.click(p);
+                                  t.host.fakes.clock->now += 600;
+                                  t.host.click(p);
+                              },
+                              {"a:move(5,6)", "a:down(5,6)", "a:up(5,6)", "a:move(5,6)",
+                               "a:down(5,6)", "a:up(5,6)"}},
+                    OrderCase{"secondClickElsewhereIsAnotherDown",
+                              [](Tree& t) {
+                                  t.host.click(Tree::screen(t.a, 5, 6));
+                                  t.host.click(Tree::screen(t.a, 15, 6));
+                              },
+                              {"a:move(5,6)", "a:down(5,6)", "a:up(5,6)", "a:move(15,6)",
+                               "a:down(15,6)", "a:up(15,6)"}},
+                    OrderCase{"tripleClickIsDoubleThenDown",
+                              [](Tree& t) {
+                                  const CPoint p = Tree::screen(t.a, 5, 6);
+                                  t.host.doubleClick(p);
+                                  t.host.click(p);
+                              },
+                              {"a:move(5,6)", "a:down(5,6)", "a:up(5,6)", "a:move(5,6)",
+                               "a:dblclk(5,6)", "a:up(5,6)", "a:move(5,6)", "a:down(5,6)",
+                               "a:up(5,6)"}},
+                    OrderCase{"leaveWhenEnteringAChild",
+                              [](Tree& t) {
+                                  t.a.trackLeave = true;
+                                  t.host.moveTo(Tree::screen(t.a, 5, 6));
+                                  t.host.moveTo(Tree::screen(t.a, 55, 25));
+                              },
+                              {"a:move(5,6)", "a:leave", "b:move(5,5)"}},
+                    OrderCase{"leaveWhenLeavingTheWindow",
+                              [](Tree& t) {
+                                  t.a.trackLeave = true;
+                                  t.host.moveTo(Tree::screen(t.a, 5, 6));
+                                  t.host.moveTo(Tree::screen(t.top, 200, 150));
+                              },
+                              {"a:move(5,6)", "a:leave", "top:move(200,150)"}},
+                    OrderCase{"noLeaveWithoutTracking",
+                              [](Tree& t) {
+                                  t.host.moveTo(Tree::screen(t.a, 5, 6));
+                                  t.host.moveTo(Tree::screen(t.top, 200, 150));
+                              },
+                              {"a:move(5,6)", "top:move(200,150)"}},
+                    OrderCase{"leaveWhenThePointerLeavesTheNativeWindow",
+                              [](Tree& t) {
+                                  t.a.trackLeave = true;
+                                  t.host.moveTo(Tree::screen(t.a, 5, 6));
+                                  t.host.moveTo(CPoint(20, 20));
+                              },
+                              {"a:move(5,6)", "a:leave"}},
+                    OrderCase{"hoverAfterRestingForTheHoverTime",
+                              [](Tree& t) {
+                                  t.a.trackHover = true;
+                                  t.host.moveTo(Tree::screen(t.a, 5, 6));
+                                  t.host.advance(99);
+                                  t.log.push_back("--");
+                                  t.host.advance(1);
+                              },
+                              {"a:move(5,6)", "--", "a:hover(5,6)"}},
+                    OrderCase{"wheelInNotchesWithModifiers",
+                              [](Tree& t) {
+                                  t.host.moveTo(Tree::screen(t.b, 1, 1));
+                                  t.host.wheel(-120);
+                                  t.host.modifiers = platform::window::kControl;
+                                  t.host.wheel(240);
+                              },
+                              {"b:move(1,1)", "b:wheel-120", "b:wheel240+ctrl"}}),
     [](const testing::TestParamInfo<OrderCase>& info) { return info.param.name; });
 
 TEST(Input, CaptureKeepsTheWindowAcrossItsEdge) {
@@ -144,7 +144,7 @@ TEST(Input, CaptureKeepsTheWindowAcrossItsEdge) {
     const Step steps[] = {
         {{5, 5}, false, "a:move(5,5)"},
         {{-5, 100}, false, "a:move(-5,100)"}, // over the top-level, outside a
-        {{400, 10}, false, "a:move(400,10)"},    // outside the native window
+        {{400, 10}, false, "a:move(400,10)"}, // outside the native window
         {{-5, 100}, true, "a:up(-5,100)"},
     };
     Tree tree;
@@ -173,14 +173,20 @@ TEST(Input, DisabledSubtreeGetsNoInput) {
         Log expected;
     };
     const Case cases[] = {
-        {"clickOnChildOfDisabledParent", [](Tree& t) { t.a.EnableWindow(FALSE); },
-         [](Tree& t) { t.host.click(Tree::screen(t.b, 2, 2)); }, {}},
-        {"clickOnDisabledWindow", [](Tree& t) { t.b.EnableWindow(FALSE); },
-         [](Tree& t) { t.host.click(Tree::screen(t.b, 2, 2)); }, {}},
-        {"siblingAreaStillWorks", [](Tree& t) { t.b.EnableWindow(FALSE); },
+        {"clickOnChildOfDisabledParent",
+         [](Tree& t) { t.a.EnableWindow(FALSE); },
+         [](Tree& t) { t.host.click(Tree::screen(t.b, 2, 2)); },
+         {}},
+        {"clickOnDisabledWindow",
+         [](Tree& t) { t.b.EnableWindow(FALSE); },
+         [](Tree& t) { t.host.click(Tree::screen(t.b, 2, 2)); },
+         {}},
+        {"siblingAreaStillWorks",
+         [](Tree& t) { t.b.EnableWindow(FALSE); },
          [](Tree& t) { t.host.click(Tree::screen(t.a, 2, 2)); },
          {"a:move(2,2)", "a:down(2,2)", "a:up(2,2)"}},
-        {"disabledTopLevel", [](Tree& t) { t.top.EnableWindow(FALSE); },
+        {"disabledTopLevel",
+         [](Tree& t) { t.top.EnableWindow(FALSE); },
          [](Tree& t) {
              t.host.click(Tree::screen(t.a, 2, 2));
              t.host.wheel(120);
@@ -192,7 +198,8 @@ TEST(Input, DisabledSubtreeGetsNoInput) {
              t.top.EnableWindow(FALSE);
              t.log.clear();
          },
-         [](Tree& t) { t.host.key('A', "a"); }, {}},
+         [](Tree& t) { t.host.key('A', "a"); },
+         {}},
         {"reEnabledGetsInputAgain",
          [](Tree& t) {
              t.a.EnableWindow(FALSE);

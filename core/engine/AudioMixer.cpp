@@ -1,0 +1,383 @@
+#include "core/engine/AudioMixer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <system_error>
+
+#include "core/engine/SoundTone.h"
+#include "core/model/Graph.h"
+#include "core/model/SessionStepper.h"
+#include "core/model/Tracks.h"
+
+namespace {
+// The master curve is evaluated every this many frames and interpolated in between.
+constexpr unsigned kMasterStepFrames = 32;
+} // namespace
+
+CAudioMixer::~CAudioMixer() {
+    stopExport();
+}
+
+bool CAudioMixer::fail(const std::string& text, const std::string& details) {
+    errorText_ = details.empty() ? text : text + "\n" + details;
+    freeLanes();
+    return false;
+}
+
+std::unique_ptr<CSound> CAudioMixer::createSound(int trackKind) {
+    switch (trackKind) {
+    case TypeTrack::Tone:
+        return std::make_unique<CSoundTone>();
+    default:
+        return nullptr;
+    }
+}
+
+void CAudioMixer::computeEndFrame() {
+    double latest = 0.0;
+    for (int t = 0; t < tracks_->getCount(); ++t) {
+        const CSegments& segments = tracks_->getTrack(t).segments;
+        for (int s = 0; s < segments.getCount(); ++s) {
+            latest = std::max(latest, segments.getSegment(s)->end);
+        }
+    }
+    endFrame_ = static_cast<unsigned>(latest * sessionLength_ * sampleRate_);
+}
+
+bool CAudioMixer::createLanes() {
+    const int trackCount = tracks_->getCount();
+    try {
+        laneCount_ = 2 * trackCount;
+        lanes_ = std::make_unique<CMixerLane[]>(static_cast<std::size_t>(laneCount_));
+    } catch (const std::bad_alloc&) {
+        laneCount_ = 0;
+        return fail("Failed to create the mixer internal tracks.");
+    }
+    for (int t = 0; t < trackCount; ++t) {
+        const CTrack& track = tracks_->getTrack(t);
+        const bool audible = tracks_->isTrackAudible(t);
+        for (int s = 0; s < track.segments.getCount(); ++s) {
+            lanes_[2 * t + s % 2].segments.push_back(track.segments.getSegment(s));
+        }
+        for (int l = 2 * t; l < 2 * t + 2; ++l) {
+            CMixerLane& lane = lanes_[l];
+            lane.active = audible && lane.count() > 0;
+            // Lanes without segments never render, so they need no generator.
+            if (lane.count() > 0) {
+                lane.sound = createSound(track.type);
+                if (!lane.sound) {
+                    return fail("Failed to allocate a mixer memory sound object.");
+                }
+            }
+            try {
+                lane.block.assign(2 * kMixerBlockFrames, 0.0f);
+                lane.effects = std::make_unique<CEffectsChain>();
+                lane.effects->prepare(sampleRate_);
+            } catch (const std::bad_alloc&) {
+                return fail("Failed to allocate a mixer memory track block.");
+            }
+            lane.index = -1;
+            locateSegment(lane);
+            lane.needsInit = true;
+        }
+    }
+    return true;
+}
+
+void CAudioMixer::locateSegment(CMixerLane& lane) {
+    for (int i = 0; i < lane.count(); ++i) {
+        const CSegment* segment = lane.segments[i];
+        if ((startFraction_ >= segment->start && startFraction_ < segment->end) ||
+            segment->start >= startFraction_) {
+            lane.index = i;
+            lane.startFrame = static_cast<unsigned>(totalFrames_ * segment->start);
+            lane.endFrame = static_cast<unsigned>(totalFrames_ * segment->end);
+            return;
+        }
+    }
+}
+
+void CAudioMixer::nextSegment(CMixerLane& lane) {
+    ++lane.index;
+    if (lane.hasCurrentSegment()) {
+        const CSegment* segment = lane.segments[lane.index];
+        lane.startFrame = static_cast<unsigned>(totalFrames_ * segment->start);
+        lane.endFrame = static_cast<unsigned>(totalFrames_ * segment->end);
+        lane.needsInit = true;
+    }
+}
+
+void CAudioMixer::freeLanes() {
+    lanes_.reset();
+    laneCount_ = 0;
+}
+
+bool CAudioMixer::prepare(const CMixerStartParams& params) {
+    stopExport();
+    errorText_.clear();
+    if (!params.tracks) {
+        return fail("Failed to create the mixer internal tracks.");
+    }
+    stop_ = false;
+    tracks_ = params.tracks;
+    sampleRate_ = params.sampleRate;
+    sessionLength_ = params.sessionLength;
+    startFraction_ = std::clamp(params.startFraction, 0.0, 1.0);
+    totalFrames_ = sampleRate_ * sessionLength_;
+    startFrame_ = currentFrame_ = blockStart_ =
+        static_cast<unsigned>(std::floor(sessionLength_ * startFraction_ * sampleRate_));
+    computeEndFrame();
+    brainwaves_ = params.brainwaves;
+    bilateral_ = params.bilateral;
+    if (brainwaves_) {
+        brainwaves_->start(startFrame_, static_cast<int>(sampleRate_), totalFrames_);
+    }
+    if (bilateral_) {
+        bilateral_->start(startFrame_, static_cast<int>(sampleRate_), totalFrames_);
+    }
+    masterCurve_ = params.masterCurve;
+    errorWindow_ = params.errorWindow;
+    error_ = false;
+    if (!createLanes()) {
+        return false;
+    }
+    started_.reset();
+    request_.reset();
+    done_.reset();
+    try {
+        thread_ = std::thread([this] { mixerThreadProc(); });
+    } catch (const std::system_error&) {
+        return fail("Failed to start the mixer thread.");
+    }
+    started_.wait();
+    return true;
+}
+
+bool CAudioMixer::startExport(const CMixerStartParams& params) {
+    return prepare(params);
+}
+
+unsigned CAudioMixer::pullBlock(float* buffer, unsigned frames) {
+    if (!thread_.joinable() || stop_.load() || !running_.load() || buffer == nullptr) {
+        return 0;
+    }
+    block_ = buffer;
+    blockFrames_ = std::min(frames, kMixerBlockFrames);
+    request_.set();
+    done_.wait();
+    return blockFrames_;
+}
+
+void CAudioMixer::stopThread() {
+    if (!thread_.joinable()) {
+        return;
+    }
+    stop_ = true;
+    request_.set();
+    thread_.join();
+    running_ = false;
+}
+
+void CAudioMixer::stopExport() {
+    stopThread();
+    freeLanes();
+}
+
+void CAudioMixer::updateLaneStates(const CTracks& tracks) {
+    const int trackCount = std::min(tracks.getCount(), laneCount_ / 2);
+    for (int t = 0; t < trackCount; ++t) {
+        const bool audible = tracks.isTrackAudible(t);
+        lanes_[2 * t].active = audible;
+        lanes_[2 * t + 1].active = audible;
+    }
+}
+
+void CAudioMixer::mixerThreadProc() {
+    running_ = currentFrame_ < endFrame_;
+    started_.set();
+    request_.wait();
+    while (!stop_.load()) {
+        if (currentFrame_ < endFrame_) {
+            mixBlock(block_, blockFrames_);
+        } else {
+            std::memset(block_, 0, sizeof(float) * 2 * blockFrames_);
+            running_ = false;
+        }
+        done_.set();
+        request_.wait();
+    }
+    running_ = false;
+}
+
+void CAudioMixer::stepSteppers(unsigned frames) {
+    for (CSessionStepper* stepper :
+         {static_cast<CSessionStepper*>(brainwaves_), static_cast<CSessionStepper*>(bilateral_)}) {
+        if (stepper) {
+            stepper->setPosition(blockStart_);
+            for (unsigned i = 0; i < frames; ++i) {
+                stepper->step();
+            }
+        }
+    }
+}
+
+void CAudioMixer::mixBlock(float* out, unsigned frames) {
+    std::memset(out, 0, sizeof(float) * 2 * frames);
+    blockStart_ = currentFrame_;
+    bool stepped = false;
+    for (int l = 0; l < laneCount_; ++l) {
+        CMixerLane& lane = lanes_[l];
+        if (!renderLane(lane, frames)) {
+            currentFrame_ = blockStart_ + frames;
+            return;
+        }
+        stepped = stepped || lane.rendered;
+    }
+    // Every lane silent: the session steppers still keep time, so that the modulation
+    // goes on in phase when a lane comes back.
+    if (!stepped) {
+        stepSteppers(frames);
+    }
+    for (int l = 0; l < laneCount_; ++l) {
+        const CMixerLane& lane = lanes_[l];
+        if (!lane.rendered) {
+            continue;
+        }
+        const float* in = lane.block.data();
+        for (unsigned i = 0; i < 2 * frames; ++i) {
+            out[i] += in[i];
+        }
+    }
+    const double last = totalFrames_ > 1 ? totalFrames_ - 1.0 : 1.0;
+    auto gainAt = [&](unsigned frame) {
+        return masterCurve_ ? 2.0 * masterCurve_->evaluate((blockStart_ + frame) / last) : 2.0;
+    };
+    double from = gainAt(0);
+    for (unsigned anchor = 0; anchor < frames; anchor += kMasterStepFrames) {
+        const unsigned count = std::min(kMasterStepFrames, frames - anchor);
+        const double to = gainAt(anchor + kMasterStepFrames);
+        const double slope = (to - from) / kMasterStepFrames;
+        for (unsigned i = 0; i < count; ++i) {
+            const double gain = from + slope * i;
+            float* frame = out + 2 * (anchor + i);
+            frame[0] = static_cast<float>(frame[0] * gain);
+            frame[1] = static_cast<float>(frame[1] * gain);
+        }
+        from = to;
+    }
+    currentFrame_ = blockStart_ + frames;
+}
+
+bool CAudioMixer::renderLane(CMixerLane& lane, unsigned frames) {
+    currentFrame_ = blockStart_;
+    lane.rendered = lane.active.load() && lane.hasCurrentSegment();
+    if (!lane.rendered) {
+        if (lane.sound) {
+            for (unsigned i = 0; i < frames; ++i) {
+                lane.sound->advanceSessionFrame();
+            }
+        }
+        return true;
+    }
+    std::fill_n(lane.block.begin(), 2 * frames, 0.0f);
+    if (brainwaves_) {
+        brainwaves_->setPosition(blockStart_);
+    }
+    if (bilateral_) {
+        bilateral_->setPosition(blockStart_);
+    }
+    lane.unprocessedFrom = 0;
+    for (unsigned i = 0; i < frames; ++i) {
+        if (!renderLaneFrame(lane, i, frames)) {
+            return false;
+        }
+        ++currentFrame_;
+        if (brainwaves_) {
+            brainwaves_->step();
+        }
+        if (bilateral_) {
+            bilateral_->step();
+        }
+    }
+    if (lane.effects->isOpen() && lane.unprocessedFrom < frames) {
+        lane.effects->process(lane.block.data() + 2 * lane.unprocessedFrom,
+                              frames - lane.unprocessedFrom);
+    }
+    return true;
+}
+
+// The frames of the ending segment in this block still go through its effects before the
+// chain closes.
+void CAudioMixer::endSegment(CMixerLane& lane, unsigned frame) {
+    if (lane.effects->isOpen() && lane.unprocessedFrom < frame) {
+        lane.effects->process(lane.block.data() + 2 * lane.unprocessedFrom,
+                              frame - lane.unprocessedFrom);
+    }
+    lane.unprocessedFrom = frame;
+    lane.sound->terminate();
+    nextSegment(lane);
+}
+
+void CAudioMixer::bindSound(CMixerLane& lane) {
+    CSegment* segment = lane.segments[lane.index];
+    CSound::Binding binding;
+    binding.sampleRate = sampleRate_;
+    binding.sessionLength = sessionLength_;
+    binding.segment = segment;
+    binding.effects = lane.effects.get();
+    binding.segmentStartFrame = lane.startFrame;
+    binding.segmentEndFrame = lane.endFrame;
+    binding.position = currentFrame_ - lane.startFrame;
+    binding.segmentFrames =
+        static_cast<unsigned>(std::floor((segment->end - segment->start) * totalFrames_));
+    binding.sessionFrame = currentFrame_;
+    binding.brainwaves = brainwaves_;
+    binding.bilateral = bilateral_;
+    binding.masterCurve = masterCurve_;
+    lane.sound->bind(binding);
+}
+
+bool CAudioMixer::renderLaneFrame(CMixerLane& lane, unsigned frame, unsigned frames) {
+    if (!lane.active.load() || error_.load()) {
+        lane.sound->advanceSessionFrame();
+        return true;
+    }
+    // A segment that is over ends here, also one that ended while its lane was muted.
+    while (lane.hasCurrentSegment() && currentFrame_ >= lane.endFrame) {
+        endSegment(lane, frame);
+    }
+    if (!lane.hasCurrentSegment()) {
+        lane.sound->advanceSessionFrame();
+        return true;
+    }
+    const bool inside = lane.startFrame <= currentFrame_ && currentFrame_ < lane.endFrame;
+    if (inside && lane.needsInit) {
+        bindSound(lane);
+        if (!lane.sound->init()) {
+            postError(*lane.sound);
+            return false;
+        }
+        lane.needsInit = false;
+        lane.unprocessedFrom = frame;
+    }
+    if (!inside) {
+        return true;
+    }
+    float* out = lane.block.data() + 2 * frame;
+    if (!lane.sound->renderFrame(out, frames)) {
+        postError(*lane.sound);
+        return false;
+    }
+    lane.sound->processFrame(out);
+    lane.sound->advance();
+    return true;
+}
+
+void CAudioMixer::postError(const CSound& sound) {
+    if (errorWindow_) {
+        errorWindow_(std::make_unique<std::string>(sound.getErrorText()));
+    }
+    error_ = true;
+}

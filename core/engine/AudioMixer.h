@@ -1,0 +1,91 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "core/engine/MixerEvent.h"
+#include "core/engine/MixerLane.h"
+#include "core/engine/MixerStartParams.h"
+#include "core/engine/SpectrumBands.h"
+
+class CTracks;
+
+inline constexpr const char* kAudioMixerCaption = "Audio Mixer";
+
+// Renders a session into stereo 32-bit float frames on a thread of its own, one block per
+// request: asked by the output stream while playing, pulled by the caller while exporting.
+// Everything a run needs is allocated when it starts; rendering allocates nothing and
+// takes no lock but the curves' own.
+class CAudioMixer {
+public:
+    CAudioMixer() = default;
+    CAudioMixer(const CAudioMixer&) = delete;
+    CAudioMixer& operator=(const CAudioMixer&) = delete;
+    ~CAudioMixer();
+
+    bool startExport(const CMixerStartParams& params);
+    // Export: renders min(frames, kMixerBlockFrames) frames into buffer and returns the
+    // count; 0 when stopped or when the mixer no longer runs. Check hasError() after each
+    // pull: a failed generator leaves the rest of the run silent.
+    unsigned pullBlock(float* buffer, unsigned frames);
+    void stopExport();
+
+    bool isRunning() const { return running_.load(); }
+    // A generator failed during the run; its text went to the error window.
+    bool hasError() const { return error_.load(); }
+    unsigned getEndFrame() const { return endFrame_; }
+    unsigned getTotalFrames() const { return totalFrames_; }
+    // The text of the last failure to start.
+    const std::string& getErrorText() const { return errorText_; }
+
+    // After mute or solo changes while running.
+    void updateLaneStates(const CTracks& tracks);
+
+private:
+    bool prepare(const CMixerStartParams& params);
+    void computeEndFrame();
+    bool createLanes();
+    static std::unique_ptr<CSound> createSound(int trackKind);
+    void locateSegment(CMixerLane& lane);
+    void nextSegment(CMixerLane& lane);
+    void freeLanes();
+    void stopThread();
+    bool fail(const std::string& text, const std::string& details = {});
+
+    void mixerThreadProc();
+    void mixBlock(float* out, unsigned frames);
+    bool renderLane(CMixerLane& lane, unsigned frames);
+    bool renderLaneFrame(CMixerLane& lane, unsigned frame, unsigned frames);
+    void endSegment(CMixerLane& lane, unsigned frame);
+    void bindSound(CMixerLane& lane);
+    void postError(const CSound& sound);
+    void stepSteppers(unsigned frames);
+
+    std::thread thread_;
+    std::unique_ptr<CMixerLane[]> lanes_;
+    int laneCount_ = 0;
+    CTracks* tracks_ = nullptr;
+    unsigned sampleRate_ = 44100;
+    unsigned sessionLength_ = 0;
+    unsigned totalFrames_ = 0;
+    unsigned endFrame_ = 0;
+    double startFraction_ = 0.0;
+    std::atomic<bool> running_ = false;
+    std::atomic<bool> stop_ = false;
+    std::atomic<bool> error_ = false;
+    CMixerEvent started_;
+    CMixerEvent request_;
+    CMixerEvent done_;
+    float* block_ = nullptr;
+    unsigned blockFrames_ = 0;
+    unsigned startFrame_ = 0;
+    unsigned currentFrame_ = 0;
+    unsigned blockStart_ = 0;
+    CBrainwavesGlobal* brainwaves_ = nullptr;
+    CBilateralGlobal* bilateral_ = nullptr;
+    CGraph* masterCurve_ = nullptr;
+    MixerErrorPoster errorWindow_;
+    std::string errorText_;
+};

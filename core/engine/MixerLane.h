@@ -1,0 +1,35 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include "core/engine/EffectsChain.h"
+#include "core/engine/Sound.h"
+
+class CSegment;
+
+inline constexpr unsigned kMixerBlockFrames = 20000;
+
+// One internal track of the mixer: every other segment of a session track, so that two
+// neighbouring segments of the track may overlap.
+struct CMixerLane {
+    // The track is audible and the lane has segments; the view changes it while playing.
+    std::atomic<bool> active = false;
+    std::vector<CSegment*> segments;
+    int index = -1; // the current segment, -1 before the first is found
+    unsigned startFrame = 0;
+    unsigned endFrame = 0;
+    // Declared before the sound, which closes it when destroyed.
+    std::unique_ptr<CEffectsChain> effects;
+    std::unique_ptr<CSound> sound;
+    std::vector<float> block; // kMixerBlockFrames stereo frames
+    bool needsInit = true;
+    // First frame of the block that the effects chain has not processed yet.
+    unsigned unprocessedFrom = 0;
+    // The lane's block holds this block's frames (false: the lane was silent throughout).
+    bool rendered = false;
+
+    int count() const { return static_cast<int>(segments.size()); }
+    bool hasCurrentSegment() const { return index >= 0 && index < count(); }
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class CBilateralGlobal;
+class CBrainwavesGlobal;
+class CGraph;
+class CTracks;
+
+// Hands a generator's error text to the window that shows it (the view posts it to
+// itself as UWM_MIXER_ERROR); the receiver owns the text. Called on the mixer thread.
+using MixerErrorPoster = std::function<void(std::unique_ptr<std::string> text)>;
+
+// What a mixer run renders, filled by the caller.
+struct CMixerStartParams {
+    CTracks* tracks = nullptr;
+    unsigned sampleRate = 44100;
+    unsigned sessionLength = 0; // whole seconds
+    double startFraction = 0.0; // 0..1 of the session length
+    CBrainwavesGlobal* brainwaves = nullptr;
+    CBilateralGlobal* bilateral = nullptr;
+    CGraph* masterCurve = nullptr;
+    MixerErrorPoster errorWindow;
+};

@@ -1,0 +1,114 @@
+#include "core/engine/Sound.h"
+
+#include <cmath>
+
+#include "core/engine/EffectsChain.h"
+#include "core/model/Segment.h"
+
+CSound::~CSound() {
+    if (effectsReady_ && effects_) {
+        effects_->close();
+    }
+}
+
+void CSound::bind(const Binding& binding) {
+    sampleRate_ = binding.sampleRate;
+    sessionLength_ = binding.sessionLength;
+    segment_ = binding.segment;
+    effects_ = binding.effects;
+    segmentStartFrame_ = binding.segmentStartFrame;
+    segmentEndFrame_ = binding.segmentEndFrame;
+    position_ = binding.position;
+    segmentFrames_ = binding.segmentFrames;
+    sessionFrame_ = binding.sessionFrame;
+    brainwaves_ = binding.brainwaves;
+    bilateral_ = binding.bilateral;
+    masterCurve_ = binding.masterCurve;
+    errorText_.clear();
+}
+
+bool CSound::init() {
+    const int rate = static_cast<int>(sampleRate_);
+    for (CSmartProperty* property :
+         {&segment_->volume, &segment_->stereo, &segment_->effects.enhance,
+          &segment_->effects.reverb, &segment_->effects.echo, &segment_->effects.chorus,
+          &segment_->effects.lowFilter, &segment_->effects.highFilter,
+          &segment_->brainwaves.strength, &segment_->brainwaves.frequency,
+          &segment_->bilateral.strength, &segment_->bilateral.rate}) {
+        property->prepare(rate);
+    }
+    segment_->brainwaves.start(brainwaves_, sessionFrame_, rate, segmentStartFrame_,
+                               segmentEndFrame_);
+    segment_->bilateral.start(bilateral_, sessionFrame_, rate, segmentStartFrame_,
+                              segmentEndFrame_);
+    if (!effects_ || !effects_->init(sampleRate_)) {
+        errorText_ = "Failed to initialize the segment effects.";
+        return false;
+    }
+    fadeIn_ = getFadeCurve(segment_->fadeInCurve);
+    fadeOut_ = getFadeCurve(segment_->fadeOutCurve);
+    effectsReady_ = true;
+    return true;
+}
+
+bool CSound::terminate() {
+    if (!effectsReady_) {
+        return true;
+    }
+    effectsReady_ = false;
+    if (!effects_->close()) {
+        errorText_ = "Failed to terminate a segment effects.";
+        return false;
+    }
+    return true;
+}
+
+double CSound::segmentTime() const {
+    return segmentFrames_ > 0 ? static_cast<double>(position_) / segmentFrames_ : 0.0;
+}
+
+double CSound::getFadeGain() const {
+    const unsigned wholeSeconds = sampleRate_ > 0 ? segmentFrames_ / sampleRate_ : 0;
+    double fadeInSeconds = 0.0;
+    double fadeOutSeconds = 0.0;
+    segment_->getFadeLengths(wholeSeconds, fadeInSeconds, fadeOutSeconds);
+    const double fi = std::floor(sampleRate_ * fadeInSeconds);
+    const double fo = std::floor(sampleRate_ * fadeOutSeconds);
+    const double p = position_;
+    const double n = segmentFrames_;
+    if (p < fi) {
+        return fadeIn_(p / fi);
+    }
+    if (p <= n - fo) {
+        return 1.0;
+    }
+    return fadeOut_(1.0 - (p - (n - fo)) / fo);
+}
+
+void CSound::processFrame(float frame[2]) {
+    // A one-frame segment sits at its start for its whole length.
+    const double t =
+        segmentFrames_ > 1 ? static_cast<double>(position_) / (segmentFrames_ - 1) : 0.0;
+    const double gain = getLevelFactor() * segment_->volume.evaluate(t) / 100.0 * getFadeGain();
+    double left = frame[0] * gain;
+    double right = frame[1] * gain;
+    const double s = segment_->stereo.evaluate(t) / 100.0;
+    left *= s < 0.5 ? 1.0 : 2.0 * (1.0 - s);
+    right *= s > 0.5 ? 1.0 : 2.0 * s;
+    segment_->brainwaves.process(left, right);
+    segment_->bilateral.process(left, right);
+    frame[0] = static_cast<float>(left);
+    frame[1] = static_cast<float>(right);
+    updateEffects();
+}
+
+void CSound::updateEffects() {
+    const double t = segmentTime();
+    CEffectsLocal& fx = segment_->effects;
+    effects_->setEnhance(fx.enhance.evaluate(t) / 100.0);
+    effects_->setReverb(fx.reverb.evaluate(t) / 100.0);
+    effects_->setEcho(fx.echo.evaluate(t) / 100.0);
+    effects_->setChorus(fx.chorus.evaluate(t) / 100.0);
+    effects_->setLowFilter(fx.lowFilter.evaluate(t) / 100.0);
+    effects_->setHighFilter(fx.highFilter.evaluate(t) / 100.0);
+}

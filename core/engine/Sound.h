@@ -1,0 +1,84 @@
+#pragma once
+
+#include <string>
+
+#include "core/base/FadeCurves.h"
+
+class CBilateralGlobal;
+class CBrainwavesGlobal;
+class CEffectsChain;
+class CGraph;
+class CSegment;
+
+// Base of the generators, one per track kind. The mixer binds a generator to a segment,
+// calls init at the segment's start, renderFrame and processFrame for every frame inside
+// it, and terminate at its end; one generator serves every segment of its lane.
+class CSound {
+public:
+    // What the mixer hands over before init.
+    struct Binding {
+        unsigned sampleRate = 44100;
+        unsigned sessionLength = 0; // whole seconds
+        CSegment* segment = nullptr;
+        CEffectsChain* effects = nullptr;
+        unsigned segmentStartFrame = 0;
+        unsigned segmentEndFrame = 0;
+        unsigned position = 0; // frames since the segment's start
+        unsigned segmentFrames = 0;
+        unsigned sessionFrame = 0;
+        CBrainwavesGlobal* brainwaves = nullptr;
+        CBilateralGlobal* bilateral = nullptr;
+        CGraph* masterCurve = nullptr;
+    };
+
+    CSound() = default;
+    CSound(const CSound&) = delete;
+    CSound& operator=(const CSound&) = delete;
+    // Kinds end with terminate() in their own destructor; this closes what is left.
+    virtual ~CSound();
+
+    virtual bool init();
+    virtual bool terminate();
+    // One raw stereo frame of the kind; blockFrames is the length of the block being
+    // rendered.
+    virtual bool renderFrame(float frame[2], unsigned blockFrames) = 0;
+    virtual void updateEffects();
+    virtual double getLevelFactor() const = 0;
+
+    void bind(const Binding& binding);
+    // Fades, volume, stereo, brainwave and bilateral modulation, then the effect levels.
+    void processFrame(float frame[2]);
+    double getFadeGain() const;
+
+    void advance() {
+        ++position_;
+        ++sessionFrame_;
+    }
+    void advanceSessionFrame() { ++sessionFrame_; }
+
+    const std::string& getErrorText() const { return errorText_; }
+    unsigned getPosition() const { return position_; }
+    unsigned getSessionFrame() const { return sessionFrame_; }
+    bool areEffectsReady() const { return effectsReady_; }
+
+protected:
+    // position / segment frames, the segment's time for the kind's own properties.
+    double segmentTime() const;
+
+    unsigned sampleRate_ = 44100;
+    unsigned sessionLength_ = 0;
+    CSegment* segment_ = nullptr;
+    CEffectsChain* effects_ = nullptr;
+    FadeFunction fadeIn_ = nullptr;
+    FadeFunction fadeOut_ = nullptr;
+    unsigned segmentStartFrame_ = 0;
+    unsigned segmentEndFrame_ = 0;
+    unsigned position_ = 0;
+    unsigned segmentFrames_ = 0;
+    unsigned sessionFrame_ = 0;
+    CBrainwavesGlobal* brainwaves_ = nullptr;
+    CBilateralGlobal* bilateral_ = nullptr;
+    CGraph* masterCurve_ = nullptr;
+    bool effectsReady_ = false;
+    std::string errorText_;
+};

@@ -1,0 +1,334 @@
+#include "platform/audio/AudioDevices.h"
+#include "platform/audio/AudioError.h"
+#include "platform/audio/CaptureStream.h"
+#include "platform/audio/PlaybackStream.h"
+#include "platform/audio/tests/SignalTools.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+using namespace platform::audio;
+using namespace testing_audio;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The private server of ./test.sh has two null sinks, "Null-Output" being the default.
+bool haveTestServer() {
+    DeviceInfo info;
+    return std::getenv("PULSE_SERVER") != nullptr && getOutputDeviceInfo(1, info);
+}
+
+#define REQUIRE_TEST_SERVER()                                                                      \
+    if (!haveTestServer())                                                                         \
+    GTEST_SKIP() << "needs the private sound server of ./test.sh"
+
+template <typename Predicate> bool waitUntil(Predicate done, std::chrono::seconds limit = 20s) {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+// Stereo float tone: left and right frequencies and amplitudes.
+struct ToneSource {
+    unsigned rate;
+    double leftHz, rightHz, leftAmp, rightAmp;
+    std::uint64_t frame = 0;
+    std::uint64_t limit = ~0ull;
+
+    std::size_t fill(void* buffer, std::size_t bytes) {
+        auto* out = static_cast<float*>(buffer);
+        std::size_t frames = bytes / 8;
+        std::size_t made = 0;
+        for (; made < frames && frame < limit; ++made, ++frame) {
+            double t = static_cast<double>(frame) / rate;
+            out[2 * made] =
+                static_cast<float>(leftAmp * std::sin(2 * std::numbers::pi * leftHz * t));
+            out[2 * made + 1] =
+                static_cast<float>(rightAmp * std::sin(2 * std::numbers::pi * rightHz * t));
+        }
+        return made * 8;
+    }
+};
+
+// Index of the output or input device with the server name `id`; -1 when not listed.
+int outputIndexOf(const std::string& id) {
+    DeviceInfo info;
+    for (int index = 1; getOutputDeviceInfo(index, info); ++index)
+        if (info.id == id)
+            return index;
+    return -1;
+}
+
+int inputIndexOf(const std::string& id) {
+    DeviceInfo info;
+    for (int index = 0; getInputDeviceInfo(index, info); ++index)
+        if (info.id == id)
+            return index;
+    return -1;
+}
+
+TEST(AudioDevicesTest, ListsTheServersSinksAndSourcesWithDescriptions) {
+    REQUIRE_TEST_SERVER();
+    DeviceInfo info;
+    ASSERT_TRUE(getOutputDeviceInfo(0, info));
+    EXPECT_EQ(info.name, "No sound");
+    ASSERT_TRUE(getOutputDeviceInfo(1, info));
+    EXPECT_EQ(info.name, "Null-Output");
+    EXPECT_EQ(info.id, "orven_null");
+    EXPECT_TRUE(info.isDefault);
+    EXPECT_TRUE(info.isEnabled);
+    ASSERT_TRUE(getOutputDeviceInfo(2, info));
+    EXPECT_EQ(info.name, "Second-Null-Output");
+    EXPECT_FALSE(info.isDefault);
+    // Other test processes may add sinks of their own after these; the list still ends.
+    int count = 2;
+    while (getOutputDeviceInfo(count + 1, info))
+        ++count;
+    EXPECT_LT(count, 100);
+    EXPECT_FALSE(getOutputDeviceInfo(-2, info));
+
+    int monitor = inputIndexOf("orven_null.monitor");
+    ASSERT_GE(monitor, 0);
+    ASSERT_TRUE(getInputDeviceInfo(monitor, info));
+    EXPECT_TRUE(info.isDefault);
+    EXPECT_EQ(info.name, "Monitor of Null-Output");
+    EXPECT_GE(inputIndexOf("orven_null2.monitor"), 0);
+}
+
+TEST(AudioDevicesTest, AToneThroughTheCallbackStreamComesBackFromTheMonitor) {
+    REQUIRE_TEST_SERVER();
+    const unsigned rate = 48000;
+    PrivateSink sink("tone");
+    ASSERT_TRUE(sink.loaded());
+    ASSERT_TRUE(initOutput(outputIndexOf(sink.name()), rate));
+    OutputInfo output;
+    ASSERT_TRUE(getOutputInfo(output));
+    EXPECT_FALSE(output.isNull);
+    EXPECT_EQ(output.backend, "pulse");
+
+    ASSERT_TRUE(initInput(inputIndexOf(sink.monitor())));
+    EXPECT_EQ(getInputDevice(), inputIndexOf(sink.monitor()));
+    std::mutex mutex;
+    std::vector<float> captured;
+    auto capture = CaptureStream::start(rate, [&](const float* frames, std::size_t count) {
+        std::lock_guard guard(mutex);
+        captured.insert(captured.end(), frames, frames + count * 2);
+        return true;
+    });
+    ASSERT_TRUE(capture) << getLastErrorCode();
+
+    ToneSource tone{rate, 1000, 1500, 0.5, 0.25};
+    auto stream = PlaybackStream::create(
+        {rate, 2, SampleFormat::Float32},
+        [&tone](void* buffer, std::size_t bytes) { return tone.fill(buffer, bytes); });
+    ASSERT_TRUE(stream);
+    ASSERT_TRUE(stream->play());
+    EXPECT_EQ(stream->state(), PlaybackStream::State::Playing);
+    // The null sink works in long blocks and may take a while before it asks for data.
+    const std::uint64_t second = rate * 8;
+    ASSERT_TRUE(waitUntil([&] { return stream->position() > second; }));
+
+    // Meters read what is heard: 15-bit peaks and the spectrum of the last 512 frames.
+    std::uint32_t level = stream->level();
+    EXPECT_NEAR(level & 0xffff, 0.5 * 32768, 0.05 * 32768);
+    EXPECT_NEAR(level >> 16, 0.25 * 32768, 0.05 * 32768);
+    float bins[kSpectrumBins];
+    ASSERT_TRUE(stream->spectrum(bins));
+    std::size_t strongest = std::max_element(bins, bins + kSpectrumBins) - bins;
+    EXPECT_NEAR(strongest * double(rate) / kSpectrumPoints, 1250, 300);
+    std::uint64_t heard = stream->position();
+    EXPECT_LE(heard, tone.frame * 8);
+    ASSERT_TRUE(waitUntil([&] { return stream->position() > heard + second; }));
+    stream->stop();
+    capture.reset();
+
+    std::lock_guard guard(mutex);
+    ASSERT_GT(captured.size(), rate * 2 / 2);
+    // The last half second captured is well inside the tone.
+    auto tail = slice(captured, captured.size() - rate, rate);
+    auto left = channel(tail, 2, 0), right = channel(tail, 2, 1);
+    EXPECT_NEAR(peakFrequency(left, rate), 1000, 1.0);
+    EXPECT_NEAR(peakFrequency(right, rate), 1500, 1.0);
+    EXPECT_NEAR(rms(left), 0.5 / std::sqrt(2.0), 0.02);
+    EXPECT_NEAR(rms(right), 0.25 / std::sqrt(2.0), 0.02);
+    freeInput();
+    freeOutput();
+}
+
+// A callback that stalls for half a second (a slow disk) loses no input: the tone it gets
+// stays continuous across the stall.
+TEST(AudioDevicesTest, ASlowCaptureCallbackLosesNothing) {
+    REQUIRE_TEST_SERVER();
+    const unsigned rate = 44100;
+    PrivateSink sink("stall");
+    ASSERT_TRUE(sink.loaded());
+    ASSERT_TRUE(initOutput(outputIndexOf(sink.name()), rate));
+    ASSERT_TRUE(initInput(inputIndexOf(sink.monitor())));
+    std::mutex mutex;
+    std::vector<float> captured;
+    std::atomic<bool> stall{false};
+    std::atomic<std::size_t> stalledAt{0};
+    auto capture = CaptureStream::start(rate, [&](const float* frames, std::size_t count) {
+        if (stall.exchange(false)) {
+            stalledAt.store(captured.size());
+            std::this_thread::sleep_for(500ms);
+        }
+        std::lock_guard guard(mutex);
+        captured.insert(captured.end(), frames, frames + count * 2);
+        return true;
+    });
+    ASSERT_TRUE(capture);
+    ToneSource tone{rate, 440, 440, 0.4, 0.4};
+    auto stream = PlaybackStream::create({rate, 2, SampleFormat::Float32},
+                                         [&](void* b, std::size_t n) { return tone.fill(b, n); });
+    ASSERT_TRUE(stream && stream->play());
+    const std::uint64_t second = rate * 8;
+    ASSERT_TRUE(waitUntil([&] { return stream->position() > second; }));
+    stall.store(true);
+    std::uint64_t from = stream->position();
+    ASSERT_TRUE(waitUntil([&] { return stream->position() > from + 2 * second; }));
+    capture.reset(); // before the tone stops, so the capture ends inside it
+    stream->stop();
+
+    std::lock_guard guard(mutex);
+    ASSERT_GT(stalledAt.load(), static_cast<std::size_t>(rate));
+    auto left = channel(slice(captured, stalledAt.load() - rate, captured.size()), 2, 0);
+    ASSERT_GT(left.size(), std::size_t{rate} * 2);
+    // The steepest step of the tone is 0.4 x 2 pi x 440 / 44100 = 0.025.
+    float steepest = 0;
+    for (std::size_t i = 1; i < left.size(); ++i)
+        steepest = std::max(steepest, std::fabs(left[i] - left[i - 1]));
+    EXPECT_LT(steepest, 0.03f);
+    EXPECT_NEAR(rms(left), 0.4 / std::sqrt(2.0), 0.02);
+    freeInput();
+    freeOutput();
+}
+
+TEST(AudioDevicesTest, UnknownDevicesFailWithTheDeviceCode) {
+    REQUIRE_TEST_SERVER();
+    EXPECT_FALSE(initOutput(1000, 44100));
+    EXPECT_EQ(getLastErrorCode(), static_cast<int>(AudioError::Device));
+    EXPECT_FALSE(initInput(1000));
+    EXPECT_EQ(getLastErrorCode(), static_cast<int>(AudioError::Device));
+    EXPECT_EQ(getInputDevice(), -1);
+    freeOutput();
+}
+
+// The null device: a callback stream is consumed, heard to the end, then stalls.
+TEST(NullDeviceTest, UnpacedStreamsPlayToTheEndAndStall) {
+    setNullPacing(NullPacing::Unpaced);
+    ASSERT_TRUE(initOutput(0, 44100));
+    OutputInfo output;
+    ASSERT_TRUE(getOutputInfo(output));
+    EXPECT_TRUE(output.isNull);
+    ToneSource tone{44100, 100, 100, 0.5, 0.5};
+    tone.limit = 44100 * 3;
+    auto stream = PlaybackStream::create({44100, 2, SampleFormat::Float32},
+                                         [&](void* b, std::size_t n) { return tone.fill(b, n); });
+    ASSERT_TRUE(stream);
+    EXPECT_EQ(stream->state(), PlaybackStream::State::Stopped);
+    EXPECT_EQ(stream->position(), 0u);
+    ASSERT_TRUE(stream->play());
+    ASSERT_TRUE(waitUntil([&] { return stream->state() == PlaybackStream::State::Stalled; }));
+    EXPECT_EQ(stream->position(), tone.limit * 8);
+    EXPECT_EQ(stream->level(), 0u);
+    freeOutput();
+    setNullPacing(NullPacing::RealTime);
+}
+
+TEST(NullDeviceTest, PushStreamsQueueUpToTheirRoomAndPauseKeepsThePosition) {
+    ASSERT_TRUE(initOutput(0, 48000));
+    auto stream = PlaybackStream::createPush({48000, 2, SampleFormat::Float32});
+    ASSERT_TRUE(stream);
+    std::vector<float> second(48000 * 2, 0.1f);
+    EXPECT_TRUE(stream->pushData(second.data(), second.size() * 4));
+    EXPECT_TRUE(stream->pushData(second.data(), second.size() * 4));
+    EXPECT_FALSE(stream->pushData(second.data(), second.size() * 4));
+    EXPECT_EQ(getLastErrorCode(), static_cast<int>(AudioError::Full));
+    EXPECT_EQ(stream->queuedBytes(), second.size() * 8);
+    ASSERT_TRUE(stream->play());
+    ASSERT_TRUE(waitUntil([&] { return stream->position() > 0; }));
+    stream->pause();
+    EXPECT_EQ(stream->state(), PlaybackStream::State::Paused);
+    std::uint64_t paused = stream->position();
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(stream->position(), paused);
+    freeOutput();
+}
+
+TEST(NullDeviceTest, ProcessorLoadIsTheCallbacksShareOfRealTime) {
+    ASSERT_TRUE(initOutput(0, 44100));
+    ToneSource tone{44100, 100, 100, 0.5, 0.5};
+    // Each call spends about 4 ms making 40 ms of sound.
+    auto busy =
+        PlaybackStream::create({44100, 2, SampleFormat::Float32}, [&](void* b, std::size_t n) {
+            auto until = std::chrono::steady_clock::now() + 4ms;
+            while (std::chrono::steady_clock::now() < until) {
+            }
+            return tone.fill(b, n);
+        });
+    ASSERT_TRUE(busy && busy->play());
+    ASSERT_TRUE(waitUntil([&] { return busy->cpuLoad() > 0; }));
+    EXPECT_GT(busy->cpuLoad(), 3.0);
+    EXPECT_LT(busy->cpuLoad(), 60.0);
+    EXPECT_DOUBLE_EQ(getCpuLoad(), busy->cpuLoad());
+    busy.reset();
+    EXPECT_EQ(getCpuLoad(), 0.0);
+    freeOutput();
+}
+
+TEST(NullDeviceTest, StreamsNeedAnOpenOutput) {
+    freeOutput();
+    EXPECT_FALSE(PlaybackStream::createPush({44100, 2, SampleFormat::Float32}));
+    EXPECT_EQ(getLastErrorCode(), static_cast<int>(AudioError::NotInit));
+}
+
+// Without a server: the output reports the failure and falls back to the null device, so
+// playback still runs; capture fails. Runs in a child process with its own environment.
+int checkWithoutServer() {
+    ::setenv("PULSE_SERVER", "unix:/nonexistent/orven-no-server", 1);
+    int failures = 0;
+    auto check = [&](bool ok, const char* what) {
+        if (!ok) {
+            std::fprintf(stderr, "failed: %s\n", what);
+            ++failures;
+        }
+    };
+    DeviceInfo info;
+    check(!initOutput(-1, 44100), "init fails");
+    check(getLastErrorCode() == static_cast<int>(AudioError::Driver), "driver code");
+    OutputInfo output;
+    check(getOutputInfo(output) && output.isNull && output.backend == "null",
+          "null backend reported");
+    check(getOutputDeviceInfo(0, info) && !getOutputDeviceInfo(1, info), "no devices");
+    setNullPacing(NullPacing::Unpaced);
+    ToneSource tone{44100, 100, 100, 0.5, 0.5};
+    tone.limit = 4410;
+    auto stream = PlaybackStream::create({44100, 2, SampleFormat::Float32},
+                                         [&](void* b, std::size_t n) { return tone.fill(b, n); });
+    check(stream && stream->play(), "stream plays on the null device");
+    check(stream && waitUntil([&] { return stream->position() == tone.limit * 8; }),
+          "the whole tone is consumed");
+    check(!initInput(-1), "capture fails");
+    check(getLastErrorCode() == static_cast<int>(AudioError::Driver), "capture code");
+    stream.reset();
+    std::fflush(stderr);
+    return failures;
+}
+
+TEST(NoServerTest, OutputFallsBackToTheNullDeviceAndCaptureFails) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(checkWithoutServer()), testing::ExitedWithCode(0), "");
+}
+
+} // namespace

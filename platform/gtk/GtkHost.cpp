@@ -1,0 +1,489 @@
+#include "platform/gtk/GtkHost.h"
+
+#include "platform/gtk/GtkServices.h"
+#include "platform/window/Cursor.h"
+#include "platform/window/FontConfig.h"
+#include "platform/window/Messages.h"
+#include "platform/window/WindowSystem.h"
+#include "platform/window/Wnd.h"
+
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::gtk {
+
+using namespace platform::window;
+
+struct GtkHost::Native {
+    GtkHost* host = nullptr;
+    HWND hwnd = nullptr;
+    GtkWidget* window = nullptr;
+    GtkWidget* overlay = nullptr;
+    GtkWidget* area = nullptr;
+    GtkIMContext* im = nullptr;
+    double scrollRemainder = 0;
+    bool grabbed = false;
+};
+
+namespace {
+
+unsigned inputState(guint state) {
+    unsigned result = 0;
+    if (state & GDK_SHIFT_MASK)
+        result |= kShift;
+    if (state & GDK_CONTROL_MASK)
+        result |= kControl;
+    if (state & GDK_MOD1_MASK)
+        result |= kAlt;
+    if (state & GDK_BUTTON1_MASK)
+        result |= kLeftButton;
+    if (state & GDK_BUTTON2_MASK)
+        result |= kMiddleButton;
+    if (state & GDK_BUTTON3_MASK)
+        result |= kRightButton;
+    return result;
+}
+
+// The modifier a key itself is, so that its own press counts as held.
+unsigned modifierOf(UINT virtualKey) {
+    switch (virtualKey) {
+    case VK_SHIFT:
+        return kShift;
+    case VK_CONTROL:
+        return kControl;
+    case VK_MENU:
+        return kAlt;
+    default:
+        return 0;
+    }
+}
+
+CPoint pointOf(double x, double y) {
+    return CPoint(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
+}
+
+gboolean onDraw(GtkWidget*, cairo_t* cr, gpointer data) {
+    auto* native = static_cast<GtkHost::Native*>(data);
+    double x1, y1, x2, y2;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    paintTopLevel(native->hwnd, cr,
+                  CRect(static_cast<int>(std::floor(x1)), static_cast<int>(std::floor(y1)),
+                        static_cast<int>(std::ceil(x2)), static_cast<int>(std::ceil(y2))));
+    return TRUE;
+}
+
+gboolean onMotion(GtkWidget*, GdkEventMotion* event, gpointer data) {
+    auto* native = static_cast<GtkHost::Native*>(data);
+    inputMouseMove(native->hwnd, pointOf(event->x, event->y), inputState(event->state));
+    return TRUE;
+}
+
+gboolean onButton(GtkWidget* widget, GdkEventButton* event, gpointer data) {
+    auto* native = static_cast<GtkHost::Native*>(data);
+    // The layer finds double clicks itself, in the framework's order.
+    if (event->type != GDK_BUTTON_PRESS && event->type != GDK_BUTTON_RELEASE)
+        return TRUE;
+    if (event->type == GDK_BUTTON_PRESS)
+        gtk_widget_grab_focus(widget);
+    MouseButton button = MouseButton::left;
+    if (event->button == 3)
+        button = MouseButton::right;
+    else if (event->button == 2)
+        button = MouseButton::middle;
+    else if (event->button != 1)
+        return TRUE;
+    inputMouseButton(native->hwnd, pointOf(event->x, event->y), button,
+                     event->type == GDK_BUTTON_PRESS, inputState(event->state));
+    return TRUE;
+}
+
+gboolean onScroll(GtkWidget*, GdkEventScroll* event, gpointer data) {
+    auto* native = static_cast<GtkHost::Native*>(data);
+    int delta = 0;
+    switch (event->direction) {
+    case GDK_SCROLL_UP:
+        delta = WHEEL_DELTA;
+        break;
+    case GDK_SCROLL_DOWN:
+        delta = -WHEEL_DELTA;
+        break;
+    case GDK_SCROLL_SMOOTH: {
+        // Smooth scrolling adds up to whole notches of 120.
+        native->scrollRemainder -= event->delta_y * WHEEL_DELTA;
+        delta = static_cast<int>(native->scrollRemainder);
+        native->scrollRemainder -= delta;
+        break;
+    }
+    default:
+        return TRUE;
+    }
+    if (delta)
+        inputMouseWheel(native->hwnd, pointOf(event->x, event->y), delta, inputState(event->state));
+    return TRUE;
+}
+
+gboolean onLeave(GtkWidget*, GdkEventCrossing* event, gpointer data) {
+    auto* native = static_cast<GtkHost::Native*>(data);
+    if (event->mode == GDK_CROSSING_NORMAL && !native->grabbed)
+        inputMouseLeftNative(native->hwnd);
+    return FALSE;
+}
+
+UINT keyOf(GdkEventKey* event) {
+    guint keyval = event->keyval;
+    // The unshifted key decides the virtual key, as on the framework's keyboards; the keypad
+    // keeps its own keys.
+    guint base = 0;
+    if (!(event->keyval >= GDK_KEY_KP_Space && event->keyval <= GDK_KEY_KP_9) &&
+        gdk_keymap_translate_keyboard_state(gdk_keymap_get_for_display(gdk_display_get_default()),
+                                            event->hardware_keycode, GdkModifierType(0), 0, &base,
+                                            nullptr, nullptr, nullptr))
+        keyval = base;
+    return virtualKeyFromKeyval(keyval);
+}
+
+gboolean onKey(GtkWidget*, GdkEventKey* event, gpointer data) {
+    auto* native = static_cast<GtkHost::Native*>(data);
+    const UINT key = keyOf(event);
+    const bool down = event->type == GDK_KEY_PRESS;
+    unsigned state = inputState(event->state);
+    if (down)
+        state |= modifierOf(key);
+    else
+        state &= ~modifierOf(key);
+    const HWND hwnd = native->hwnd;
+    GtkIMContext* im = native->im;
+    g_object_ref(im);
+    const bool translated = key && inputKey(hwnd, key, down, state, false);
+    // Text comes from the input method only for keys that went through TranslateMessage.
+    if ((translated || !down) && IsWindow(hwnd))
+        gtk_im_context_filter_keypress(im, event);
+    g_object_unref(im);
+    return TRUE;
+}
+
+void onCommit(GtkIMContext*, gchar* text, gpointer data) {
+    auto* native = static_cast<GtkHost::Native*>(data);
+    inputText(native->hwnd, text);
+}
+
+gboolean onFocus(GtkWidget*, GdkEventFocus* event, gpointer data) {
+    auto* native = static_cast<GtkHost::Native*>(data);
+    if (event->in)
+        gtk_im_context_focus_in(native->im);
+    else
+        gtk_im_context_focus_out(native->im);
+    inputActivate(native->hwnd, event->in != 0);
+    return FALSE;
+}
+
+gboolean onDelete(GtkWidget*, GdkEvent*, gpointer data) {
+    inputClose(static_cast<GtkHost::Native*>(data)->hwnd);
+    return TRUE; // the layer destroys the window when it agrees
+}
+
+gboolean onConfigure(GtkWidget* window, GdkEventConfigure* event, gpointer data) {
+    auto* native = static_cast<GtkHost::Native*>(data);
+    int x = event->x, y = event->y;
+    if (GdkWindow* gdkWindow = gtk_widget_get_window(window))
+        gdk_window_get_origin(gdkWindow, &x, &y);
+    inputNativeMoved(native->hwnd, CRect(x, y, x + event->width, y + event->height));
+    return FALSE;
+}
+
+gboolean deliverPostedOnce(gpointer data) {
+    auto* wakeQueued = static_cast<std::atomic<bool>*>(data);
+    wakeQueued->store(false);
+    deliverPosted();
+    return G_SOURCE_REMOVE;
+}
+
+const char* cursorName(int standard) {
+    switch (standard) {
+    case IDC_IBEAM:
+        return "text";
+    case IDC_WAIT:
+        return "wait";
+    case IDC_CROSS:
+        return "crosshair";
+    case IDC_SIZEWE:
+        return "ew-resize";
+    case IDC_SIZENS:
+        return "ns-resize";
+    case IDC_SIZEALL:
+        return "move";
+    case IDC_NO:
+        return "not-allowed";
+    case IDC_HAND:
+        return "pointer";
+    default:
+        return "default";
+    }
+}
+
+GdkCursor* makeCursor(HCURSOR cursor) {
+    // One GDK cursor per handle for the whole run, as the framework's shared cursors.
+    static std::map<HCURSOR, GdkCursor*> made;
+    if (auto it = made.find(cursor); it != made.end())
+        return it->second;
+    GdkDisplay* display = gdk_display_get_default();
+    const CursorInfo* info = cursorInfo(cursor);
+    GdkCursor* result = nullptr;
+    if (info && info->standard == 0) {
+        if (GdkPixbuf* picture = gdk_pixbuf_new_from_file(info->picturePath.c_str(), nullptr)) {
+            result = gdk_cursor_new_from_pixbuf(display, picture, info->hotX, info->hotY);
+            g_object_unref(picture);
+        }
+    }
+    if (!result)
+        result = gdk_cursor_new_from_name(display, cursorName(info ? info->standard : IDC_ARROW));
+    made[cursor] = result;
+    return result;
+}
+
+} // namespace
+
+GtkHost::GtkHost() {
+    ensureFontAliases();
+    gdk_set_allowed_backends("x11");
+    if (!gtk_init_check(nullptr, nullptr))
+        return;
+    m_ok = true;
+    installServices(makeGtkServices());
+    setDisplayScale(services().monitors->displayScale());
+    installHost(this);
+}
+
+GtkHost::~GtkHost() {
+    if (!m_ok)
+        return;
+    installHost(nullptr);
+    for (auto& [hwnd, native] : m_natives) {
+        g_object_unref(native->im);
+        gtk_widget_destroy(native->window);
+    }
+    m_natives.clear();
+    if (m_timerSource)
+        g_source_remove(m_timerSource);
+    installServices({});
+    pumpPending();
+}
+
+GtkWidget* GtkHost::overlayOf(HWND top) const {
+    auto it = m_natives.find(top);
+    return it == m_natives.end() ? nullptr : it->second->overlay;
+}
+
+GtkWidget* GtkHost::windowOf(HWND top) const {
+    auto it = m_natives.find(top);
+    return it == m_natives.end() ? nullptr : it->second->window;
+}
+
+unsigned long GtkHost::xidOf(HWND top) const {
+    GtkWidget* window = windowOf(top);
+    GdkWindow* gdkWindow = window ? gtk_widget_get_window(window) : nullptr;
+    return gdkWindow ? gdk_x11_window_get_xid(gdkWindow) : 0;
+}
+
+void GtkHost::createNative(HWND top, const CRect& screenRect, DWORD style, DWORD exStyle,
+                           HWND owner) {
+    auto native = std::make_unique<Native>();
+    native->host = this;
+    native->hwnd = top;
+    // Menus, drop lists and other bare popups have no frame and no place in the task bar.
+    const bool bare = (style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION;
+    native->window = gtk_window_new(bare ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
+    GtkWindow* window = GTK_WINDOW(native->window);
+    if (bare && (exStyle & WS_EX_TOPMOST))
+        gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_POPUP_MENU);
+    if (auto it = m_natives.find(owner); it != m_natives.end())
+        gtk_window_set_transient_for(window, GTK_WINDOW(it->second->window));
+    gtk_window_set_resizable(window, (style & WS_THICKFRAME) != 0);
+    native->overlay = gtk_overlay_new();
+    native->area = gtk_drawing_area_new();
+    gtk_widget_set_can_focus(native->area, TRUE);
+    gtk_widget_add_events(native->area, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK |
+                                            GDK_BUTTON_RELEASE_MASK | GDK_SCROLL_MASK |
+                                            GDK_SMOOTH_SCROLL_MASK | GDK_LEAVE_NOTIFY_MASK |
+                                            GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK);
+    gtk_container_add(GTK_CONTAINER(native->overlay), native->area);
+    gtk_container_add(GTK_CONTAINER(native->window), native->overlay);
+    gtk_widget_set_size_request(native->area, 1, 1);
+    gtk_window_set_default_size(window, std::max(screenRect.Width(), 1),
+                                std::max(screenRect.Height(), 1));
+    gtk_window_move(window, screenRect.left, screenRect.top);
+    native->im = gtk_im_multicontext_new();
+    Native* raw = native.get();
+    g_signal_connect(native->area, "draw", G_CALLBACK(onDraw), raw);
+    g_signal_connect(native->area, "motion-notify-event", G_CALLBACK(onMotion), raw);
+    g_signal_connect(native->area, "button-press-event", G_CALLBACK(onButton), raw);
+    g_signal_connect(native->area, "button-release-event", G_CALLBACK(onButton), raw);
+    g_signal_connect(native->area, "scroll-event", G_CALLBACK(onScroll), raw);
+    g_signal_connect(native->area, "leave-notify-event", G_CALLBACK(onLeave), raw);
+    g_signal_connect(native->window, "key-press-event", G_CALLBACK(onKey), raw);
+    g_signal_connect(native->window, "key-release-event", G_CALLBACK(onKey), raw);
+    g_signal_connect(native->window, "focus-in-event", G_CALLBACK(onFocus), raw);
+    g_signal_connect(native->window, "focus-out-event", G_CALLBACK(onFocus), raw);
+    g_signal_connect(native->window, "delete-event", G_CALLBACK(onDelete), raw);
+    g_signal_connect(native->window, "configure-event", G_CALLBACK(onConfigure), raw);
+    g_signal_connect(native->im, "commit", G_CALLBACK(onCommit), raw);
+    gtk_widget_show_all(native->overlay);
+    m_natives[top] = std::move(native);
+}
+
+void GtkHost::destroyNative(HWND top) {
+    auto it = m_natives.find(top);
+    if (it == m_natives.end())
+        return;
+    std::unique_ptr<Native> native = std::move(it->second);
+    m_natives.erase(it);
+    if (native->grabbed)
+        gdk_seat_ungrab(gdk_display_get_default_seat(gdk_display_get_default()));
+    g_signal_handlers_disconnect_by_data(native->window, native.get());
+    g_signal_handlers_disconnect_by_data(native->area, native.get());
+    g_signal_handlers_disconnect_by_data(native->im, native.get());
+    g_object_unref(native->im);
+    gtk_widget_destroy(native->window);
+}
+
+void GtkHost::showNative(HWND top, bool show, bool activate) {
+    auto it = m_natives.find(top);
+    if (it == m_natives.end())
+        return;
+    GtkWidget* window = it->second->window;
+    if (!show) {
+        gtk_widget_hide(window);
+        return;
+    }
+    gtk_window_set_focus_on_map(GTK_WINDOW(window), activate);
+    gtk_widget_show(window);
+    if (activate)
+        gtk_window_present(GTK_WINDOW(window));
+}
+
+void GtkHost::moveNative(HWND top, const CRect& screenRect) {
+    auto it = m_natives.find(top);
+    if (it == m_natives.end())
+        return;
+    GtkWindow* window = GTK_WINDOW(it->second->window);
+    gtk_window_move(window, screenRect.left, screenRect.top);
+    gtk_window_resize(window, std::max(screenRect.Width(), 1), std::max(screenRect.Height(), 1));
+}
+
+void GtkHost::setNativeTitle(HWND top, const std::string& title) {
+    if (auto it = m_natives.find(top); it != m_natives.end())
+        gtk_window_set_title(GTK_WINDOW(it->second->window), title.c_str());
+}
+
+void GtkHost::setNativeEnabled(HWND top, bool enabled) {
+    // The layer drops input of a disabled window itself; the desktop should not focus it.
+    if (auto it = m_natives.find(top); it != m_natives.end())
+        gtk_window_set_accept_focus(GTK_WINDOW(it->second->window), enabled);
+}
+
+void GtkHost::activateNative(HWND top) {
+    auto it = m_natives.find(top);
+    if (it == m_natives.end())
+        return;
+    GtkWidget* window = it->second->window;
+    if (gtk_widget_get_visible(window))
+        gtk_window_present(GTK_WINDOW(window));
+    gtk_widget_grab_focus(it->second->area);
+}
+
+void GtkHost::invalidateNative(HWND top, const CRect& clientRect) {
+    if (auto it = m_natives.find(top); it != m_natives.end())
+        gtk_widget_queue_draw_area(it->second->area, clientRect.left, clientRect.top,
+                                   clientRect.Width(), clientRect.Height());
+}
+
+void GtkHost::updateNative(HWND top) {
+    auto it = m_natives.find(top);
+    if (it == m_natives.end())
+        return;
+    if (GdkWindow* gdkWindow = gtk_widget_get_window(it->second->area)) {
+        // Painting now is what the framework's UpdateWindow promises.
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        gdk_window_process_updates(gdkWindow, TRUE);
+        G_GNUC_END_IGNORE_DEPRECATIONS
+    }
+}
+
+void GtkHost::setCursor(HWND top, HCURSOR cursor) {
+    auto it = m_natives.find(top);
+    if (it == m_natives.end())
+        return;
+    if (GdkWindow* gdkWindow = gtk_widget_get_window(it->second->area))
+        gdk_window_set_cursor(gdkWindow, makeCursor(cursor));
+}
+
+void GtkHost::grabPointer(HWND top, bool grab) {
+    auto it = m_natives.find(top);
+    if (it == m_natives.end())
+        return;
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+    Native& native = *it->second;
+    if (grab && !native.grabbed) {
+        GdkWindow* gdkWindow = gtk_widget_get_window(native.area);
+        if (gdkWindow && gdk_seat_grab(seat, gdkWindow, GDK_SEAT_CAPABILITY_ALL_POINTING, FALSE,
+                                       nullptr, nullptr, nullptr, nullptr) == GDK_GRAB_SUCCESS)
+            native.grabbed = true;
+    } else if (!grab && native.grabbed) {
+        gdk_seat_ungrab(seat);
+        native.grabbed = false;
+    }
+}
+
+CPoint GtkHost::cursorPos() {
+    GdkDevice* pointer =
+        gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
+    int x = 0, y = 0;
+    gdk_device_get_position(pointer, nullptr, &x, &y);
+    return CPoint(x, y);
+}
+
+void GtkHost::runLoop(const std::function<bool()>& keepRunning) {
+    while (!m_quit && keepRunning())
+        g_main_context_iteration(nullptr, TRUE);
+}
+
+void GtkHost::pumpPending() {
+    while (g_main_context_pending(nullptr))
+        g_main_context_iteration(nullptr, FALSE);
+}
+
+void GtkHost::wakeForPosts() {
+    // An idle source always runs on the thread that runs the loop; one is enough at a time.
+    if (!m_wakeQueued.exchange(true))
+        g_idle_add_full(G_PRIORITY_DEFAULT, deliverPostedOnce, &m_wakeQueued, nullptr);
+}
+
+void GtkHost::wakeForTimer(std::int64_t dueMs) {
+    if (m_timerSource) {
+        g_source_remove(m_timerSource);
+        m_timerSource = 0;
+    }
+    if (dueMs < 0)
+        return;
+    const std::int64_t delay = std::max<std::int64_t>(dueMs - nowMs(), 0);
+    m_timerSource = g_timeout_add(
+        static_cast<guint>(delay),
+        [](gpointer data) -> gboolean {
+            auto* host = static_cast<GtkHost*>(data);
+            host->m_timerSource = 0;
+            fireDueTimers();
+            return G_SOURCE_REMOVE;
+        },
+        this);
+}
+
+void GtkHost::quit(int exitCode) {
+    m_quit = true;
+    m_exitCode = exitCode;
+    g_main_context_wakeup(nullptr);
+}
+
+} // namespace platform::gtk

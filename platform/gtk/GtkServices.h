@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/window/Services.h"
+
+namespace platform::gtk {
+
+// The desktop services on GTK: file choosers, message boxes, URIs, beep, clipboard and
+// monitors, with the steady clock.
+platform::window::Services makeGtkServices();
+
+// Maps a GDK key value (of the unshifted key) to the framework's virtual-key code.
+UINT virtualKeyFromKeyval(unsigned keyval);
+
+} // namespace platform::gtk

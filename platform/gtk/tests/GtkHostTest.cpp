@@ -1,0 +1,160 @@
+#include "platform/gtk/GtkHost.h"
+#include "platform/window/Dc.h"
+#include "platform/window/Edit.h"
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+using platform::gtk::GtkHost;
+
+namespace {
+
+constexpr COLORREF kBackground = RGB(40, 40, 40);
+constexpr COLORREF kIdle = RGB(200, 30, 30);
+constexpr COLORREF kClicked = RGB(30, 200, 30);
+
+class Pad : public CWnd {
+public:
+    std::vector<std::string> log;
+    bool clicked = false;
+
+protected:
+    void OnPaint() override {
+        CPaintDC dc(this);
+        CRect client;
+        GetClientRect(&client);
+        dc.FillSolidRect(&client, clicked ? kClicked : kIdle);
+    }
+    void OnLButtonDown(UINT, CPoint) override { log.push_back("down"); }
+    void OnLButtonUp(UINT, CPoint) override {
+        log.push_back("up");
+        clicked = true;
+        Invalidate();
+    }
+};
+
+class Frame : public CWnd {
+public:
+    int paints = 0;
+
+protected:
+    void OnPaint() override {
+        CPaintDC dc(this);
+        CRect client;
+        GetClientRect(&client);
+        dc.FillSolidRect(&client, kBackground);
+        ++paints;
+    }
+};
+
+// Runs the GTK loop until done() or a few seconds have passed.
+bool runUntil(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        if (!g_main_context_iteration(nullptr, FALSE))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// xdotool with an argument vector, while the loop keeps serving the window.
+bool xdotool(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    std::vector<std::string> all = {"xdotool"};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    for (auto& argument : all)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ) != 0)
+        return false;
+    int status = 0;
+    const bool finished = runUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+    return finished && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+COLORREF screenPixel(int x, int y) {
+    GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x, y, 1, 1);
+    if (!shot)
+        return 0xFFFFFFFF;
+    const guchar* p = gdk_pixbuf_get_pixels(shot);
+    const COLORREF color = RGB(p[0], p[1], p[2]);
+    g_object_unref(shot);
+    return color;
+}
+
+int darkPixelsIn(const CRect& rect) {
+    GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), rect.left, rect.top,
+                                                 rect.Width(), rect.Height());
+    if (!shot)
+        return 0;
+    int dark = 0;
+    const int stride = gdk_pixbuf_get_rowstride(shot);
+    const int channels = gdk_pixbuf_get_n_channels(shot);
+    const guchar* pixels = gdk_pixbuf_get_pixels(shot);
+    for (int y = 0; y < rect.Height(); ++y) {
+        for (int x = 0; x < rect.Width(); ++x) {
+            const guchar* p = pixels + y * stride + x * channels;
+            if (p[0] < 100 && p[1] < 100 && p[2] < 100)
+                ++dark;
+        }
+    }
+    g_object_unref(shot);
+    return dark;
+}
+
+TEST(GtkHost, RealWindowTakesClicksAndTypingAndPaints) {
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs the X server of ./test.sh";
+    GtkHost host;
+    ASSERT_TRUE(host.ok());
+    Frame frame;
+    Pad pad;
+    CEdit edit;
+    ASSERT_TRUE(frame.CreateEx(0, nullptr, "End to end", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                               CRect(200, 150, 600, 450), nullptr, 0));
+    pad.Create(nullptr, "pad", WS_CHILD | WS_VISIBLE, CRect(20, 20, 120, 100), &frame, 1);
+    edit.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(20, 140, 300, 170), &frame, 2);
+    ASSERT_TRUE(runUntil([&] { return frame.paints > 0 && host.xidOf(frame.m_hWnd) != 0; }));
+
+    CRect padRect, editRect;
+    pad.GetWindowRect(&padRect);
+    edit.GetWindowRect(&editRect);
+    EXPECT_EQ(screenPixel(padRect.CenterPoint().x, padRect.CenterPoint().y), kIdle);
+
+    const std::string xid = std::to_string(host.xidOf(frame.m_hWnd));
+    ASSERT_TRUE(xdotool({"mousemove", "--sync", std::to_string(padRect.CenterPoint().x),
+                         std::to_string(padRect.CenterPoint().y), "click", "1"}));
+    ASSERT_TRUE(runUntil([&] { return pad.log.size() >= 2; }));
+    EXPECT_EQ(pad.log, (std::vector<std::string>{"down", "up"}));
+
+    ASSERT_TRUE(xdotool({"mousemove", "--sync", std::to_string(editRect.left + 10),
+                         std::to_string(editRect.CenterPoint().y), "click", "1"}));
+    ASSERT_TRUE(runUntil([&] { return CWnd::GetFocus() == &edit; }));
+    ASSERT_TRUE(xdotool({"windowfocus", "--sync", xid}));
+    ASSERT_TRUE(xdotool({"type", "--delay", "30", "Hello"}));
+    ASSERT_TRUE(runUntil([&] { return edit.GetWindowTextString() == "Hello"; }))
+        << "edit has \"" << edit.GetWindowTextString() << "\"";
+
+    // What the X server shows: the pad repainted after its click, the typed text in the edit.
+    ASSERT_TRUE(runUntil(
+        [&] { return screenPixel(padRect.CenterPoint().x, padRect.CenterPoint().y) == kClicked; }));
+    CRect textArea = editRect;
+    textArea.DeflateRect(2, 2);
+    ASSERT_TRUE(runUntil([&] { return darkPixelsIn(textArea) > 20; }));
+    EXPECT_EQ(screenPixel(editRect.right - 5, editRect.CenterPoint().y), RGB(255, 255, 255));
+    EXPECT_EQ(screenPixel(padRect.right + 20, padRect.top + 5), kBackground);
+    frame.DestroyWindow();
+}
+
+} // namespace

@@ -1,0 +1,146 @@
+#include "platform/testhost/TestHost.h"
+#include "platform/window/Dc.h"
+
+#include <gtest/gtest.h>
+
+using platform::testhost::TestHost;
+
+namespace {
+
+// Fills its whole client area with one colour and counts its paints.
+class Swatch : public CWnd {
+public:
+    Swatch(COLORREF color, std::vector<std::string>& log, std::string name)
+        : m_color(color), m_log(log), m_name(std::move(name)) {}
+    int paints = 0;
+
+protected:
+    BOOL OnEraseBkgnd(CDC*) override {
+        m_log.push_back(m_name + ":erase");
+        return TRUE;
+    }
+    void OnPaint() override {
+        CPaintDC dc(this);
+        ++paints;
+        m_log.push_back(m_name + ":paint");
+        CRect client;
+        GetClientRect(&client);
+        // Painting past the client area must not show: the walk clips.
+        client.InflateRect(30, 30);
+        dc.FillSolidRect(&client, m_color);
+    }
+
+private:
+    COLORREF m_color;
+    std::vector<std::string>& m_log;
+    std::string m_name;
+};
+
+constexpr COLORREF kGrey = RGB(50, 50, 50);
+constexpr COLORREF kRed = RGB(200, 0, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 200);
+constexpr COLORREF kGreen = RGB(0, 200, 0);
+
+struct Scene {
+    TestHost host;
+    std::vector<std::string> log;
+    Swatch top{kGrey, log, "top"};
+    Swatch red{kRed, log, "red"};
+    Swatch blue{kBlue, log, "blue"};
+    Swatch green{kGreen, log, "green"}; // a child of red reaching past it
+    Scene() {
+        top.Create(nullptr, "top", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 150), nullptr, 0);
+        red.Create(nullptr, "red", WS_CHILD | WS_VISIBLE, CRect(10, 10, 60, 60), &top, 1);
+        blue.Create(nullptr, "blue", WS_CHILD | WS_VISIBLE, CRect(40, 40, 90, 90), &top, 2);
+        green.Create(nullptr, "green", WS_CHILD | WS_VISIBLE, CRect(20, 0, 70, 30), &red, 3);
+    }
+    COLORREF at(int x, int y) { return host.pixel(top.m_hWnd, x, y); }
+};
+
+TEST(Paint, WalksInZOrderAndClipsToEachParent) {
+    struct Probe {
+        CPoint point;
+        COLORREF color;
+    };
+    const Probe probes[] = {
+        {{5, 5}, kGrey},    // the top-level, also where children overpaint by 30 px
+        {{15, 15}, kRed},   // red alone
+        {{45, 45}, kBlue},  // blue is above red
+        {{55, 20}, kGreen}, // red's child inside red
+        {{65, 20}, kGrey},  // red's child outside red is clipped away
+        {{85, 85}, kBlue},  // blue alone
+        {{95, 95}, kGrey},  // past blue's own overpaint
+    };
+    Scene scene;
+    for (const Probe& probe : probes)
+        EXPECT_EQ(scene.at(probe.point.x, probe.point.y), probe.color)
+            << probe.point.x << "," << probe.point.y;
+}
+
+TEST(Paint, ZOrderChangesAndHidingRepaintWhatWasBelow) {
+    Scene scene;
+    scene.at(0, 0);
+    scene.red.SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(scene.at(45, 45), kRed) << "red now lies above blue";
+    scene.red.ShowWindow(SW_HIDE);
+    EXPECT_EQ(scene.at(45, 45), kBlue);
+    EXPECT_EQ(scene.at(15, 15), kGrey);
+}
+
+TEST(Paint, OnlyWhatIsInvalidIsRepaintedWithEraseFirst) {
+    Scene scene;
+    scene.at(0, 0);
+    scene.log.clear();
+    scene.host.render(scene.top.m_hWnd);
+    EXPECT_TRUE(scene.log.empty()) << "nothing invalid, nothing painted";
+    CRect corner(25, 25, 30, 30); // clear of red
+    scene.blue.InvalidateRect(&corner, FALSE);
+    scene.host.render(scene.top.m_hWnd);
+    EXPECT_EQ(scene.log, (std::vector<std::string>{"top:paint", "blue:paint"}));
+    scene.log.clear();
+    scene.red.Invalidate(TRUE);
+    scene.host.render(scene.top.m_hWnd);
+    // Red's area takes in the top-level below it and blue and green above it.
+    EXPECT_EQ(scene.log, (std::vector<std::string>{"top:paint", "red:erase", "red:paint",
+                                                   "green:paint", "blue:paint"}));
+}
+
+TEST(Paint, MovingAChildPaintsBothPlacesAndSendsSizeAtOnce) {
+    Scene scene;
+    scene.at(0, 0);
+    int sizes = 0;
+    scene.blue.mapMessage(WM_SIZE, [&](WPARAM, LPARAM l) -> LRESULT {
+        sizes += LOWORD(static_cast<DWORD>(l)) == 30 ? 1 : 0;
+        return 0;
+    });
+    scene.blue.MoveWindow(120, 100, 30, 30);
+    EXPECT_EQ(sizes, 1);
+    EXPECT_EQ(scene.at(85, 85), kGrey);
+    EXPECT_EQ(scene.at(125, 105), kBlue);
+}
+
+TEST(Paint, MemoryContextCopiesWithBitBlt) {
+    Scene scene;
+    CBitmap bitmap;
+    CDC memory;
+    memory.CreateCompatibleDC(nullptr);
+    bitmap.CreateCompatibleBitmap(nullptr, 20, 20);
+    memory.SelectObject(&bitmap);
+    memory.FillSolidRect(0, 0, 20, 20, kGreen);
+    memory.SaveDC();
+    memory.IntersectClipRect(0, 0, 10, 10);
+    memory.FillSolidRect(0, 0, 20, 20, kRed);
+    memory.RestoreDC(-1);
+    EXPECT_EQ(memory.GetPixel(5, 5), kRed);
+    EXPECT_EQ(memory.GetPixel(15, 15), kGreen);
+    CBitmap target;
+    CDC other;
+    other.CreateCompatibleDC(nullptr);
+    target.CreateCompatibleBitmap(nullptr, 40, 40);
+    other.SelectObject(&target);
+    other.BitBlt(10, 10, 20, 20, &memory, 0, 0, SRCCOPY);
+    EXPECT_EQ(other.GetPixel(12, 12), kRed);
+    EXPECT_EQ(other.GetPixel(25, 25), kGreen);
+}
+
+} // namespace
