@@ -96,6 +96,10 @@ bool CSoundNoise::init() {
     }
     holdCounter_ = 0;
     heldCentre_ = noise->frequency.evaluate(0.0);
+    filterTime_ = segmentTime();
+    gain_ = 0.0;
+    centre_ = heldCentre_;
+    sharpness_ = 0.0;
     return true;
 }
 
@@ -124,18 +128,34 @@ bool CSoundNoise::renderFrame(float frame[2], unsigned) {
         frame[0] = static_cast<float>(colour[0] * (1.0 - s) + smooth[0] * s);
         frame[1] = static_cast<float>(colour[1] * (1.0 - s) + smooth[1] * s);
     }
-    double centre = 0.0;
+    // The chain takes the filter when it processes (flushEffects).
+    filterTime_ = t;
+    stepDeferred(noise->filter, t, gain_);
+    stepDeferred(noise->sharpness, t, sharpness_);
     if (noise->tuneFilter != 0) {
         // Sessions of old versions hold the centre between reads.
         if (holdCounter_ == 0) {
             heldCentre_ = noise->frequency.evaluate(t);
         }
         holdCounter_ = (holdCounter_ + 1) % kHoldFrames;
-        centre = heldCentre_;
     } else {
-        centre = noise->frequency.evaluate(t);
+        stepDeferred(noise->frequency, t, centre_);
     }
-    effects_->setNoiseFilter(noise->filter.evaluate(t) / 100.0, centre,
-                             noise->sharpness.evaluate(t) / 100.0);
     return true;
+}
+
+void CSoundNoise::flushEffects() {
+    CSound::flushEffects();
+    if (!effectsReady_) {
+        return;
+    }
+    auto* noise = static_cast<CSegmentNoise*>(segment_);
+    flushDeferred(noise->filter, filterTime_, gain_);
+    flushDeferred(noise->sharpness, filterTime_, sharpness_);
+    if (noise->tuneFilter != 0) {
+        centre_ = heldCentre_;
+    } else {
+        flushDeferred(noise->frequency, filterTime_, centre_);
+    }
+    effects_->setNoiseFilter(gain_ / 100.0, centre_, sharpness_ / 100.0);
 }
