@@ -1,5 +1,7 @@
 #include "core/engine/SoundNoise.h"
 
+#include <algorithm>
+
 #include "core/base/Folders.h"
 #include "core/engine/EffectsChain.h"
 #include "core/model/SegmentNoise.h"
@@ -59,11 +61,25 @@ void CSoundNoise::ClipReader::close() {
 }
 
 void CSoundNoise::prepareRun(unsigned sampleRate, const std::vector<CSegment*>& segments) {
-    CNoiseClip::get(getSmoothClipPath(), sampleRate);
-    for (const CSegment* segment : segments) {
-        CNoiseClip::get(getColourClipPath(static_cast<const CSegmentNoise*>(segment)->colour),
-                        sampleRate);
+    preparedRate_ = sampleRate;
+    preparedSmooth_ = CNoiseClip::get(getSmoothClipPath(), sampleRate);
+    for (auto& clip : preparedColours_) {
+        clip.reset();
     }
+    for (const CSegment* segment : segments) {
+        const int colour = std::clamp(static_cast<const CSegmentNoise*>(segment)->colour, 0, 2);
+        if (!preparedColours_[colour]) {
+            preparedColours_[colour] = CNoiseClip::get(getColourClipPath(colour), sampleRate);
+        }
+    }
+}
+
+std::shared_ptr<const CNoiseClip> CSoundNoise::clipOf(int colour) const {
+    if (preparedRate_ == sampleRate_ && colour >= 0 && colour <= 2 && preparedColours_[colour]) {
+        return preparedColours_[colour];
+    }
+    // A colour changed after the run started.
+    return CNoiseClip::get(getColourClipPath(colour), sampleRate_);
 }
 
 bool CSoundNoise::init() {
@@ -80,14 +96,16 @@ bool CSoundNoise::init() {
          {&noise->smoothness, &noise->filter, &noise->frequency, &noise->sharpness}) {
         property->prepare(rate);
     }
-    smooth_.clip = CNoiseClip::get(getSmoothClipPath(), sampleRate_);
+    smooth_.clip = preparedRate_ == sampleRate_ && preparedSmooth_
+                       ? preparedSmooth_
+                       : CNoiseClip::get(getSmoothClipPath(), sampleRate_);
     smooth_.position = 0;
     smooth_.open = smooth_.clip != nullptr;
     if (!smooth_.open) {
         errorText_ = "Failed to open the smooth noise sound file.";
         return false;
     }
-    colour_.clip = CNoiseClip::get(getColourClipPath(noise->colour), sampleRate_);
+    colour_.clip = clipOf(noise->colour);
     colour_.position = 0;
     colour_.open = colour_.clip != nullptr;
     if (!colour_.open) {

@@ -36,6 +36,13 @@ private:
         void close();
     };
 
+    // The clips that prepareRun decoded; init takes them from here, not from the shared
+    // cache, so that a segment start takes no lock.
+    std::shared_ptr<const CNoiseClip> clipOf(int colour) const;
+    std::shared_ptr<const CNoiseClip> preparedSmooth_;
+    std::shared_ptr<const CNoiseClip> preparedColours_[3];
+    unsigned preparedRate_ = 0;
+
     ClipReader smooth_;
     ClipReader colour_;
     unsigned holdCounter_ = 0;
