@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/base/FadeCurves.h"
 
@@ -37,6 +38,9 @@ public:
     // Kinds end with terminate() in their own destructor; this closes what is left.
     virtual ~CSound();
 
+    // Once per mixer run, before rendering, with the segments of the generator's lane:
+    // takes what the kind needs in memory so that segment starts do not.
+    virtual void prepareRun(unsigned /*sampleRate*/, const std::vector<CSegment*>& /*segments*/) {}
     virtual bool init();
     virtual bool terminate();
     // One raw stereo frame of the kind; blockFrames is the length of the block being

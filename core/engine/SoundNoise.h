@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/engine/NoiseClip.h"
+#include "core/engine/Sound.h"
+
+// Coloured noise: the colour clip cross-faded with the smooth clip, both looping, shaped by
+// the band filter that it adds to the lane's effects chain.
+class CSoundNoise : public CSound {
+public:
+    ~CSoundNoise() override;
+
+    // Decodes the clips that the segments need before the run renders.
+    void prepareRun(unsigned sampleRate, const std::vector<CSegment*>& segments) override;
+    bool init() override;
+    bool terminate() override;
+    bool renderFrame(float frame[2], unsigned blockFrames) override;
+    double getLevelFactor() const override { return 1.0; }
+
+    // Internals/Noise/<name>.ogg of the installation; colour 0 brown, 1 pink, 2 white.
+    static std::string getSmoothClipPath();
+    static std::string getColourClipPath(int colour);
+
+private:
+    // Stands in for a file reader over a clip in memory: reads one frame and loops.
+    struct ClipReader {
+        std::shared_ptr<const CNoiseClip> clip;
+        std::size_t position = 0;
+        bool open = false;
+
+        bool readFrame(float frame[2]);
+        void close();
+    };
+
+    ClipReader smooth_;
+    ClipReader colour_;
+    unsigned holdCounter_ = 0;
+    double heldCentre_ = 0.0;
+};
