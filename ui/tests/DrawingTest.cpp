@@ -252,3 +252,13 @@ TEST(ScrollBarModelPaint, TrackThumbAndEdgeLine) {
     all.paint(full.dc());
     EXPECT_TRUE(near(full.at(10, 25), CColor(45)));
 }
+
+TEST(DrawBarBackground, GradientWithAnOptionalAccentBaseline) {
+    Canvas canvas(50, 20);
+    drawBarBackground(canvas.dc(), {0, 0, 50, 20}, true);
+    EXPECT_TRUE(near(canvas.at(25, 0), CColor(70), 2));
+    EXPECT_TRUE(near(canvas.at(25, 19), CColor(255, 150, 0), 0));
+    Canvas plain(50, 20);
+    drawBarBackground(plain.dc(), {0, 0, 50, 20}, false);
+    EXPECT_TRUE(near(plain.at(25, 19), CColor(41), 2));
+}
