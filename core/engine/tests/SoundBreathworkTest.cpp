@@ -25,8 +25,10 @@ int promptAt(float value) {
 
 // Replaces the library's prompts by constant clips of the given lengths in seconds.
 void writePrompts(double shortSeconds, double longSeconds) {
-    useScratchHome();
+    const std::string home = useScratchHome();
     const std::string folder = makeLibraryAbsolute(CBreathPrompt::getLibraryFolder(), true);
+    // Prompts are replaced only in this test's own home.
+    ASSERT_EQ(folder.rfind(home, 0), 0u) << folder;
     std::filesystem::create_directories(folder);
     for (int i = 0; i < CBreathPrompt::kCount; ++i) {
         for (const char* extension : {".ogg", ".wav", ".mp3"})

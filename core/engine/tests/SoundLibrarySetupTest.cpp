@@ -22,8 +22,10 @@ std::string contentOf(const fs::path& path) {
 } // namespace
 
 TEST(SoundLibrarySetupTest, MakesTheFoldersAndPlacesThePromptsWithoutOverwriting) {
-    useScratchHome();
+    const std::string home = useScratchHome();
     const fs::path library = getSoundLibraryFolder();
+    // Never clear a library outside this test's own home.
+    ASSERT_EQ(library.string().rfind(home, 0), 0u) << library;
     fs::remove_all(library);
     // A prompt of the user's own, already in place.
     const fs::path own = library / CBreathPrompt::getLibraryFolder() / "In.ogg";
