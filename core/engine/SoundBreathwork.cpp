@@ -38,6 +38,14 @@ CSoundBreathwork::~CSoundBreathwork() {
     terminate();
 }
 
+void CSoundBreathwork::prepareRun(unsigned sampleRate, const std::vector<CSegment*>& segments) {
+    if (segments.empty())
+        return;
+    const std::string noise = getInstallPath() + "/Internals/Noise/";
+    brown_ = CNoiseClip::get(noise + "Brown.ogg", sampleRate);
+    second_ = CNoiseClip::get(noise + "Pink.ogg", sampleRate);
+}
+
 bool CSoundBreathwork::init() {
     if (!CSound::init())
         return false;

@@ -23,6 +23,8 @@ class CSoundBreathwork : public CSound {
 public:
     ~CSoundBreathwork() override;
 
+    // Decodes the breathing sound's clips before the run, so that no segment start does.
+    void prepareRun(unsigned sampleRate, const std::vector<CSegment*>& segments) override;
     bool init() override;
     bool terminate() override;
     bool renderFrame(float frame[2], unsigned blockFrames) override;

@@ -148,3 +148,24 @@ TEST(SoundSuggestionsTest, FailuresGiveTheirMessages) {
         EXPECT_EQ(frames[0], 0.0f);
     }
 }
+
+TEST(SoundSuggestionsTest, DurationsProbedBeforeTheRunPlaceALateStart) {
+    auto segment = voiceSegment("probed", kThreeFiles, 0, 2.0);
+    SoundRun<CSoundSuggestions> run(kRate);
+    run.sound.prepareRun(kRate, {segment.get()});
+    // The first file grows after the run was prepared: the start still follows the
+    // durations known at preparation, so nothing is probed when the segment starts.
+    constantFile(segment->files[0].path, 0.1f, 20000, kRate);
+    ASSERT_TRUE(run.start(*segment, 80000, 26000));
+    const auto runs = runsOf(run.render(2000));
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].value, 0.2f);
+
+    // A list that changed after the preparation is probed at the segment's start.
+    segment->files.pop_back();
+    SoundRun<CSoundSuggestions> changed(kRate);
+    changed.sound.prepareRun(kRate, {});
+    // 15000 frames in is inside the grown first file, past the end of its old length.
+    ASSERT_TRUE(changed.start(*segment, 80000, 15000));
+    EXPECT_EQ(runsOf(changed.render(2000))[0].value, 0.1f);
+}
