@@ -243,8 +243,8 @@ TEST(ExportRenderTest, TextsAndLimitsOfAnExport) {
         EXPECT_EQ(CExportRender::exceedsWaveLimit(l.frames, l.sampleType), l.exceeds)
             << l.frames << " frames of sample type " << l.sampleType;
     }
-    // 24 hours at 96000 Hz in 24-bit samples is an RF64 file.
-    EXPECT_TRUE(CExportRender::exceedsWaveLimit(86400u * 96000 / 2, 1));
+    // 24 hours at 48000 Hz in 16-bit samples is an RF64 file.
+    EXPECT_TRUE(CExportRender::exceedsWaveLimit(86400u * 48000, 0));
 
     struct Conversion {
         CExportFormat format;
