@@ -254,6 +254,7 @@ GtkHost::GtkHost() {
     m_ok = true;
     installServices(makeGtkServices());
     setDisplayScale(services().monitors->displayScale());
+    services().monitors->onChange(broadcastDisplayChange);
     installHost(this);
 }
 
@@ -416,8 +417,11 @@ void GtkHost::setCursor(HWND top, HCURSOR cursor) {
     auto it = m_natives.find(top);
     if (it == m_natives.end())
         return;
-    if (GdkWindow* gdkWindow = gtk_widget_get_window(it->second->area))
-        gdk_window_set_cursor(gdkWindow, makeCursor(cursor));
+    GdkWindow* gdkWindow = gtk_widget_get_window(it->second->area);
+    GdkCursor* wanted = makeCursor(cursor);
+    // The layer sets the cursor on every move; the window keeps it until it changes.
+    if (gdkWindow && gdk_window_get_cursor(gdkWindow) != wanted)
+        gdk_window_set_cursor(gdkWindow, wanted);
 }
 
 void GtkHost::grabPointer(HWND top, bool grab) {

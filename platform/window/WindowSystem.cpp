@@ -109,6 +109,7 @@ void installHost(Host* newHost) {
         postQueue().clear();
     }
     const double scale = s.scale;
+    std::lock_guard lock(postMutex()); // other threads read the host when they post
     s = SystemState{};
     s.scale = scale;
     s.host = newHost;
@@ -277,6 +278,14 @@ HWND windowFromPoint(HWND top, CPoint point) {
         data = lookup(next);
         local.Offset(-data->rect.left, -data->rect.top);
         found = next;
+    }
+}
+
+void broadcastDisplayChange() {
+    const CRect bounds = primaryMonitor().bounds;
+    for (HWND top : state().topLevels) {
+        if (IsWindow(top))
+            send(top, WM_DISPLAYCHANGE, 32, MAKELPARAM(bounds.Width(), bounds.Height()));
     }
 }
 

@@ -186,3 +186,27 @@ TEST(Timers, KeepFiringInsideAModalLoop) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Messages, MonitorChangesReachEveryTopLevelWindow) {
+    TestHost host;
+    std::vector<std::pair<WPARAM, LPARAM>> seen;
+    CWnd first, second;
+    for (CWnd* wnd : {&first, &second}) {
+        wnd->Create(nullptr, "w", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0);
+        wnd->mapMessage(WM_DISPLAYCHANGE, [&](WPARAM w, LPARAM l) -> LRESULT {
+            seen.emplace_back(w, l);
+            return 0;
+        });
+    }
+    platform::window::MonitorInfo wide;
+    wide.bounds = wide.workArea = CRect(0, 0, 2560, 1440);
+    wide.primary = true;
+    host.fakes.monitors->change({wide});
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].first, 32u);
+    EXPECT_EQ(seen[0].second, MAKELPARAM(2560, 1440));
+}
+
+} // namespace
