@@ -1,5 +1,6 @@
-// Export speed of reference sessions built in code, beside the bare render of the same
+// Export speed of orven-render's reference sessions, beside the bare render of the same
 // session (mixer blocks straight into a float WAV, as orven-render writes it).
+// orven-export-bench [MINUTES]: the sessions cut to that length (20 by default).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -9,34 +10,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/orven-render/ReferenceSessions.h"
 #include "core/model/OrvenDoc.h"
-#include "core/model/SegmentTone.h"
-#include "core/model/Segments.h"
 #include "tools/export/ExportRender.h"
 
 namespace {
-
-// plain: a 200 Hz carrier without overtones, 10 Hz binaural, effects neutral;
-// rich: the same with 10 overtones and every effect active.
-void buildReference(COrvenDoc& doc, const std::string& name, int minutes) {
-    doc.length = 60 * minutes;
-    doc.brainwaveCurve.setConstant((10.0 - 0.1) / 99.9);
-    const int track = doc.tracks.addTrack(-1, TypeTrack::Tone);
-    std::unique_ptr<CSegment> made = CSegments::createSegment(TypeTrack::Tone);
-    auto& tone = static_cast<CSegmentTone&>(*made);
-    tone.start = 0.0;
-    tone.end = 1.0;
-    tone.carrier.setValue(200.0);
-    tone.overtones.setValue(name == "rich" ? 10 : 0);
-    if (name == "rich") {
-        for (CSmartProperty* effect :
-             {&tone.effects.enhance, &tone.effects.reverb, &tone.effects.echo, &tone.effects.chorus,
-              &tone.effects.lowFilter, &tone.effects.highFilter}) {
-            effect->setValue(0.3);
-        }
-    }
-    doc.tracks.getTrack(track).segments.insertSegment(std::move(made));
-}
 
 // The machine is shared: the best of a few runs.
 constexpr int kRuns = 3;
@@ -112,7 +90,8 @@ int main(int argc, char** argv) {
                 minutes, kRuns);
     for (const char* session : {"plain", "rich"}) {
         COrvenDoc doc;
-        buildReference(doc, session, minutes);
+        buildReferenceSession(session, doc);
+        doc.length = 60 * minutes;
         const double length = 60.0 * minutes;
         const double bare =
             bestOf([&] { return bareRender(doc, folder + "/bare.wav", kMixerBlockFrames); });
