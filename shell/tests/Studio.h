@@ -105,6 +105,7 @@ struct Studio {
         tone.fadeInSeconds = 0.0;
         tone.fadeOutSeconds = 0.0;
         tone.carrier.setValue(carrier);
+        tone.overtones.setValue(0);
         session().tracks.getTrack(track).segments.insertSegment(std::move(made));
         return tone;
     }

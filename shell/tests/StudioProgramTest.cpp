@@ -121,12 +121,24 @@ TEST(StudioProgramTest, StartsShowsTheMainWindowAndEndsWithCodeZeroWhenClosed) {
     const unsigned long window = std::stoul(readText(folder / "window.txt"));
 
     const fs::path shot = folder / "studio.png";
-    const pid_t grab = spawn({"ffmpeg", "-y", "-loglevel", "error", "-f", "x11grab", "-i",
-                              std::getenv("DISPLAY"), "-frames:v", "1", shot.string()},
-                             currentEnvironment(), folder / "grab.txt", folder / "grab-err.txt");
+    const fs::path raw = folder / "studio.rgb";
+    const pid_t grab =
+        spawn({"ffmpeg",    "-y",          "-loglevel",   "error",     "-f",
+               "x11grab",   "-draw_mouse", "0",           "-i",        std::getenv("DISPLAY"),
+               "-frames:v", "1",           shot.string(), "-frames:v", "1",
+               "-f",        "rawvideo",    "-pix_fmt",    "rgb24",     raw.string()},
+              currentEnvironment(), folder / "grab.txt", folder / "grab-err.txt");
     ASSERT_GT(grab, 0);
     EXPECT_EQ(waitForExit(grab, 20000), 0) << readText(folder / "grab-err.txt");
     EXPECT_TRUE(fs::exists(shot) && fs::file_size(shot) > 0);
+    // Maximised: the view's face covers the screen, corners included.
+    const std::string pixels = readText(raw);
+    ASSERT_EQ(pixels.size(), std::size_t{1920} * 1080 * 3);
+    for (const std::size_t at :
+         {std::size_t{0}, std::size_t{1920 * 1080 - 1}, std::size_t{960 + 1920 * 540}}) {
+        EXPECT_EQ(static_cast<unsigned char>(pixels[3 * at]), 60) << at;
+        EXPECT_EQ(static_cast<unsigned char>(pixels[3 * at + 2]), 60) << at;
+    }
 
     // The start-up timer has run once the view takes input; closing then ends the program.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
