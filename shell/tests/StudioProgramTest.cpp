@@ -77,6 +77,25 @@ std::string readText(const fs::path& path) {
     return text.str();
 }
 
+// Lines of the usage log in a program-data folder under dataHome that carry text.
+int countUsageLines(const fs::path& dataHome, const std::string& text) {
+    std::ifstream in(dataHome / "Tavrinoch" / "Orven Studio" / "Orven.log");
+    int count = 0;
+    for (std::string line; std::getline(in, line);)
+        count += line.find(text) != std::string::npos ? 1 : 0;
+    return count;
+}
+
+// The environment with the program's data in a folder of this test.
+std::vector<std::string> programEnvironment(const fs::path& dataHome,
+                                            const std::string& without = {}) {
+    std::vector<std::string> env = currentEnvironment(without);
+    std::erase_if(env,
+                  [](const std::string& entry) { return entry.rfind("XDG_DATA_HOME=", 0) == 0; });
+    env.push_back("XDG_DATA_HOME=" + dataHome.string());
+    return env;
+}
+
 fs::path scratch() {
     const fs::path folder = fs::path(ORVEN_TEST_TMP) / ("studio-" + std::to_string(getpid()));
     fs::create_directories(folder);
@@ -107,8 +126,9 @@ TEST(StudioProgramTest, StartsShowsTheMainWindowAndEndsWithCodeZeroWhenClosed) {
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "needs the X server of test.sh";
     const fs::path folder = scratch();
-    const pid_t studio =
-        spawn({ORVEN_STUDIO_PROGRAM}, currentEnvironment(), folder / "out.txt", folder / "err.txt");
+    const fs::path data = folder / "data";
+    const pid_t studio = spawn({ORVEN_STUDIO_PROGRAM}, programEnvironment(data), folder / "out.txt",
+                               folder / "err.txt");
     ASSERT_GT(studio, 0);
 
     // The main window appears within 3 s.
@@ -146,15 +166,21 @@ TEST(StudioProgramTest, StartsShowsTheMainWindowAndEndsWithCodeZeroWhenClosed) {
     EXPECT_EQ(waitForExit(studio, 20000), 0) << readText(folder / "err.txt");
     EXPECT_EQ(readText(folder / "err.txt").find("Sanitizer"), std::string::npos)
         << readText(folder / "err.txt");
+    EXPECT_EQ(countUsageLines(data, "|Program start -"), 1);
+    EXPECT_EQ(countUsageLines(data, "|Program close - "), 1);
 }
 
 TEST(StudioProgramTest, WithoutADisplayItFailsWithAClearMessage) {
     const fs::path folder = scratch();
-    const pid_t studio = spawn({ORVEN_STUDIO_PROGRAM}, currentEnvironment("DISPLAY"),
+    const fs::path data = folder / "nodisplay-data";
+    const pid_t studio = spawn({ORVEN_STUDIO_PROGRAM}, programEnvironment(data, "DISPLAY"),
                                folder / "nodisplay-out.txt", folder / "nodisplay-err.txt");
     ASSERT_GT(studio, 0);
     EXPECT_EQ(waitForExit(studio, 20000), 1);
     EXPECT_NE(readText(folder / "nodisplay-err.txt").find("no X11 display could be opened"),
               std::string::npos)
         << readText(folder / "nodisplay-err.txt");
+    // A start-up that fails still ends through the exit steps.
+    EXPECT_EQ(countUsageLines(data, "|Program start -"), 1);
+    EXPECT_EQ(countUsageLines(data, "|Program close - "), 1);
 }
