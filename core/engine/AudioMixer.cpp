@@ -393,6 +393,7 @@ bool CAudioMixer::renderLane(CMixerLane& lane, unsigned frames) {
         }
     }
     if (lane.effects->isOpen() && lane.unprocessedFrom < frames) {
+        lane.sound->flushEffects();
         lane.effects->process(lane.block.data() + 2 * lane.unprocessedFrom,
                               frames - lane.unprocessedFrom);
     }
@@ -403,6 +404,7 @@ bool CAudioMixer::renderLane(CMixerLane& lane, unsigned frames) {
 // chain closes.
 void CAudioMixer::endSegment(CMixerLane& lane, unsigned frame) {
     if (lane.effects->isOpen() && lane.unprocessedFrom < frame) {
+        lane.sound->flushEffects();
         lane.effects->process(lane.block.data() + 2 * lane.unprocessedFrom,
                               frame - lane.unprocessedFrom);
     }

@@ -1,6 +1,8 @@
 #include "core/engine/Sound.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "core/engine/EffectsChain.h"
 #include "core/model/Segment.h"
@@ -47,6 +49,15 @@ bool CSound::init() {
     }
     fadeIn_ = getFadeCurve(segment_->fadeInCurve);
     fadeOut_ = getFadeCurve(segment_->fadeOutCurve);
+    // Fades are not edited while a session renders.
+    const unsigned wholeSeconds = segmentFrames_ / sampleRate_;
+    double fadeInSeconds = 0.0;
+    double fadeOutSeconds = 0.0;
+    segment_->getFadeLengths(wholeSeconds, fadeInSeconds, fadeOutSeconds);
+    fadeInFrames_ = std::floor(sampleRate_ * fadeInSeconds);
+    fadeOutFrames_ = std::floor(sampleRate_ * fadeOutSeconds);
+    effectsTime_ = segmentTime();
+    std::fill(std::begin(effectLevels_), std::end(effectLevels_), 0.0);
     effectsReady_ = true;
     return true;
 }
@@ -68,12 +79,8 @@ double CSound::segmentTime() const {
 }
 
 double CSound::getFadeGain() const {
-    const unsigned wholeSeconds = sampleRate_ > 0 ? segmentFrames_ / sampleRate_ : 0;
-    double fadeInSeconds = 0.0;
-    double fadeOutSeconds = 0.0;
-    segment_->getFadeLengths(wholeSeconds, fadeInSeconds, fadeOutSeconds);
-    const double fi = std::floor(sampleRate_ * fadeInSeconds);
-    const double fo = std::floor(sampleRate_ * fadeOutSeconds);
+    const double fi = fadeInFrames_;
+    const double fo = fadeOutFrames_;
     const double p = position_;
     const double n = segmentFrames_;
     if (p < fi) {
@@ -102,13 +109,42 @@ void CSound::processFrame(float frame[2]) {
     updateEffects();
 }
 
+void CSound::stepDeferred(CSmartProperty& property, double t, double& last) {
+    if (property.getMode() == TypePropertyMode::AutoGraph) {
+        last = property.evaluate(t);
+    }
+}
+
+void CSound::flushDeferred(CSmartProperty& property, double t, double& last) {
+    if (property.getMode() != TypePropertyMode::AutoGraph) {
+        last = property.evaluate(t);
+    }
+}
+
 void CSound::updateEffects() {
-    const double t = segmentTime();
+    effectsTime_ = segmentTime();
     CEffectsLocal& fx = segment_->effects;
-    effects_->setEnhance(fx.enhance.evaluate(t) / 100.0);
-    effects_->setReverb(fx.reverb.evaluate(t) / 100.0);
-    effects_->setEcho(fx.echo.evaluate(t) / 100.0);
-    effects_->setChorus(fx.chorus.evaluate(t) / 100.0);
-    effects_->setLowFilter(fx.lowFilter.evaluate(t) / 100.0);
-    effects_->setHighFilter(fx.highFilter.evaluate(t) / 100.0);
+    CSmartProperty* properties[6] = {&fx.enhance, &fx.reverb,    &fx.echo,
+                                     &fx.chorus,  &fx.lowFilter, &fx.highFilter};
+    for (int i = 0; i < 6; ++i) {
+        stepDeferred(*properties[i], effectsTime_, effectLevels_[i]);
+    }
+}
+
+void CSound::flushEffects() {
+    if (!effectsReady_) {
+        return;
+    }
+    CEffectsLocal& fx = segment_->effects;
+    CSmartProperty* properties[6] = {&fx.enhance, &fx.reverb,    &fx.echo,
+                                     &fx.chorus,  &fx.lowFilter, &fx.highFilter};
+    for (int i = 0; i < 6; ++i) {
+        flushDeferred(*properties[i], effectsTime_, effectLevels_[i]);
+    }
+    effects_->setEnhance(effectLevels_[0] / 100.0);
+    effects_->setReverb(effectLevels_[1] / 100.0);
+    effects_->setEcho(effectLevels_[2] / 100.0);
+    effects_->setChorus(effectLevels_[3] / 100.0);
+    effects_->setLowFilter(effectLevels_[4] / 100.0);
+    effects_->setHighFilter(effectLevels_[5] / 100.0);
 }

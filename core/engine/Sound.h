@@ -10,6 +10,7 @@ class CBrainwavesGlobal;
 class CEffectsChain;
 class CGraph;
 class CSegment;
+class CSmartProperty;
 
 // Base of the generators, one per track kind. The mixer binds a generator to a segment,
 // calls init at the segment's start, renderFrame and processFrame for every frame inside
@@ -46,7 +47,12 @@ public:
     // One raw stereo frame of the kind; blockFrames is the length of the block being
     // rendered.
     virtual bool renderFrame(float frame[2], unsigned blockFrames) = 0;
+    // Per frame: the effect levels at this frame. The chain only uses the values it holds
+    // when it processes, so levels that a random walk does not move are read then, in
+    // flushEffects, at the time of the last frame rendered.
     virtual void updateEffects();
+    // Before the lane's block (or its part) goes through the chain.
+    virtual void flushEffects();
     virtual double getLevelFactor() const = 0;
 
     void bind(const Binding& binding);
@@ -68,6 +74,10 @@ public:
 protected:
     // position / segment frames, the segment's time for the kind's own properties.
     double segmentTime() const;
+    // A deferred property: a random walk moves every frame, so it is read every frame
+    // (into last); other modes are read when flushed.
+    static void stepDeferred(CSmartProperty& property, double t, double& last);
+    static void flushDeferred(CSmartProperty& property, double t, double& last);
 
     unsigned sampleRate_ = 44100;
     unsigned sessionLength_ = 0;
@@ -84,5 +94,9 @@ protected:
     CBilateralGlobal* bilateral_ = nullptr;
     CGraph* masterCurve_ = nullptr;
     bool effectsReady_ = false;
+    double effectsTime_ = 0.0;
+    double effectLevels_[6] = {};
+    double fadeInFrames_ = 0.0;
+    double fadeOutFrames_ = 0.0;
     std::string errorText_;
 };

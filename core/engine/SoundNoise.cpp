@@ -1,5 +1,7 @@
 #include "core/engine/SoundNoise.h"
 
+#include <algorithm>
+
 #include "core/base/Folders.h"
 #include "core/engine/EffectsChain.h"
 #include "core/model/SegmentNoise.h"
@@ -59,11 +61,25 @@ void CSoundNoise::ClipReader::close() {
 }
 
 void CSoundNoise::prepareRun(unsigned sampleRate, const std::vector<CSegment*>& segments) {
-    CNoiseClip::get(getSmoothClipPath(), sampleRate);
-    for (const CSegment* segment : segments) {
-        CNoiseClip::get(getColourClipPath(static_cast<const CSegmentNoise*>(segment)->colour),
-                        sampleRate);
+    preparedRate_ = sampleRate;
+    preparedSmooth_ = CNoiseClip::get(getSmoothClipPath(), sampleRate);
+    for (auto& clip : preparedColours_) {
+        clip.reset();
     }
+    for (const CSegment* segment : segments) {
+        const int colour = std::clamp(static_cast<const CSegmentNoise*>(segment)->colour, 0, 2);
+        if (!preparedColours_[colour]) {
+            preparedColours_[colour] = CNoiseClip::get(getColourClipPath(colour), sampleRate);
+        }
+    }
+}
+
+std::shared_ptr<const CNoiseClip> CSoundNoise::clipOf(int colour) const {
+    if (preparedRate_ == sampleRate_ && colour >= 0 && colour <= 2 && preparedColours_[colour]) {
+        return preparedColours_[colour];
+    }
+    // A colour changed after the run started.
+    return CNoiseClip::get(getColourClipPath(colour), sampleRate_);
 }
 
 bool CSoundNoise::init() {
@@ -80,14 +96,16 @@ bool CSoundNoise::init() {
          {&noise->smoothness, &noise->filter, &noise->frequency, &noise->sharpness}) {
         property->prepare(rate);
     }
-    smooth_.clip = CNoiseClip::get(getSmoothClipPath(), sampleRate_);
+    smooth_.clip = preparedRate_ == sampleRate_ && preparedSmooth_
+                       ? preparedSmooth_
+                       : CNoiseClip::get(getSmoothClipPath(), sampleRate_);
     smooth_.position = 0;
     smooth_.open = smooth_.clip != nullptr;
     if (!smooth_.open) {
         errorText_ = "Failed to open the smooth noise sound file.";
         return false;
     }
-    colour_.clip = CNoiseClip::get(getColourClipPath(noise->colour), sampleRate_);
+    colour_.clip = clipOf(noise->colour);
     colour_.position = 0;
     colour_.open = colour_.clip != nullptr;
     if (!colour_.open) {
@@ -96,6 +114,10 @@ bool CSoundNoise::init() {
     }
     holdCounter_ = 0;
     heldCentre_ = noise->frequency.evaluate(0.0);
+    filterTime_ = segmentTime();
+    gain_ = 0.0;
+    centre_ = heldCentre_;
+    sharpness_ = 0.0;
     return true;
 }
 
@@ -124,18 +146,34 @@ bool CSoundNoise::renderFrame(float frame[2], unsigned) {
         frame[0] = static_cast<float>(colour[0] * (1.0 - s) + smooth[0] * s);
         frame[1] = static_cast<float>(colour[1] * (1.0 - s) + smooth[1] * s);
     }
-    double centre = 0.0;
+    // The chain takes the filter when it processes (flushEffects).
+    filterTime_ = t;
+    stepDeferred(noise->filter, t, gain_);
+    stepDeferred(noise->sharpness, t, sharpness_);
     if (noise->tuneFilter != 0) {
         // Sessions of old versions hold the centre between reads.
         if (holdCounter_ == 0) {
             heldCentre_ = noise->frequency.evaluate(t);
         }
         holdCounter_ = (holdCounter_ + 1) % kHoldFrames;
-        centre = heldCentre_;
     } else {
-        centre = noise->frequency.evaluate(t);
+        stepDeferred(noise->frequency, t, centre_);
     }
-    effects_->setNoiseFilter(noise->filter.evaluate(t) / 100.0, centre,
-                             noise->sharpness.evaluate(t) / 100.0);
     return true;
+}
+
+void CSoundNoise::flushEffects() {
+    CSound::flushEffects();
+    if (!effectsReady_) {
+        return;
+    }
+    auto* noise = static_cast<CSegmentNoise*>(segment_);
+    flushDeferred(noise->filter, filterTime_, gain_);
+    flushDeferred(noise->sharpness, filterTime_, sharpness_);
+    if (noise->tuneFilter != 0) {
+        centre_ = heldCentre_;
+    } else {
+        flushDeferred(noise->frequency, filterTime_, centre_);
+    }
+    effects_->setNoiseFilter(gain_ / 100.0, centre_, sharpness_ / 100.0);
 }

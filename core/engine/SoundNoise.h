@@ -19,6 +19,7 @@ public:
     bool terminate() override;
     bool renderFrame(float frame[2], unsigned blockFrames) override;
     double getLevelFactor() const override { return 1.0; }
+    void flushEffects() override;
 
     // Internals/Noise/<name>.ogg of the installation; colour 0 brown, 1 pink, 2 white.
     static std::string getSmoothClipPath();
@@ -35,8 +36,19 @@ private:
         void close();
     };
 
+    // The clips that prepareRun decoded; init takes them from here, not from the shared
+    // cache, so that a segment start takes no lock.
+    std::shared_ptr<const CNoiseClip> clipOf(int colour) const;
+    std::shared_ptr<const CNoiseClip> preparedSmooth_;
+    std::shared_ptr<const CNoiseClip> preparedColours_[3];
+    unsigned preparedRate_ = 0;
+
     ClipReader smooth_;
     ClipReader colour_;
     unsigned holdCounter_ = 0;
     double heldCentre_ = 0.0;
+    double filterTime_ = 0.0;
+    double gain_ = 0.0;
+    double centre_ = 0.0;
+    double sharpness_ = 0.0;
 };

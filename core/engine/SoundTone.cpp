@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "core/model/SegmentTone.h"
@@ -26,6 +27,8 @@ bool CSoundTone::init() {
     // Partials at or above 0.45 x rate would alias or sit on the filters' clamp.
     highestPartial_ = std::min(20000.0, 0.45 * sampleRate_);
     const double position = position_;
+    beat_ = 0.0;
+    beatValidUntil_ = position;
     for (Bank* bank : {&left_, &right_}) {
         for (Partial& partial : *bank) {
             partial = Partial{};
@@ -58,6 +61,7 @@ double CSoundTone::partialValue(Partial& partial, double frequency, double posit
         partial.stepIm = std::sin(step);
         partial.phasorPosition = -1.0;
     }
+    earliestBoundary_ = std::min(earliestBoundary_, partial.nextBoundary);
     if (partial.silent) {
         return 0.0;
     }
@@ -98,13 +102,23 @@ double CSoundTone::partialSum(Bank& bank, double carrier) {
 bool CSoundTone::renderFrame(float frame[2], unsigned) {
     auto* tone = static_cast<CSegmentTone*>(segment_);
     const bool binaural = brainwaveBlock_->kind.load() == TypeBrainwave::BinauralBeat;
-    const double beat =
-        brainwaveBlock_->toneBinaural && binaural ? brainwaveBlock_->getFrequency() : 0.0;
+    const double position = position_;
+    double beat = 0.0;
+    if (brainwaveBlock_->toneBinaural && binaural) {
+        // An own frequency may be a random walk, which moves with every reading.
+        if (brainwaveBlock_->ownFrequency.load() || position >= beatValidUntil_) {
+            beat_ = brainwaveBlock_->getFrequency();
+        }
+        beat = beat_;
+    }
     const bool split = brainwaveBlock_->enabled.load() && binaural;
     const double carrier = tone->carrier.evaluate(segmentTime());
     const double leftCarrier = split ? carrier - beat / 2.0 : carrier;
     const double rightCarrier = split ? carrier + beat / 2.0 : carrier;
+    earliestBoundary_ = std::numeric_limits<double>::infinity();
     frame[0] = static_cast<float>(partialSum(left_, leftCarrier));
     frame[1] = static_cast<float>(partialSum(right_, rightCarrier));
+    // With no partial sounding, look again on the next frame.
+    beatValidUntil_ = std::isinf(earliestBoundary_) ? position + 1.0 : earliestBoundary_;
     return true;
 }

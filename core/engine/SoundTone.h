@@ -43,4 +43,9 @@ private:
     Bank left_{};
     Bank right_{};
     double highestPartial_ = 20000.0;
+    // The session stepper's beat only matters where a partial starts a period, so it is
+    // read again at the earliest boundary of the partials.
+    double beat_ = 0.0;
+    double beatValidUntil_ = 0.0;
+    double earliestBoundary_ = 0.0;
 };

@@ -120,3 +120,24 @@ TEST(IconButton, CentresTheIconAndHighlightsOnHover) {
     button.EnableWindow(FALSE);
     EXPECT_TRUE(close(stage.pixel(20, 20), CColor(160), 3));
 }
+
+TEST(IconButton, ALabelMovesTheIconUpWithItsLineBelow) {
+    Stage stage;
+    const std::string icon = getUiFolder() + "/icons/gen_stop.svg";
+    const CColorPair background(CColor(50));
+    CUiControlButtonIcon labelled, bare;
+    // 32-pixel icons in 56 x 60 buttons: with the label the icon's top is at 7, else at 14;
+    // the stop square (with its outline) covers about the middle half of the icon.
+    labelled.create(icon, "Stop", CRect(0, 0, 56, 60), 32, &stage.window, 1, background);
+    bare.create(icon, "", CRect(100, 0, 156, 60), 32, &stage.window, 2, background);
+    EXPECT_TRUE(close(stage.pixel(28, 19), CColor(230), 3));
+    EXPECT_TRUE(close(stage.pixel(128, 19), CColor(50), 3));
+    EXPECT_TRUE(close(stage.pixel(128, 34), CColor(230), 3));
+    EXPECT_TRUE(close(stage.pixel(28, 35), CColor(50), 3));
+    // The label's text shows under the icon.
+    bool text = false;
+    for (int y = 40; y < 58; ++y)
+        for (int x = 10; x < 46; ++x)
+            text |= stage.pixel(x, y).red > 150;
+    EXPECT_TRUE(text);
+}

@@ -171,3 +171,23 @@ TEST(Slider, HoverPaintsTheThumbInTheDarkenedAccent) {
     darkenColor(accent);
     EXPECT_TRUE(close(stage.pixel(cx, 25), accent, 1));
 }
+
+namespace {
+
+// A parameter row between the dialog and its controls.
+class Row : public CWnd, public IUiParameterRow {};
+
+} // namespace
+
+TEST(Label, GradientOfAControlInAParameterRowIsTheDialogs) {
+    Stage stage(400, 300);
+    Row row;
+    row.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 150, 400, 300), &stage.window, 0);
+    CUiControlLabel label;
+    label.Create("", WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 150), &row);
+    const CColorPair colors = getParentGradientColors(&label);
+    CColor middle;
+    middle.setBlend(CColor(70), CColor(40), 0.5);
+    EXPECT_TRUE(close(colors.first, middle, 0));
+    EXPECT_TRUE(close(colors.second, CColor(40), 0));
+}
