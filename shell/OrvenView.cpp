@@ -82,6 +82,13 @@ int COrvenView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     return 0;
 }
 
+void COrvenView::OnDestroy() {
+    stopAll();
+    // The document outlives this window: it no longer reaches it.
+    session().setUserInterface({});
+    CView::OnDestroy();
+}
+
 void COrvenView::OnDraw(CDC* pDC) {
     CRect client;
     GetClientRect(&client);

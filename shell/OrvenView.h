@@ -137,6 +137,7 @@ public:
 
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void OnDestroy() override;
     void OnTimer(UINT_PTR nIDEvent) override;
     BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
     void OnDraw(CDC* pDC) override;

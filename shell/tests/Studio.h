@@ -46,8 +46,11 @@ struct Studio {
             IDR_MAINFRAME, [] { return std::make_unique<CSessionDocument>(); },
             [] { return std::make_unique<CMainFrame>(); },
             [] { return std::make_unique<COrvenView>(); });
-        // The playback device may be missing here; its warning is answered.
-        answer(0);
+        // Without a sound server the start-up warns that the device failed; it is answered.
+        const bool haveDevice = platform::audio::initOutput(-1, 44100);
+        platform::audio::freeOutput();
+        if (!haveDevice)
+            answer(0);
         document = static_cast<CSessionDocument*>(docTemplate->OpenDocumentFile(nullptr));
         frame = static_cast<CMainFrame*>(docTemplate->frame());
         view = static_cast<COrvenView*>(docTemplate->view());
