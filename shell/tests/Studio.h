@@ -37,7 +37,7 @@ struct Studio {
     CMainFrame* frame = nullptr;
     COrvenView* view = nullptr;
 
-    explicit Studio(bool runStartup = true) {
+    explicit Studio(bool runStartup = true, CViewServices services = {}) {
         const auto folder =
             std::filesystem::path(ORVEN_TEST_TMP) / ("shell-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
@@ -45,7 +45,7 @@ struct Studio {
         docTemplate = std::make_unique<CSingleDocTemplate>(
             IDR_MAINFRAME, [] { return std::make_unique<CSessionDocument>(); },
             [] { return std::make_unique<CMainFrame>(); },
-            [] { return std::make_unique<COrvenView>(); });
+            [services] { return std::make_unique<COrvenView>(services); });
         // Without a sound server the start-up warns that the device failed; it is answered.
         const bool haveDevice = platform::audio::initOutput(-1, 44100);
         platform::audio::freeOutput();
@@ -53,6 +53,7 @@ struct Studio {
             answer(0);
         document = static_cast<CSessionDocument*>(docTemplate->OpenDocumentFile(nullptr));
         frame = static_cast<CMainFrame*>(docTemplate->frame());
+        AfxSetMainWnd(frame);
         view = static_cast<COrvenView*>(docTemplate->view());
         if (runStartup)
             host.advance(10);
@@ -62,6 +63,7 @@ struct Studio {
         if (view && view->m_hWnd)
             view->stopAll();
         docTemplate.reset();
+        AfxSetMainWnd(nullptr);
         platform::window::deliverPosted();
         platform::audio::freeOutput();
     }
