@@ -8,7 +8,11 @@
 
 #include "core/base/TimeTexts.h"
 #include "core/engine/EngineMessage.h"
+#include "core/engine/SoundBreathwork.h"
+#include "core/engine/SoundMusicExt.h"
+#include "core/engine/SoundNatureBG.h"
 #include "core/engine/SoundNoise.h"
+#include "core/engine/SoundSuggestions.h"
 #include "core/engine/SoundTone.h"
 #include "core/model/Graph.h"
 #include "core/model/SessionStepper.h"
@@ -40,8 +44,16 @@ bool CAudioMixer::fail(const std::string& text, const std::string& details) {
 
 std::unique_ptr<CSound> CAudioMixer::createSound(int trackKind) {
     switch (trackKind) {
+    case TypeTrack::Voice:
+        return std::make_unique<CSoundSuggestions>();
+    case TypeTrack::Nature:
+        return std::make_unique<CSoundNatureBG>();
     case TypeTrack::Tone:
         return std::make_unique<CSoundTone>();
+    case TypeTrack::Breathwork:
+        return std::make_unique<CSoundBreathwork>();
+    case TypeTrack::ExternalAudio:
+        return std::make_unique<CSoundMusicExt>();
     case TypeTrack::Noise:
         return std::make_unique<CSoundNoise>();
     default:
