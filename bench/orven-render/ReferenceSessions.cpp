@@ -1,5 +1,9 @@
 #include "ReferenceSessions.h"
 
+#include <cstdio>
+
+#include "AllKindsReference.h"
+
 #include <memory>
 
 #include "core/model/OrvenDoc.h"
@@ -32,6 +36,14 @@ void setEveryEffect(CSegment& segment) {
 } // namespace
 
 bool buildReferenceSession(const std::string& name, COrvenDoc& doc) {
+    if (name == "all-kinds") {
+        std::string error;
+        if (!buildAllKindsReference(doc, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return false;
+        }
+        return true;
+    }
     const bool rich = name == "rich";
     if (!rich && name != "plain") {
         return false;

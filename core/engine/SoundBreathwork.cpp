@@ -38,6 +38,14 @@ CSoundBreathwork::~CSoundBreathwork() {
     terminate();
 }
 
+void CSoundBreathwork::prepareRun(unsigned sampleRate, const std::vector<CSegment*>& segments) {
+    if (segments.empty())
+        return;
+    const std::string noise = getInstallPath() + "/Internals/Noise/";
+    brown_ = CNoiseClip::get(noise + "Brown.ogg", sampleRate);
+    second_ = CNoiseClip::get(noise + "Pink.ogg", sampleRate);
+}
+
 bool CSoundBreathwork::init() {
     if (!CSound::init())
         return false;
@@ -59,14 +67,14 @@ bool CSoundBreathwork::init() {
     setupCycle();
     firstCycle_ = true;
     const std::string noise = getInstallPath() + "/Internals/Noise/";
-    brownOpen_ = brown_.open(noise + "Brown.ogg", sampleRate_, true, true);
-    if (!brownOpen_) {
+    brown_ = CNoiseClip::get(noise + "Brown.ogg", sampleRate_);
+    if (!brown_) {
         errorText_ = "Failed to open the breathwork brown noise.";
         closeAll();
         return false;
     }
-    secondOpen_ = second_.open(noise + "Pink.ogg", sampleRate_, true, true);
-    if (!secondOpen_) {
+    second_ = CNoiseClip::get(noise + "Pink.ogg", sampleRate_);
+    if (!second_) {
         errorText_ = "Failed to open the breathwork pink noise.";
         closeAll();
         return false;
@@ -84,6 +92,7 @@ bool CSoundBreathwork::init() {
         closeAll();
         return false;
     }
+    brownFrame_ = secondFrame_ = 0;
     heart1Length_ = heart1_.getLength();
     heart2Length_ = heart2_.getLength();
     beatStarted_ = false;
@@ -94,11 +103,11 @@ bool CSoundBreathwork::init() {
 void CSoundBreathwork::closeAll() {
     for (CBreathPrompt& prompt : prompts_)
         prompt.close();
-    brown_.close();
-    second_.close();
+    brown_.reset();
+    second_.reset();
     heart1_.close();
     heart2_.close();
-    brownOpen_ = secondOpen_ = heart1Open_ = heart2Open_ = false;
+    heart1Open_ = heart2Open_ = false;
 }
 
 bool CSoundBreathwork::terminate() {
@@ -205,10 +214,10 @@ bool CSoundBreathwork::renderFrame(float frame[2], unsigned) {
         const double x = frames > 0 ? std::clamp((position - phaseStart_) / frames, 0.0, 1.0) : 0.0;
         envelope = std::sin(std::numbers::pi * x);
     }
-    float brown[2];
-    float second[2];
-    brown_.readFrame(brown);
-    second_.readFrame(second);
+    const float* brown = brown_->frame(brownFrame_);
+    const float* second = second_->frame(secondFrame_);
+    brownFrame_ = brownFrame_ + 1 < brown_->frames() ? brownFrame_ + 1 : 0;
+    secondFrame_ = secondFrame_ + 1 < second_->frames() ? secondFrame_ + 1 : 0;
     const double weight = std::sqrt(b) * envelope;
     left += (brown[0] * (1.0 - b) + second[0] * b) * weight;
     right += (brown[1] * (1.0 - b) + second[1] * b) * weight;

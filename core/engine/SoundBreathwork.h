@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "core/engine/AudioFileReader.h"
 #include "core/engine/BreathPrompt.h"
+#include "core/engine/NoiseClip.h"
 #include "core/engine/Sound.h"
 
 // One breath pattern: the weights of breathe in, hold, breathe out, hold, and its name.
@@ -21,6 +23,8 @@ class CSoundBreathwork : public CSound {
 public:
     ~CSoundBreathwork() override;
 
+    // Decodes the breathing sound's clips before the run, so that no segment start does.
+    void prepareRun(unsigned sampleRate, const std::vector<CSegment*>& segments) override;
     bool init() override;
     bool terminate() override;
     bool renderFrame(float frame[2], unsigned blockFrames) override;
@@ -47,10 +51,11 @@ private:
     std::int64_t phaseStart_ = 0;
     int chosenPrompt_ = -1;
     std::array<CBreathPrompt, CBreathPrompt::kCount> prompts_;
-    CAudioFileReader brown_;
-    CAudioFileReader second_;
-    bool brownOpen_ = false;
-    bool secondOpen_ = false;
+    // The breathing sound's clips, decoded once and shared with the noise generators.
+    std::shared_ptr<const CNoiseClip> brown_;
+    std::shared_ptr<const CNoiseClip> second_;
+    std::size_t brownFrame_ = 0;
+    std::size_t secondFrame_ = 0;
     CAudioFileReader heart1_;
     CAudioFileReader heart2_;
     bool heart1Open_ = false;

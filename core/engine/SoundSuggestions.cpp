@@ -24,15 +24,9 @@ bool CSoundSuggestions::init() {
     startOffset_ = 0;
     playing_ = false;
     paths_.clear();
-    durations_.clear();
-    for (const CFileListEntry& entry : voice->files) {
+    for (const CFileListEntry& entry : voice->files)
         paths_.push_back(makeLibraryAbsolute(entry.path, entry.libraryRelative));
-        // Only an ordered list needs the durations, to find where a late start lands.
-        durations_.push_back(
-            random_ ? 0
-                    : static_cast<std::int64_t>(std::floor(
-                          CAudioFileReader::probeDuration(paths_.back()) * sampleRate_)));
-    }
+    takeDurations();
     order_.clear();
     if (random_ && fileCount_ > 0) {
         order_.assign(static_cast<std::size_t>(fileCount_), 0);
@@ -40,6 +34,48 @@ bool CSoundSuggestions::init() {
         shuffle();
     }
     return true;
+}
+
+namespace {
+std::vector<std::int64_t> probeFrames(const std::vector<std::string>& paths, unsigned rate) {
+    std::vector<std::int64_t> frames;
+    for (const std::string& path : paths)
+        frames.push_back(
+            static_cast<std::int64_t>(std::floor(CAudioFileReader::probeDuration(path) * rate)));
+    return frames;
+}
+} // namespace
+
+void CSoundSuggestions::prepareRun(unsigned sampleRate, const std::vector<CSegment*>& segments) {
+    probed_.clear();
+    probedRate_ = sampleRate;
+    for (const CSegment* segment : segments) {
+        const auto* voice = static_cast<const CSegmentSuggestions*>(segment);
+        if (voice->order == 1)
+            continue;
+        ProbedList list;
+        list.segment = segment;
+        for (const CFileListEntry& entry : voice->files)
+            list.paths.push_back(makeLibraryAbsolute(entry.path, entry.libraryRelative));
+        list.durations = probeFrames(list.paths, sampleRate);
+        probed_.push_back(std::move(list));
+    }
+}
+
+void CSoundSuggestions::takeDurations() {
+    // Only an ordered list needs the durations, to find where a late start lands.
+    if (random_) {
+        durations_.assign(paths_.size(), 0);
+        return;
+    }
+    for (const ProbedList& list : probed_) {
+        if (list.segment == segment_ && probedRate_ == sampleRate_ && list.paths == paths_) {
+            durations_ = list.durations;
+            return;
+        }
+    }
+    // The list changed after the run started: probe it now.
+    durations_ = probeFrames(paths_, sampleRate_);
 }
 
 bool CSoundSuggestions::terminate() {

@@ -13,6 +13,9 @@ class CSoundSuggestions : public CSound {
 public:
     ~CSoundSuggestions() override;
 
+    // Probes the durations of every ordered list of the lane before the run, so that a
+    // late start finds its place without opening files on the mixer thread.
+    void prepareRun(unsigned sampleRate, const std::vector<CSegment*>& segments) override;
     bool init() override;
     bool terminate() override;
     bool renderFrame(float frame[2], unsigned blockFrames) override;
@@ -25,6 +28,7 @@ private:
     bool openNextFile();
     void locateInList();
     std::int64_t gapFrames(double seconds) const;
+    void takeDurations();
 
     bool random_ = false;
     bool playing_ = false;
@@ -40,4 +44,12 @@ private:
     // Made at init so that the render path neither probes files nor builds paths.
     std::vector<std::string> paths_;
     std::vector<std::int64_t> durations_; // frames at the engine rate
+
+    struct ProbedList {
+        const CSegment* segment = nullptr;
+        std::vector<std::string> paths;
+        std::vector<std::int64_t> durations;
+    };
+    std::vector<ProbedList> probed_;
+    unsigned probedRate_ = 0;
 };

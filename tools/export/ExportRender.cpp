@@ -1,5 +1,6 @@
 #include "tools/export/ExportRender.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -31,7 +32,7 @@ CExportFormat CExportFormat::fromOptions(const CAudioOptions& options) {
 
 CExportRender::CExportRender(COrvenDoc& doc, std::string path)
     : doc_(doc), path_(std::move(path)), format_(CExportFormat::fromOptions(doc.audioOptions)),
-      clock_(steadyMilliseconds), block_(2 * kExportBlockFrames) {}
+      clock_(steadyMilliseconds), block_(2 * kMixerBlockFrames) {}
 
 CExportRender::~CExportRender() {
     mixer_.stopExport();
@@ -113,23 +114,41 @@ CExportRender::Result CExportRender::run() {
 CExportRender::Result CExportRender::renderBlocks() {
     const std::int64_t startTicks = clock_();
     std::int64_t lastUpdate = startTicks;
+    // The mixer renders up to the last whole 1000-frame block holding the end frame.
+    const std::uint64_t target = (std::uint64_t{totalFrames_} + kExportBlockFrames - 1) /
+                                 kExportBlockFrames * kExportBlockFrames;
+    std::uint64_t pulled = 0;
+    unsigned available = 0;
+    unsigned offset = 0;
     while (running_) {
-        const unsigned frames = mixer_.pullBlock(block_.data(), kExportBlockFrames);
-        if (frames == 0)
-            break;
-        if (mixer_.hasError()) {
-            // A generator failed: the rest would be silence, so the file is not worth keeping.
-            std::string text;
-            {
-                std::lock_guard guard(mixerErrorMutex_);
-                text = mixerError_;
+        if (offset == available) {
+            // A mixer request costs a thread hand-over; pulling in large pieces keeps the
+            // export as fast as a bare render, while the encoder, the progress and Cancel
+            // still go by 1000-frame blocks.
+            const auto wanted = static_cast<unsigned>(std::min<std::uint64_t>(
+                kMixerBlockFrames, std::max<std::uint64_t>(target - pulled, kExportBlockFrames)));
+            available = mixer_.pullBlock(block_.data(), wanted);
+            offset = 0;
+            pulled += available;
+            if (available == 0)
+                break;
+            if (mixer_.hasError()) {
+                // A generator failed: the rest would be silence, so the file is not worth
+                // keeping.
+                std::string text;
+                {
+                    std::lock_guard guard(mixerErrorMutex_);
+                    text = mixerError_;
+                }
+                fail();
+                showEngineMessage({kAudioMixerCaption, text, {}});
+                return Result::Failed;
             }
-            fail();
-            showEngineMessage({kAudioMixerCaption, text, {}});
-            return Result::Failed;
         }
-        if (!encoder_->writeFloat(block_.data(), frames))
+        const unsigned frames = std::min(kExportBlockFrames, available - offset);
+        if (!encoder_->writeFloat(block_.data() + 2 * offset, frames))
             return fail();
+        offset += frames;
         const double fraction = fractionDone();
         const std::int64_t now = clock_();
         if (now - lastUpdate > kExportRefreshMs) {

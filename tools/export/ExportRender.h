@@ -30,7 +30,7 @@ struct CExportFormat {
 };
 
 // Renders a whole session offline into a sound file, on the calling thread: a mixer of its
-// own pulls 1000-frame blocks into the encoder, progress is reported at most every 100 ms
+// own feeds 1000-frame blocks to the encoder, progress is reported at most every 100 ms
 // and each report dispatches pending window messages, so that a Cancel can arrive. A
 // cancelled or failed export leaves no file behind.
 class CExportRender {

@@ -225,6 +225,37 @@ TEST(ExportRenderTest, AFailingEncoderShowsItsMessageAndLeavesNoFile) {
     }
 }
 
+TEST(ExportRenderTest, AGeneratorFailureFailsTheExportWithItsMessage) {
+    // Without the installed noise clips the noise segment cannot start.
+    const std::string dataDir = exportScratch() + "/no-data";
+    std::filesystem::create_directories(dataDir);
+    const char* saved = std::getenv("ORVEN_DATA_DIR");
+    const std::string savedDir = saved ? saved : "";
+    ::setenv("ORVEN_DATA_DIR", dataDir.c_str(), 1);
+    for (int format : {kExportFormatWav, kExportFormatMp3}) {
+        SCOPED_TRACE(format);
+        CExportTestSession session;
+        session.addTone(0.0, 3.0);
+        session.addNoise(1.5, 2.5);
+        const std::string path = exportScratch() + "/generator." + std::to_string(format);
+        ExportRun run = exportSession(session, path, {format, 3, 0, 44100});
+        EXPECT_EQ(run.result, CExportRender::Result::Failed);
+        ASSERT_EQ(run.messages.size(), 1u);
+        EXPECT_EQ(run.messages[0].caption, "Audio Mixer");
+        EXPECT_EQ(run.messages[0].text, "Failed to open the smooth noise sound file.");
+        EXPECT_EQ(run.messages[0].details, "");
+        EXPECT_GT(run.progress.size(), 1u) << "it failed while rendering";
+        EXPECT_LT(run.progress.back(), 1.0);
+        EXPECT_FALSE(std::filesystem::exists(path));
+        EXPECT_FALSE(leftoversBeside(path));
+    }
+    if (saved) {
+        ::setenv("ORVEN_DATA_DIR", savedDir.c_str(), 1);
+    } else {
+        ::unsetenv("ORVEN_DATA_DIR");
+    }
+}
+
 TEST(ExportRenderTest, TextsAndLimitsOfAnExport) {
     EXPECT_EQ(CExportRender::getFormatName(kExportFormatWav), "WAV (uncompressed)");
     EXPECT_EQ(CExportRender::getFormatName(kExportFormatMp3), "MP3 (compressed)");
@@ -243,8 +274,8 @@ TEST(ExportRenderTest, TextsAndLimitsOfAnExport) {
         EXPECT_EQ(CExportRender::exceedsWaveLimit(l.frames, l.sampleType), l.exceeds)
             << l.frames << " frames of sample type " << l.sampleType;
     }
-    // 24 hours at 96000 Hz in 24-bit samples is an RF64 file.
-    EXPECT_TRUE(CExportRender::exceedsWaveLimit(86400u * 96000 / 2, 1));
+    // 24 hours at 48000 Hz in 16-bit samples is an RF64 file.
+    EXPECT_TRUE(CExportRender::exceedsWaveLimit(86400u * 48000, 0));
 
     struct Conversion {
         CExportFormat format;

@@ -2,6 +2,7 @@
 
 #include "core/engine/EngineMessage.h"
 #include "core/model/OrvenDoc.h"
+#include "core/model/SegmentNoise.h"
 #include "core/model/SegmentTone.h"
 #include "core/model/Segments.h"
 #include "platform/settings/SettingsStore.h"
@@ -35,16 +36,27 @@ struct CExportTestSession {
     }
 
     CSegmentTone& addTone(double startSeconds, double endSeconds, double carrier = 220.0) {
-        CTrack& track = doc->tracks.getTrack(0);
-        std::unique_ptr<CSegment> made = CSegments::createSegment(track.type);
-        auto& tone = static_cast<CSegmentTone&>(*made);
-        tone.start = startSeconds / doc->length;
-        tone.end = endSeconds / doc->length;
-        tone.fadeInSeconds = 0.0;
-        tone.fadeOutSeconds = 0.0;
+        auto& tone = static_cast<CSegmentTone&>(addSegment(0, startSeconds, endSeconds));
         tone.carrier.setValue(carrier);
-        track.segments.insertSegment(std::move(made));
         return tone;
+    }
+
+    // On a noise track of its own.
+    CSegmentNoise& addNoise(double startSeconds, double endSeconds) {
+        const int track = doc->tracks.addTrack(-1, TypeTrack::Noise);
+        return static_cast<CSegmentNoise&>(addSegment(track, startSeconds, endSeconds));
+    }
+
+    CSegment& addSegment(int trackIndex, double startSeconds, double endSeconds) {
+        CTrack& track = doc->tracks.getTrack(trackIndex);
+        std::unique_ptr<CSegment> made = CSegments::createSegment(track.type);
+        CSegment& segment = *made;
+        segment.start = startSeconds / doc->length;
+        segment.end = endSeconds / doc->length;
+        segment.fadeInSeconds = 0.0;
+        segment.fadeOutSeconds = 0.0;
+        track.segments.insertSegment(std::move(made));
+        return segment;
     }
 };
 
