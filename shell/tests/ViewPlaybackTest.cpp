@@ -225,3 +225,40 @@ TEST(MainFrameTest, MinimumTrackingSizeIsTheMinimumScreenSize) {
     EXPECT_EQ(info.ptMinTrackSize.x, kMinScreenWidth);
     EXPECT_EQ(info.ptMinTrackSize.y, kMinScreenHeight);
 }
+
+TEST(ViewPlaybackTest, AGeneratorThatFailsWhilePlayingStopsPlaybackWithItsText) {
+    // An installation without the noise clips.
+    const auto folder =
+        std::filesystem::path(ORVEN_TEST_TMP) / ("no-clips-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const char* data = std::getenv("ORVEN_DATA_DIR");
+    const std::string previous = data ? data : "";
+    ::setenv("ORVEN_DATA_DIR", folder.c_str(), 1);
+    {
+        Studio studio;
+        Studio::useNullOutput(audio::NullPacing::RealTime);
+        COrvenDoc& doc = studio.session();
+        const int track = studio.trackOfKind(TypeTrack::Noise);
+        std::unique_ptr<CSegment> noise = CSegments::createSegment(TypeTrack::Noise);
+        noise->start = 0.0;
+        noise->end = 0.5;
+        doc.tracks.getTrack(track).segments.insertSegment(std::move(noise));
+        studio.send(UWM_PLAY);
+        ASSERT_TRUE(doc.isPlaying);
+        ASSERT_TRUE(Studio::waitUntil([&] { return studio.document->mixer.hasError(); }));
+        Studio::Box box;
+        studio.answer(0, &box);
+        ASSERT_TRUE(Studio::waitUntil([&] {
+            studio.host.pump();
+            return box.shown;
+        }));
+        EXPECT_EQ(box.title, "Audio Mixer");
+        EXPECT_NE(box.text.find("noise"), std::string::npos) << box.text;
+        EXPECT_FALSE(doc.isPlaying);
+        EXPECT_FALSE(studio.document->mixer.isRunning());
+    }
+    if (previous.empty())
+        ::unsetenv("ORVEN_DATA_DIR");
+    else
+        ::setenv("ORVEN_DATA_DIR", previous.c_str(), 1);
+}

@@ -10,7 +10,7 @@
 
 namespace {
 
-struct UsageFixture : ::testing::Test {
+struct ViewUsageTest : ::testing::Test {
     std::filesystem::path logPath;
     std::unique_ptr<CUsageLog> log;
 
@@ -44,7 +44,7 @@ struct TakenUpdate : CUpdateCheck {
 
 } // namespace
 
-TEST_F(UsageFixture, LogEventWritesTheSendersTextAsItIsNeverAsAFormat) {
+TEST_F(ViewUsageTest, LogEventWritesTheSendersTextAsItIsNeverAsAFormat) {
     Studio studio(true, {log.get(), nullptr});
     std::string text = "Assertion failed - 100% %s %d in updateTimeFrom().";
     studio.send(UWM_LOG_EVENT, reinterpret_cast<WPARAM>(&text));
@@ -52,7 +52,7 @@ TEST_F(UsageFixture, LogEventWritesTheSendersTextAsItIsNeverAsAFormat) {
     EXPECT_EQ(texts(), std::vector<std::string>{text});
 }
 
-TEST_F(UsageFixture, AnUpdateTakenAtStartupLogsAndClosesTheMainWindowBeforeTheSession) {
+TEST_F(ViewUsageTest, AnUpdateTakenAtStartupLogsAndClosesTheMainWindowBeforeTheSession) {
     TakenUpdate update;
     Studio studio(false, {log.get(), &update});
     const HWND frame = studio.frame->m_hWnd;
