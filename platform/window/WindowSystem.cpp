@@ -104,10 +104,15 @@ void installHost(Host* newHost) {
     SystemState& s = state();
     // Windows of an earlier host are dropped without messages: their peers are gone.
     releaseAll();
+    std::deque<Posted> dropped;
     {
         std::lock_guard lock(postMutex());
-        postQueue().clear();
+        dropped.swap(postQueue());
     }
+    // Their windows are gone; the payloads still belong to the posts.
+    for (Posted& posted : dropped)
+        if (posted.deleter)
+            posted.deleter(posted.wParam, posted.lParam);
     const double scale = s.scale;
     std::lock_guard lock(postMutex()); // other threads read the host when they post
     s = SystemState{};

@@ -76,6 +76,19 @@ TEST(Messages, PostedPayloadIsFreedByItsDeleterWhenTheWindowIsGone) {
     }
 }
 
+TEST(Messages, PayloadsStillQueuedWhenTheHostGoesAreFreed) {
+    int freed = 0;
+    {
+        TestHost host;
+        Receiver receiver;
+        receiver.Create(nullptr, "r", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0);
+        for (int i = 0; i < 3; ++i)
+            platform::window::postOwned(receiver.m_hWnd, Receiver::kMessage,
+                                        std::make_unique<Payload>(freed), 1);
+    }
+    EXPECT_EQ(freed, 3);
+}
+
 TEST(Messages, StaleHandleReachesNoNewerWindow) {
     TestHost host;
     auto first = std::make_unique<Receiver>();
