@@ -359,6 +359,15 @@ void GtkHost::showNative(HWND top, bool show, bool activate) {
         gtk_widget_hide(window);
         return;
     }
+    // The window's own limit, asked each time it is shown, keeps the user from shrinking it.
+    MINMAXINFO limits{};
+    SendMessage(top, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    if (limits.ptMinTrackSize.x > 0 && limits.ptMinTrackSize.y > 0) {
+        GdkGeometry geometry{};
+        geometry.min_width = limits.ptMinTrackSize.x;
+        geometry.min_height = limits.ptMinTrackSize.y;
+        gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &geometry, GDK_HINT_MIN_SIZE);
+    }
     gtk_window_set_focus_on_map(GTK_WINDOW(window), activate);
     gtk_widget_show(window);
     if (activate)
