@@ -1,6 +1,8 @@
 #include "shell/OrvenApp.h"
 
 #include "core/base/TimeTexts.h"
+#include "core/engine/AudioFileDurationProbe.h"
+#include "core/engine/SoundLibrarySetup.h"
 #include "online/CrashHandler.h"
 #include "online/SystemSummary.h"
 #include "online/UsageLog.h"
@@ -14,6 +16,7 @@
 #include "shell/UsageLine.h"
 #include "ui/SvgIcon.h"
 #include "ui/Theme.h"
+#include "ui/UiDialogMessage.h"
 
 #include <cstdio>
 
@@ -84,6 +87,12 @@ BOOL COrvenApp::InitInstance() {
         return FALSE;
     }
     loadAllSvgIcons();
+    m_engineMessages = std::make_unique<CEngineMessageWindow>([](const CEngineMessage& message) {
+        uiMessageBox(message.caption, message.text, message.details, exclamation, UiMessageOk);
+    });
+    installAudioFileDurationProbe();
+    if (std::string libraryError; !setupSoundLibrary(libraryError))
+        logLine("Sound library setup failed - " + libraryError);
 
     CUsageLog* usageLog = m_usageLog;
     CUpdateCheck* updateCheck = m_updateCheck;
@@ -104,6 +113,7 @@ BOOL COrvenApp::InitInstance() {
 }
 
 int COrvenApp::ExitInstance() {
+    m_engineMessages.reset();
     if (m_usageLog) {
         logLine("Program close - <b><font color='red'>UsageTime</font></b>=" +
                 m_usageLog->getUsageTimeText());

@@ -2,7 +2,10 @@
 
 #include "platform/window/DocView.h"
 
+#include "shell/EngineMessageWindow.h"
+
 #include <functional>
+#include <memory>
 #include <string>
 
 class CUpdateCheck;
@@ -38,4 +41,5 @@ private:
     CUpdateCheck* m_updateCheck;
     std::function<bool()> m_openDisplay;
     bool m_crashHandlerInstalled = false;
+    std::unique_ptr<CEngineMessageWindow> m_engineMessages;
 };
