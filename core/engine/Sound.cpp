@@ -74,10 +74,6 @@ bool CSound::terminate() {
     return true;
 }
 
-double CSound::segmentTime() const {
-    return segmentFrames_ > 0 ? static_cast<double>(position_) / segmentFrames_ : 0.0;
-}
-
 double CSound::getFadeGain() const {
     const double fi = fadeInFrames_;
     const double fo = fadeOutFrames_;
@@ -107,12 +103,6 @@ void CSound::processFrame(float frame[2]) {
     frame[0] = static_cast<float>(left);
     frame[1] = static_cast<float>(right);
     updateEffects();
-}
-
-void CSound::stepDeferred(CSmartProperty& property, double t, double& last) {
-    if (property.getMode() == TypePropertyMode::AutoGraph) {
-        last = property.evaluate(t);
-    }
 }
 
 void CSound::flushDeferred(CSmartProperty& property, double t, double& last) {

@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "core/base/FadeCurves.h"
+#include "core/model/SmartProperty.h"
 
 class CBilateralGlobal;
 class CBrainwavesGlobal;
 class CEffectsChain;
 class CGraph;
 class CSegment;
-class CSmartProperty;
 
 // Base of the generators, one per track kind. The mixer binds a generator to a segment,
 // calls init at the segment's start, renderFrame and processFrame for every frame inside
@@ -73,10 +73,16 @@ public:
 
 protected:
     // position / segment frames, the segment's time for the kind's own properties.
-    double segmentTime() const;
+    double segmentTime() const {
+        return segmentFrames_ > 0 ? static_cast<double>(position_) / segmentFrames_ : 0.0;
+    }
     // A deferred property: a random walk moves every frame, so it is read every frame
-    // (into last); other modes are read when flushed.
-    static void stepDeferred(CSmartProperty& property, double t, double& last);
+    // (into last); other modes are read when flushed. Inline: it runs every frame.
+    static void stepDeferred(CSmartProperty& property, double t, double& last) {
+        if (property.getMode() == TypePropertyMode::AutoGraph) {
+            last = property.evaluate(t);
+        }
+    }
     static void flushDeferred(CSmartProperty& property, double t, double& last);
 
     unsigned sampleRate_ = 44100;

@@ -43,23 +43,30 @@ bool CSoundTone::terminate() {
     return CSound::terminate();
 }
 
-double CSoundTone::partialValue(Partial& partial, double frequency, double position) {
+void CSoundTone::startPeriod(Partial& partial, double frequency, double position) {
+    partial.frequency = frequency;
+    if (frequency < kLowestPartialHz) {
+        partial.silent = true;
+        partial.periodStart = position;
+        partial.nextBoundary = position + 1.0;
+        return;
+    }
+    partial.silent = false;
+    partial.periodStart = partial.nextBoundary;
+    partial.periodFrames = sampleRate_ / frequency;
+    partial.nextBoundary += partial.periodFrames;
+    const double step = 2.0 * std::numbers::pi / partial.periodFrames;
+    partial.stepRe = std::cos(step);
+    partial.stepIm = std::sin(step);
+    partial.phasorPosition = -1.0;
+}
+
+inline double CSoundTone::partialValue(Partial& partial, double frequency, double position) {
     if (partial.nextBoundary <= position) {
-        partial.frequency = frequency;
-        if (frequency < kLowestPartialHz) {
-            partial.silent = true;
-            partial.periodStart = position;
-            partial.nextBoundary = position + 1.0;
+        startPeriod(partial, frequency, position);
+        if (partial.silent) {
             return 0.0;
         }
-        partial.silent = false;
-        partial.periodStart = partial.nextBoundary;
-        partial.periodFrames = sampleRate_ / frequency;
-        partial.nextBoundary += partial.periodFrames;
-        const double step = 2.0 * std::numbers::pi / partial.periodFrames;
-        partial.stepRe = std::cos(step);
-        partial.stepIm = std::sin(step);
-        partial.phasorPosition = -1.0;
     }
     earliestBoundary_ = std::min(earliestBoundary_, partial.nextBoundary);
     if (partial.silent) {

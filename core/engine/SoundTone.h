@@ -38,6 +38,7 @@ private:
 
     double partialSum(Bank& bank, double carrier);
     double partialValue(Partial& partial, double frequency, double position);
+    void startPeriod(Partial& partial, double frequency, double position);
 
     CBrainwavesLocal* brainwaveBlock_ = nullptr;
     Bank left_{};
