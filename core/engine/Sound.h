@@ -58,7 +58,14 @@ public:
     void bind(const Binding& binding);
     // Fades, volume, stereo, brainwave and bilateral modulation, then the effect levels.
     void processFrame(float frame[2]);
-    double getFadeGain() const;
+    // Inline: outside the fades it is 1 for every frame.
+    double getFadeGain() const {
+        const double p = position_;
+        if (p >= fadeInFrames_ && p <= segmentFrames_ - fadeOutFrames_) {
+            return 1.0;
+        }
+        return getFadeGainInFade();
+    }
 
     void advance() {
         ++position_;
@@ -72,9 +79,15 @@ public:
     bool areEffectsReady() const { return effectsReady_; }
 
 protected:
+    double getFadeGainInFade() const;
+    // The effect levels that a random walk moves are read every frame; which ones those are
+    // is looked at once per block (at init and when the chain takes the levels).
+    void findWalkingEffects();
+
     // position / segment frames, the segment's time for the kind's own properties.
-    double segmentTime() const {
-        return segmentFrames_ > 0 ? static_cast<double>(position_) / segmentFrames_ : 0.0;
+    double segmentTime() const { return segmentTimeAt(position_); }
+    double segmentTimeAt(unsigned position) const {
+        return segmentFrames_ > 0 ? static_cast<double>(position) / segmentFrames_ : 0.0;
     }
     // A deferred property: a random walk moves every frame, so it is read every frame
     // (into last); other modes are read when flushed. Inline: it runs every frame.
@@ -100,7 +113,10 @@ protected:
     CBilateralGlobal* bilateral_ = nullptr;
     CGraph* masterCurve_ = nullptr;
     bool effectsReady_ = false;
-    double effectsTime_ = 0.0;
+    // The position of the last frame rendered, whose time the deferred levels are read at.
+    unsigned effectsPosition_ = 0;
+    bool effectsWalk_ = false;
+    double levelFactor_ = 1.0;
     double effectLevels_[6] = {};
     double fadeInFrames_ = 0.0;
     double fadeOutFrames_ = 0.0;
