@@ -86,10 +86,7 @@ inline double CSoundTone::partialValue(Partial& partial, double frequency, doubl
     return partial.im;
 }
 
-double CSoundTone::partialSum(Bank& bank, double carrier) {
-    const auto* tone = static_cast<const CSegmentTone*>(segment_);
-    const int partials =
-        std::clamp(static_cast<int>(tone->overtones.getValue()) + 1, 1, kMaxPartials);
+double CSoundTone::partialSum(Bank& bank, double carrier, int partials) {
     const double position = position_;
     double sum = 0.0;
     double weights = 0.0;
@@ -122,9 +119,11 @@ bool CSoundTone::renderFrame(float frame[2], unsigned) {
     const double carrier = tone->carrier.evaluate(segmentTime());
     const double leftCarrier = split ? carrier - beat / 2.0 : carrier;
     const double rightCarrier = split ? carrier + beat / 2.0 : carrier;
+    const int partials =
+        std::clamp(static_cast<int>(tone->overtones.getValue()) + 1, 1, kMaxPartials);
     earliestBoundary_ = std::numeric_limits<double>::infinity();
-    frame[0] = static_cast<float>(partialSum(left_, leftCarrier));
-    frame[1] = static_cast<float>(partialSum(right_, rightCarrier));
+    frame[0] = static_cast<float>(partialSum(left_, leftCarrier, partials));
+    frame[1] = static_cast<float>(partialSum(right_, rightCarrier, partials));
     // With no partial sounding, look again on the next frame.
     beatValidUntil_ = std::isinf(earliestBoundary_) ? position + 1.0 : earliestBoundary_;
     return true;
