@@ -56,7 +56,9 @@ bool CSound::init() {
     segment_->getFadeLengths(wholeSeconds, fadeInSeconds, fadeOutSeconds);
     fadeInFrames_ = std::floor(sampleRate_ * fadeInSeconds);
     fadeOutFrames_ = std::floor(sampleRate_ * fadeOutSeconds);
-    effectsTime_ = segmentTime();
+    effectsPosition_ = position_;
+    levelFactor_ = getLevelFactor();
+    findWalkingEffects();
     std::fill(std::begin(effectLevels_), std::end(effectLevels_), 0.0);
     effectsReady_ = true;
     return true;
@@ -74,11 +76,7 @@ bool CSound::terminate() {
     return true;
 }
 
-double CSound::segmentTime() const {
-    return segmentFrames_ > 0 ? static_cast<double>(position_) / segmentFrames_ : 0.0;
-}
-
-double CSound::getFadeGain() const {
+double CSound::getFadeGainInFade() const {
     const double fi = fadeInFrames_;
     const double fo = fadeOutFrames_;
     const double p = position_;
@@ -94,12 +92,18 @@ double CSound::getFadeGain() const {
 
 void CSound::processFrame(float frame[2]) {
     // A one-frame segment sits at its start for its whole length.
-    const double t =
-        segmentFrames_ > 1 ? static_cast<double>(position_) / (segmentFrames_ - 1) : 0.0;
-    const double gain = getLevelFactor() * segment_->volume.evaluate(t) / 100.0 * getFadeGain();
+    CSmartProperty& volume = segment_->volume;
+    CSmartProperty& stereo = segment_->stereo;
+    double t = 0.0;
+    // Constants need no time.
+    if (segmentFrames_ > 1 && (volume.getMode() != TypePropertyMode::Value ||
+                               stereo.getMode() != TypePropertyMode::Value)) {
+        t = static_cast<double>(position_) / (segmentFrames_ - 1);
+    }
+    const double gain = levelFactor_ * volume.evaluate(t) / 100.0 * getFadeGain();
     double left = frame[0] * gain;
     double right = frame[1] * gain;
-    const double s = segment_->stereo.evaluate(t) / 100.0;
+    const double s = stereo.evaluate(t) / 100.0;
     left *= s < 0.5 ? 1.0 : 2.0 * (1.0 - s);
     right *= s > 0.5 ? 1.0 : 2.0 * s;
     segment_->brainwaves.process(left, right);
@@ -109,25 +113,32 @@ void CSound::processFrame(float frame[2]) {
     updateEffects();
 }
 
-void CSound::stepDeferred(CSmartProperty& property, double t, double& last) {
-    if (property.getMode() == TypePropertyMode::AutoGraph) {
-        last = property.evaluate(t);
-    }
-}
-
 void CSound::flushDeferred(CSmartProperty& property, double t, double& last) {
     if (property.getMode() != TypePropertyMode::AutoGraph) {
         last = property.evaluate(t);
     }
 }
 
+void CSound::findWalkingEffects() {
+    const CEffectsLocal& fx = segment_->effects;
+    effectsWalk_ = false;
+    for (const CSmartProperty* property :
+         {&fx.enhance, &fx.reverb, &fx.echo, &fx.chorus, &fx.lowFilter, &fx.highFilter}) {
+        effectsWalk_ = effectsWalk_ || property->getMode() == TypePropertyMode::AutoGraph;
+    }
+}
+
 void CSound::updateEffects() {
-    effectsTime_ = segmentTime();
+    effectsPosition_ = position_;
+    if (!effectsWalk_) {
+        return;
+    }
+    const double t = segmentTimeAt(effectsPosition_);
     CEffectsLocal& fx = segment_->effects;
     CSmartProperty* properties[6] = {&fx.enhance, &fx.reverb,    &fx.echo,
                                      &fx.chorus,  &fx.lowFilter, &fx.highFilter};
     for (int i = 0; i < 6; ++i) {
-        stepDeferred(*properties[i], effectsTime_, effectLevels_[i]);
+        stepDeferred(*properties[i], t, effectLevels_[i]);
     }
 }
 
@@ -138,9 +149,11 @@ void CSound::flushEffects() {
     CEffectsLocal& fx = segment_->effects;
     CSmartProperty* properties[6] = {&fx.enhance, &fx.reverb,    &fx.echo,
                                      &fx.chorus,  &fx.lowFilter, &fx.highFilter};
+    const double t = segmentTimeAt(effectsPosition_);
     for (int i = 0; i < 6; ++i) {
-        flushDeferred(*properties[i], effectsTime_, effectLevels_[i]);
+        flushDeferred(*properties[i], t, effectLevels_[i]);
     }
+    findWalkingEffects();
     effects_->setEnhance(effectLevels_[0] / 100.0);
     effects_->setReverb(effectLevels_[1] / 100.0);
     effects_->setEcho(effectLevels_[2] / 100.0);

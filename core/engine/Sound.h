@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "core/base/FadeCurves.h"
+#include "core/model/SmartProperty.h"
 
 class CBilateralGlobal;
 class CBrainwavesGlobal;
 class CEffectsChain;
 class CGraph;
 class CSegment;
-class CSmartProperty;
 
 // Base of the generators, one per track kind. The mixer binds a generator to a segment,
 // calls init at the segment's start, renderFrame and processFrame for every frame inside
@@ -58,7 +58,14 @@ public:
     void bind(const Binding& binding);
     // Fades, volume, stereo, brainwave and bilateral modulation, then the effect levels.
     void processFrame(float frame[2]);
-    double getFadeGain() const;
+    // Inline: outside the fades it is 1 for every frame.
+    double getFadeGain() const {
+        const double p = position_;
+        if (p >= fadeInFrames_ && p <= segmentFrames_ - fadeOutFrames_) {
+            return 1.0;
+        }
+        return getFadeGainInFade();
+    }
 
     void advance() {
         ++position_;
@@ -72,11 +79,23 @@ public:
     bool areEffectsReady() const { return effectsReady_; }
 
 protected:
+    double getFadeGainInFade() const;
+    // The effect levels that a random walk moves are read every frame; which ones those are
+    // is looked at once per block (at init and when the chain takes the levels).
+    void findWalkingEffects();
+
     // position / segment frames, the segment's time for the kind's own properties.
-    double segmentTime() const;
+    double segmentTime() const { return segmentTimeAt(position_); }
+    double segmentTimeAt(unsigned position) const {
+        return segmentFrames_ > 0 ? static_cast<double>(position) / segmentFrames_ : 0.0;
+    }
     // A deferred property: a random walk moves every frame, so it is read every frame
-    // (into last); other modes are read when flushed.
-    static void stepDeferred(CSmartProperty& property, double t, double& last);
+    // (into last); other modes are read when flushed. Inline: it runs every frame.
+    static void stepDeferred(CSmartProperty& property, double t, double& last) {
+        if (property.getMode() == TypePropertyMode::AutoGraph) {
+            last = property.evaluate(t);
+        }
+    }
     static void flushDeferred(CSmartProperty& property, double t, double& last);
 
     unsigned sampleRate_ = 44100;
@@ -94,7 +113,10 @@ protected:
     CBilateralGlobal* bilateral_ = nullptr;
     CGraph* masterCurve_ = nullptr;
     bool effectsReady_ = false;
-    double effectsTime_ = 0.0;
+    // The position of the last frame rendered, whose time the deferred levels are read at.
+    unsigned effectsPosition_ = 0;
+    bool effectsWalk_ = false;
+    double levelFactor_ = 1.0;
     double effectLevels_[6] = {};
     double fadeInFrames_ = 0.0;
     double fadeOutFrames_ = 0.0;

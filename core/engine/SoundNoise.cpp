@@ -39,21 +39,6 @@ std::string CSoundNoise::getColourClipPath(int colour) {
     return clipPath(colourName(colour));
 }
 
-bool CSoundNoise::ClipReader::readFrame(float frame[2]) {
-    const std::size_t frames = clip ? clip->frames() : 0;
-    if (frames == 0) {
-        frame[0] = frame[1] = 0.0f;
-        return false;
-    }
-    const float* source = clip->frame(position);
-    frame[0] = source[0];
-    frame[1] = source[1];
-    if (++position == frames) {
-        position = 0;
-    }
-    return true;
-}
-
 void CSoundNoise::ClipReader::close() {
     clip.reset();
     position = 0;

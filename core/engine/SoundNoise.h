@@ -32,7 +32,21 @@ private:
         std::size_t position = 0;
         bool open = false;
 
-        bool readFrame(float frame[2]);
+        // Inline: two clips are read every frame.
+        bool readFrame(float frame[2]) {
+            const std::size_t frames = clip ? clip->frames() : 0;
+            if (frames == 0) {
+                frame[0] = frame[1] = 0.0f;
+                return false;
+            }
+            const float* source = clip->frame(position);
+            frame[0] = source[0];
+            frame[1] = source[1];
+            if (++position == frames) {
+                position = 0;
+            }
+            return true;
+        }
         void close();
     };
 

@@ -43,23 +43,30 @@ bool CSoundTone::terminate() {
     return CSound::terminate();
 }
 
-double CSoundTone::partialValue(Partial& partial, double frequency, double position) {
+void CSoundTone::startPeriod(Partial& partial, double frequency, double position) {
+    partial.frequency = frequency;
+    if (frequency < kLowestPartialHz) {
+        partial.silent = true;
+        partial.periodStart = position;
+        partial.nextBoundary = position + 1.0;
+        return;
+    }
+    partial.silent = false;
+    partial.periodStart = partial.nextBoundary;
+    partial.periodFrames = sampleRate_ / frequency;
+    partial.nextBoundary += partial.periodFrames;
+    const double step = 2.0 * std::numbers::pi / partial.periodFrames;
+    partial.stepRe = std::cos(step);
+    partial.stepIm = std::sin(step);
+    partial.phasorPosition = -1.0;
+}
+
+inline double CSoundTone::partialValue(Partial& partial, double frequency, double position) {
     if (partial.nextBoundary <= position) {
-        partial.frequency = frequency;
-        if (frequency < kLowestPartialHz) {
-            partial.silent = true;
-            partial.periodStart = position;
-            partial.nextBoundary = position + 1.0;
+        startPeriod(partial, frequency, position);
+        if (partial.silent) {
             return 0.0;
         }
-        partial.silent = false;
-        partial.periodStart = partial.nextBoundary;
-        partial.periodFrames = sampleRate_ / frequency;
-        partial.nextBoundary += partial.periodFrames;
-        const double step = 2.0 * std::numbers::pi / partial.periodFrames;
-        partial.stepRe = std::cos(step);
-        partial.stepIm = std::sin(step);
-        partial.phasorPosition = -1.0;
     }
     earliestBoundary_ = std::min(earliestBoundary_, partial.nextBoundary);
     if (partial.silent) {
@@ -79,10 +86,7 @@ double CSoundTone::partialValue(Partial& partial, double frequency, double posit
     return partial.im;
 }
 
-double CSoundTone::partialSum(Bank& bank, double carrier) {
-    const auto* tone = static_cast<const CSegmentTone*>(segment_);
-    const int partials =
-        std::clamp(static_cast<int>(tone->overtones.getValue()) + 1, 1, kMaxPartials);
+double CSoundTone::partialSum(Bank& bank, double carrier, int partials) {
     const double position = position_;
     double sum = 0.0;
     double weights = 0.0;
@@ -115,9 +119,11 @@ bool CSoundTone::renderFrame(float frame[2], unsigned) {
     const double carrier = tone->carrier.evaluate(segmentTime());
     const double leftCarrier = split ? carrier - beat / 2.0 : carrier;
     const double rightCarrier = split ? carrier + beat / 2.0 : carrier;
+    const int partials =
+        std::clamp(static_cast<int>(tone->overtones.getValue()) + 1, 1, kMaxPartials);
     earliestBoundary_ = std::numeric_limits<double>::infinity();
-    frame[0] = static_cast<float>(partialSum(left_, leftCarrier));
-    frame[1] = static_cast<float>(partialSum(right_, rightCarrier));
+    frame[0] = static_cast<float>(partialSum(left_, leftCarrier, partials));
+    frame[1] = static_cast<float>(partialSum(right_, rightCarrier, partials));
     // With no partial sounding, look again on the next frame.
     beatValidUntil_ = std::isinf(earliestBoundary_) ? position + 1.0 : earliestBoundary_;
     return true;

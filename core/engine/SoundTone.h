@@ -36,8 +36,9 @@ private:
     };
     using Bank = std::array<Partial, kMaxPartials>;
 
-    double partialSum(Bank& bank, double carrier);
+    double partialSum(Bank& bank, double carrier, int partials);
     double partialValue(Partial& partial, double frequency, double position);
+    void startPeriod(Partial& partial, double frequency, double position);
 
     CBrainwavesLocal* brainwaveBlock_ = nullptr;
     Bank left_{};
