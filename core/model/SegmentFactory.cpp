@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/model/SegmentBreathwork.h"
+#include "core/model/SegmentMusic.h"
 #include "core/model/SegmentMusicExt.h"
 #include "core/model/SegmentNatureBG.h"
 #include "core/model/SegmentNoise.h"
@@ -17,9 +18,8 @@ template <typename T> std::unique_ptr<CSegment> make() {
 
 std::array<SegmentMaker, kTrackTypeCount>& makers() {
     static std::array<SegmentMaker, kTrackTypeCount> table = {
-        make<CSegmentSuggestions>, nullptr,
-        make<CSegmentNatureBG>,    make<CSegmentTone>,
-        make<CSegmentNoise>,       make<CSegmentBreathwork>,
+        make<CSegmentSuggestions>, make<CSegmentMusic>, make<CSegmentNatureBG>,
+        make<CSegmentTone>,        make<CSegmentNoise>, make<CSegmentBreathwork>,
         make<CSegmentMusicExt>,
     };
     return table;

@@ -5,8 +5,8 @@ class CSegment;
 
 using SegmentMaker = std::unique_ptr<CSegment> (*)();
 
-// The kinds known to the model, by TypeTrack code. Kinds built outside this folder (the
-// music segment) register their maker at start-up, before any segment is made.
+// The kinds known to the model, by TypeTrack code. Registering replaces a kind's maker
+// (null removes the kind), before any segment of it is made.
 void registerSegmentKind(int code, SegmentMaker maker);
 // A new segment of the kind with its type set, before its defaults; null for a code that
 // no kind is registered under.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/model/SegmentFactory.h"
+#include "core/model/SegmentMusic.h"
 #include "core/model/SegmentMusicExt.h"
 #include "core/model/SegmentNoise.h"
 #include "core/model/SegmentSuggestions.h"
@@ -21,14 +22,14 @@ CSegment& place(CSegments& list, int kind, double start, double end) {
 
 } // namespace
 
-TEST(Segments, FactoryKnowsSixKindsAndStaysOpenForMusic) {
-    for (int code : {0, 2, 3, 4, 5, 6}) {
+TEST(Segments, FactoryKnowsSevenKindsAndTakesReplacements) {
+    for (int code = 0; code < 7; ++code) {
         auto segment = CSegments::createSegment(code);
         ASSERT_TRUE(segment) << code;
         EXPECT_EQ(segment->getType(), code);
         EXPECT_EQ(segment->type, code);
     }
-    EXPECT_FALSE(CSegments::createSegment(1));
+    EXPECT_TRUE(dynamic_cast<CSegmentMusic*>(CSegments::createSegment(1).get()));
     EXPECT_FALSE(CSegments::createSegment(7));
     EXPECT_FALSE(CSegments::createSegment(-1));
 
@@ -36,11 +37,14 @@ TEST(Segments, FactoryKnowsSixKindsAndStaysOpenForMusic) {
         int getType() const override { return TypeTrack::Music; }
     };
     registerSegmentKind(TypeTrack::Music, [] { return std::unique_ptr<CSegment>(new CStandIn); });
-    auto music = CSegments::createSegment(TypeTrack::Music);
-    ASSERT_TRUE(music);
-    EXPECT_EQ(music->getType(), 1);
+    auto standIn = CSegments::createSegment(TypeTrack::Music);
+    EXPECT_TRUE(dynamic_cast<CStandIn*>(standIn.get()));
     registerSegmentKind(TypeTrack::Music, nullptr);
     EXPECT_FALSE(CSegments::createSegment(1));
+    registerSegmentKind(TypeTrack::Music, [] {
+        return std::unique_ptr<CSegment>(std::make_unique<CSegmentMusic>());
+    });
+    EXPECT_TRUE(dynamic_cast<CSegmentMusic*>(CSegments::createSegment(1).get()));
 }
 
 TEST(Segments, KindDefaults) {
