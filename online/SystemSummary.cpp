@@ -97,13 +97,16 @@ std::string getOsVersionName() {
         return found == release.end() ? std::string() : found->second;
     };
     std::string name = value("PRETTY_NAME");
-    if (name.empty() && !value("NAME").empty())
-        name = value("NAME") + (value("VERSION").empty() ? "" : " " + value("VERSION"));
+    if (name.empty() && !value("NAME").empty()) {
+        name = value("NAME");
+        if (const std::string version = value("VERSION"); !version.empty())
+            name.append(" ").append(version);
+    }
     if (name.empty())
         return formatStdString("Unknown OS Version: uname() returned: %d.%d", kernel.major,
                                kernel.minor);
     if (!kernel.release.empty())
-        name += "; " + kernel.name + " " + kernel.release;
+        name.append("; ").append(kernel.name).append(" ").append(kernel.release);
     return name;
 }
 

@@ -21,10 +21,8 @@ struct HandleRelease {
     void operator()(RsvgHandle* handle) const { g_object_unref(handle); }
 };
 
-std::map<std::string, std::unique_ptr<RsvgHandle, HandleRelease>>& iconCache() {
-    static std::map<std::string, std::unique_ptr<RsvgHandle, HandleRelease>> cache;
-    return cache;
-}
+// Every icon file parsed so far, by its full path; a file that failed stays as nullptr.
+std::map<std::string, std::unique_ptr<RsvgHandle, HandleRelease>> g_svgIconCache;
 
 void intrinsicSize(RsvgHandle* handle, double& width, double& height) {
     if (rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height) && width > 0 &&
@@ -79,11 +77,10 @@ std::vector<std::string> listFilesRecursive(const std::string& folder) {
 }
 
 RsvgHandle* getSvgIcon(const std::string& path) {
-    auto& cache = iconCache();
-    if (auto it = cache.find(path); it != cache.end())
+    if (auto it = g_svgIconCache.find(path); it != g_svgIconCache.end())
         return it->second.get();
     RsvgHandle* handle = rsvg_handle_new_from_file(path.c_str(), nullptr);
-    cache[path].reset(handle);
+    g_svgIconCache[path].reset(handle);
     return handle;
 }
 

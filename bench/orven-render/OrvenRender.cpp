@@ -1,36 +1,127 @@
-// Developer tool: loads and writes sessions through the document, for checking files and,
-// later, rendering them offline.
+// Developer tool: resaves sessions through the document, and renders sessions (from a file
+// or built in) through the mixer's export path into a 32-bit float WAV file, timing the
+// render.
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "ReferenceSessions.h"
+#include "core/engine/AudioMixer.h"
+#include "core/engine/EngineMessage.h"
+#include "core/engine/FileEncoder.h"
 #include "core/model/OrvenDoc.h"
 
 namespace {
 
 int usage(const char* program) {
-    std::fprintf(stderr, "usage: %s --resave OUT.orv IN.orv\n", program);
+    std::fprintf(stderr,
+                 "usage: %s --resave OUT.orv IN.orv\n"
+                 "       %s IN.orv OUT.wav [--rate HZ]\n"
+                 "       %s --reference plain|rich|all-kinds OUT.wav [--rate HZ]\n",
+                 program, program, program);
     return 2;
+}
+
+void printMessage(const std::string& caption, const std::string& text, const std::string& details) {
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    if (!details.empty())
+        std::fprintf(stderr, "%s\n", details.c_str());
+}
+
+int resave(COrvenDoc& doc, const char* out, const char* in) {
+    if (!doc.OnOpenDocument(in))
+        return 1;
+    return doc.OnSaveDocument(out) ? 0 : 1;
+}
+
+int render(COrvenDoc& doc, const std::string& out, unsigned rate) {
+    std::string renderError;
+    CMixerStartParams params;
+    params.tracks = &doc.tracks;
+    params.sampleRate = rate;
+    params.sessionLength = static_cast<unsigned>(doc.length);
+    params.startFraction = 0.0;
+    params.brainwaves = &doc.brainwaveStepper;
+    params.bilateral = &doc.bilateralStepper;
+    params.masterCurve = &doc.masterCurve;
+    params.errorWindow = [&](std::unique_ptr<std::string> text) { renderError = *text; };
+
+    CFileEncoder encoder;
+    if (!encoder.start(out, 2, kExportFormatWav, 0, 3, rate, false, true))
+        return 1;
+    CAudioMixer mixer;
+    const auto began = std::chrono::steady_clock::now();
+    if (!mixer.startExport(params))
+        return 1;
+    std::vector<float> block(2 * kMixerBlockFrames);
+    const unsigned endFrame = mixer.getEndFrame();
+    unsigned rendered = 0;
+    double renderSeconds = 0.0;
+    while (rendered < endFrame) {
+        const auto before = std::chrono::steady_clock::now();
+        const unsigned frames = mixer.pullBlock(block.data(), endFrame - rendered);
+        renderSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+        if (mixer.hasError()) {
+            std::fprintf(stderr, "%s: %s\n", kAudioMixerCaption, renderError.c_str());
+            return 1;
+        }
+        if (frames == 0)
+            break;
+        if (!encoder.writeFloat(block.data(), frames))
+            return 1;
+        rendered += frames;
+    }
+    mixer.stopExport();
+    if (!encoder.stop())
+        return 1;
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    const double audio = static_cast<double>(rendered) / rate;
+    std::printf("frames %u, wall %.3f s (render %.3f s), real-time factor %.1f (render %.1f)\n",
+                rendered, wall, renderSeconds, audio / wall, audio / renderSeconds);
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4 || std::strcmp(argv[1], "--resave") != 0)
+    if (argc < 3)
         return usage(argv[0]);
     COrvenDoc doc;
     CDocumentUi ui;
-    ui.showMessage = [](const std::string& caption, const std::string& text,
-                        const std::string& details) {
-        std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
-        if (!details.empty())
-            std::fprintf(stderr, "%s\n", details.c_str());
-    };
+    ui.showMessage = printMessage;
     doc.setUserInterface(ui);
     doc.startupDone = true;
-    if (!doc.OnOpenDocument(argv[3]))
+    installEngineMessageSink(
+        [](const CEngineMessage& m) { printMessage(m.caption, m.text, m.details); });
+
+    if (std::strcmp(argv[1], "--resave") == 0)
+        return argc == 4 ? resave(doc, argv[2], argv[3]) : usage(argv[0]);
+
+    const bool reference = std::strcmp(argv[1], "--reference") == 0;
+    const int first = reference ? 2 : 1;
+    if (argc != first + 2 && argc != first + 4)
+        return usage(argv[0]);
+    unsigned rate = 44100;
+    if (argc == first + 4) {
+        if (std::strcmp(argv[first + 2], "--rate") != 0)
+            return usage(argv[0]);
+        const long asked = std::strtol(argv[first + 3], nullptr, 10);
+        if (asked < 8000 || asked > 192000)
+            return usage(argv[0]);
+        rate = static_cast<unsigned>(asked);
+    }
+    if (reference) {
+        if (!buildReferenceSession(argv[first], doc)) {
+            std::fprintf(stderr, "unknown reference session: %s\n", argv[first]);
+            return 1;
+        }
+    } else if (!doc.OnOpenDocument(argv[first])) {
         return 1;
-    if (!doc.OnSaveDocument(argv[2]))
-        return 1;
-    return 0;
+    }
+    return render(doc, argv[first + 1], rate);
 }

@@ -6,33 +6,59 @@
 #include <new>
 #include <system_error>
 
+#include "core/base/TimeTexts.h"
+#include "core/engine/EngineMessage.h"
+#include "core/engine/SoundBreathwork.h"
 #include "core/engine/SoundMusic.h"
+#include "core/engine/SoundMusicExt.h"
+#include "core/engine/SoundNatureBG.h"
+#include "core/engine/SoundNoise.h"
+#include "core/engine/SoundSuggestions.h"
 #include "core/engine/SoundTone.h"
 #include "core/model/Graph.h"
 #include "core/model/SessionStepper.h"
 #include "core/model/Tracks.h"
+#include "platform/audio/AudioDevices.h"
+#include "platform/audio/AudioError.h"
+#include "platform/audio/PlaybackStream.h"
 
 namespace {
 // The master curve is evaluated every this many frames and interpolated in between.
 constexpr unsigned kMasterStepFrames = 32;
 } // namespace
 
+constexpr std::size_t kFrameBytes = 2 * sizeof(float);
+
+CAudioMixer::CAudioMixer() = default;
+
 CAudioMixer::~CAudioMixer() {
-    stopExport();
+    stopPlayback();
 }
 
 bool CAudioMixer::fail(const std::string& text, const std::string& details) {
     errorText_ = details.empty() ? text : text + "\n" + details;
+    stopThread();
     freeLanes();
+    showEngineMessage({kAudioMixerCaption, text, details});
     return false;
 }
 
 std::unique_ptr<CSound> CAudioMixer::createSound(int trackKind) {
     switch (trackKind) {
+    case TypeTrack::Voice:
+        return std::make_unique<CSoundSuggestions>();
     case TypeTrack::Music:
         return std::make_unique<CSoundMusic>();
+    case TypeTrack::Nature:
+        return std::make_unique<CSoundNatureBG>();
     case TypeTrack::Tone:
         return std::make_unique<CSoundTone>();
+    case TypeTrack::Breathwork:
+        return std::make_unique<CSoundBreathwork>();
+    case TypeTrack::ExternalAudio:
+        return std::make_unique<CSoundMusicExt>();
+    case TypeTrack::Noise:
+        return std::make_unique<CSoundNoise>();
     default:
         return nullptr;
     }
@@ -73,6 +99,7 @@ bool CAudioMixer::createLanes() {
                 if (!lane.sound) {
                     return fail("Failed to allocate a mixer memory sound object.");
                 }
+                lane.sound->prepareRun(sampleRate_, lane.segments);
             }
             try {
                 lane.block.assign(2 * kMixerBlockFrames, 0.0f);
@@ -118,7 +145,7 @@ void CAudioMixer::freeLanes() {
 }
 
 bool CAudioMixer::prepare(const CMixerStartParams& params) {
-    stopExport();
+    stopPlayback();
     errorText_.clear();
     if (!params.tracks) {
         return fail("Failed to create the mixer internal tracks.");
@@ -160,6 +187,77 @@ bool CAudioMixer::prepare(const CMixerStartParams& params) {
 
 bool CAudioMixer::startExport(const CMixerStartParams& params) {
     return prepare(params);
+}
+
+bool CAudioMixer::startPlayback(const CMixerStartParams& params) {
+    if (!prepare(params)) {
+        return false;
+    }
+    namespace audio = platform::audio;
+    const audio::StreamFormat format{sampleRate_, 2, audio::SampleFormat::Float32};
+    stream_ = audio::PlaybackStream::create(
+        format, [this](void* buffer, std::size_t bytes) { return mixerStreamProc(buffer, bytes); });
+    if (!stream_ || !stream_->play()) {
+        const int code = audio::getLastErrorCode();
+        stream_.reset();
+        return fail("Failed to create a playback stream.",
+                    formatStdString("Please check the playback device or set the correct device "
+                                    "in the Options window.\n\nError code = %d",
+                                    code));
+    }
+    return true;
+}
+
+std::size_t CAudioMixer::mixerStreamProc(void* buffer, std::size_t bytes) {
+    if (stop_.load()) {
+        return 0;
+    }
+    block_ = static_cast<float*>(buffer);
+    blockFrames_ = bytes < kMixerBlockFrames * kFrameBytes
+                       ? static_cast<unsigned>(bytes / kFrameBytes)
+                       : kMixerBlockFrames;
+    request_.set();
+    done_.wait();
+    return blockFrames_ * kFrameBytes;
+}
+
+void CAudioMixer::stopPlayback() {
+    // The stream first: its feeder may be waiting for a block, which the thread finishes.
+    stream_.reset();
+    stopExport();
+}
+
+double CAudioMixer::getPlaybackPosition() const {
+    const double played =
+        stream_ ? static_cast<double>(stream_->position()) / (sampleRate_ * kFrameBytes) : 0.0;
+    return played + sessionLength_ * startFraction_;
+}
+
+void CAudioMixer::getOutputLevel(double& left, double& right) const {
+    const std::uint32_t level = stream_ ? stream_->level() : 0;
+    left = (level & 0xffff) / 32768.0;
+    right = (level >> 16) / 32768.0;
+}
+
+void CAudioMixer::getSpectrum(CSpectrumBands& bands) const {
+    if (!bands.values || bands.count <= 0) {
+        return;
+    }
+    std::fill_n(bands.values, bands.count, 0.0);
+    float magnitudes[platform::audio::kSpectrumBins];
+    if (!running_.load() || !stream_ || !stream_->spectrum(magnitudes)) {
+        return;
+    }
+    for (int i = 1; i <= 63; ++i) {
+        const int band = std::min(bands.count - 1,
+                                  static_cast<int>(std::pow((i - 1) / 63.0, 0.65) * bands.count));
+        const double value = std::min(std::pow(2.0 * magnitudes[i], 0.35), 1.0);
+        bands.values[band] = std::max(bands.values[band], value);
+    }
+}
+
+double CAudioMixer::getCpuLoad() const {
+    return std::min(platform::audio::getCpuLoad() / 100.0 + 0.001, 1.0);
 }
 
 unsigned CAudioMixer::pullBlock(float* buffer, unsigned frames) {
@@ -229,6 +327,11 @@ void CAudioMixer::stepSteppers(unsigned frames) {
 void CAudioMixer::mixBlock(float* out, unsigned frames) {
     std::memset(out, 0, sizeof(float) * 2 * frames);
     blockStart_ = currentFrame_;
+    // After a generator failed the run goes on in silence, effect tails included.
+    if (error_.load()) {
+        currentFrame_ = blockStart_ + frames;
+        return;
+    }
     bool stepped = false;
     for (int l = 0; l < laneCount_; ++l) {
         CMixerLane& lane = lanes_[l];
@@ -305,6 +408,7 @@ bool CAudioMixer::renderLane(CMixerLane& lane, unsigned frames) {
         }
     }
     if (lane.effects->isOpen() && lane.unprocessedFrom < frames) {
+        lane.sound->flushEffects();
         lane.effects->process(lane.block.data() + 2 * lane.unprocessedFrom,
                               frames - lane.unprocessedFrom);
     }
@@ -315,6 +419,7 @@ bool CAudioMixer::renderLane(CMixerLane& lane, unsigned frames) {
 // chain closes.
 void CAudioMixer::endSegment(CMixerLane& lane, unsigned frame) {
     if (lane.effects->isOpen() && lane.unprocessedFrom < frame) {
+        lane.sound->flushEffects();
         lane.effects->process(lane.block.data() + 2 * lane.unprocessedFrom,
                               frame - lane.unprocessedFrom);
     }

@@ -10,6 +10,9 @@
 #include "core/engine/MixerStartParams.h"
 #include "core/engine/SpectrumBands.h"
 
+namespace platform::audio {
+class PlaybackStream;
+}
 class CTracks;
 
 inline constexpr const char* kAudioMixerCaption = "Audio Mixer";
@@ -20,10 +23,15 @@ inline constexpr const char* kAudioMixerCaption = "Audio Mixer";
 // takes no lock but the curves' own.
 class CAudioMixer {
 public:
-    CAudioMixer() = default;
+    CAudioMixer();
     CAudioMixer(const CAudioMixer&) = delete;
     CAudioMixer& operator=(const CAudioMixer&) = delete;
     ~CAudioMixer();
+
+    // Playback: a stereo float output stream at the session rate asks the mixer thread for
+    // its blocks. Failures show their message under "Audio Mixer".
+    bool startPlayback(const CMixerStartParams& params);
+    void stopPlayback();
 
     bool startExport(const CMixerStartParams& params);
     // Export: renders min(frames, kMixerBlockFrames) frames into buffer and returns the
@@ -37,6 +45,14 @@ public:
     bool hasError() const { return error_.load(); }
     unsigned getEndFrame() const { return endFrame_; }
     unsigned getTotalFrames() const { return totalFrames_; }
+    // Seconds from the session's start of what has been heard.
+    double getPlaybackPosition() const;
+    // Peak levels of what is heard, 0..1.
+    void getOutputLevel(double& left, double& right) const;
+    void getSpectrum(CSpectrumBands& bands) const;
+    // Processor load of producing the sound, 0.001..1.
+    double getCpuLoad() const;
+
     // The text of the last failure to start.
     const std::string& getErrorText() const { return errorText_; }
 
@@ -55,6 +71,7 @@ private:
     bool fail(const std::string& text, const std::string& details = {});
 
     void mixerThreadProc();
+    std::size_t mixerStreamProc(void* buffer, std::size_t bytes);
     void mixBlock(float* out, unsigned frames);
     bool renderLane(CMixerLane& lane, unsigned frames);
     bool renderLaneFrame(CMixerLane& lane, unsigned frame, unsigned frames);
@@ -88,4 +105,5 @@ private:
     CGraph* masterCurve_ = nullptr;
     MixerErrorPoster errorWindow_;
     std::string errorText_;
+    std::unique_ptr<platform::audio::PlaybackStream> stream_;
 };

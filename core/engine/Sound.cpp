@@ -1,6 +1,8 @@
 #include "core/engine/Sound.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "core/engine/EffectsChain.h"
 #include "core/model/Segment.h"
@@ -47,6 +49,17 @@ bool CSound::init() {
     }
     fadeIn_ = getFadeCurve(segment_->fadeInCurve);
     fadeOut_ = getFadeCurve(segment_->fadeOutCurve);
+    // Fades are not edited while a session renders.
+    const unsigned wholeSeconds = segmentFrames_ / sampleRate_;
+    double fadeInSeconds = 0.0;
+    double fadeOutSeconds = 0.0;
+    segment_->getFadeLengths(wholeSeconds, fadeInSeconds, fadeOutSeconds);
+    fadeInFrames_ = std::floor(sampleRate_ * fadeInSeconds);
+    fadeOutFrames_ = std::floor(sampleRate_ * fadeOutSeconds);
+    effectsPosition_ = position_;
+    levelFactor_ = getLevelFactor();
+    findWalkingEffects();
+    std::fill(std::begin(effectLevels_), std::end(effectLevels_), 0.0);
     effectsReady_ = true;
     return true;
 }
@@ -63,17 +76,9 @@ bool CSound::terminate() {
     return true;
 }
 
-double CSound::segmentTime() const {
-    return segmentFrames_ > 0 ? static_cast<double>(position_) / segmentFrames_ : 0.0;
-}
-
-double CSound::getFadeGain() const {
-    const unsigned wholeSeconds = sampleRate_ > 0 ? segmentFrames_ / sampleRate_ : 0;
-    double fadeInSeconds = 0.0;
-    double fadeOutSeconds = 0.0;
-    segment_->getFadeLengths(wholeSeconds, fadeInSeconds, fadeOutSeconds);
-    const double fi = std::floor(sampleRate_ * fadeInSeconds);
-    const double fo = std::floor(sampleRate_ * fadeOutSeconds);
+double CSound::getFadeGainInFade() const {
+    const double fi = fadeInFrames_;
+    const double fo = fadeOutFrames_;
     const double p = position_;
     const double n = segmentFrames_;
     if (p < fi) {
@@ -87,12 +92,18 @@ double CSound::getFadeGain() const {
 
 void CSound::processFrame(float frame[2]) {
     // A one-frame segment sits at its start for its whole length.
-    const double t =
-        segmentFrames_ > 1 ? static_cast<double>(position_) / (segmentFrames_ - 1) : 0.0;
-    const double gain = getLevelFactor() * segment_->volume.evaluate(t) / 100.0 * getFadeGain();
+    CSmartProperty& volume = segment_->volume;
+    CSmartProperty& stereo = segment_->stereo;
+    double t = 0.0;
+    // Constants need no time.
+    if (segmentFrames_ > 1 && (volume.getMode() != TypePropertyMode::Value ||
+                               stereo.getMode() != TypePropertyMode::Value)) {
+        t = static_cast<double>(position_) / (segmentFrames_ - 1);
+    }
+    const double gain = levelFactor_ * volume.evaluate(t) / 100.0 * getFadeGain();
     double left = frame[0] * gain;
     double right = frame[1] * gain;
-    const double s = segment_->stereo.evaluate(t) / 100.0;
+    const double s = stereo.evaluate(t) / 100.0;
     left *= s < 0.5 ? 1.0 : 2.0 * (1.0 - s);
     right *= s > 0.5 ? 1.0 : 2.0 * s;
     segment_->brainwaves.process(left, right);
@@ -102,13 +113,51 @@ void CSound::processFrame(float frame[2]) {
     updateEffects();
 }
 
+void CSound::flushDeferred(CSmartProperty& property, double t, double& last) {
+    if (property.getMode() != TypePropertyMode::AutoGraph) {
+        last = property.evaluate(t);
+    }
+}
+
+void CSound::findWalkingEffects() {
+    const CEffectsLocal& fx = segment_->effects;
+    effectsWalk_ = false;
+    for (const CSmartProperty* property :
+         {&fx.enhance, &fx.reverb, &fx.echo, &fx.chorus, &fx.lowFilter, &fx.highFilter}) {
+        effectsWalk_ = effectsWalk_ || property->getMode() == TypePropertyMode::AutoGraph;
+    }
+}
+
 void CSound::updateEffects() {
-    const double t = segmentTime();
+    effectsPosition_ = position_;
+    if (!effectsWalk_) {
+        return;
+    }
+    const double t = segmentTimeAt(effectsPosition_);
     CEffectsLocal& fx = segment_->effects;
-    effects_->setEnhance(fx.enhance.evaluate(t) / 100.0);
-    effects_->setReverb(fx.reverb.evaluate(t) / 100.0);
-    effects_->setEcho(fx.echo.evaluate(t) / 100.0);
-    effects_->setChorus(fx.chorus.evaluate(t) / 100.0);
-    effects_->setLowFilter(fx.lowFilter.evaluate(t) / 100.0);
-    effects_->setHighFilter(fx.highFilter.evaluate(t) / 100.0);
+    CSmartProperty* properties[6] = {&fx.enhance, &fx.reverb,    &fx.echo,
+                                     &fx.chorus,  &fx.lowFilter, &fx.highFilter};
+    for (int i = 0; i < 6; ++i) {
+        stepDeferred(*properties[i], t, effectLevels_[i]);
+    }
+}
+
+void CSound::flushEffects() {
+    if (!effectsReady_) {
+        return;
+    }
+    CEffectsLocal& fx = segment_->effects;
+    CSmartProperty* properties[6] = {&fx.enhance, &fx.reverb,    &fx.echo,
+                                     &fx.chorus,  &fx.lowFilter, &fx.highFilter};
+    const double t = segmentTimeAt(effectsPosition_);
+    for (int i = 0; i < 6; ++i) {
+        flushDeferred(*properties[i], t, effectLevels_[i]);
+    }
+    findWalkingEffects();
+    effects_->setEnhance(effectLevels_[0] / 100.0);
+    effects_->setReverb(effectLevels_[1] / 100.0);
+    effects_->setEcho(effectLevels_[2] / 100.0);
+    effects_->setChorus(effectLevels_[3] / 100.0);
+    effects_->setLowFilter(effectLevels_[4] / 100.0);
+    effects_->setHighFilter(effectLevels_[5] / 100.0);
 }

@@ -36,11 +36,17 @@ private:
     };
     using Bank = std::array<Partial, kMaxPartials>;
 
-    double partialSum(Bank& bank, double carrier);
+    double partialSum(Bank& bank, double carrier, int partials);
     double partialValue(Partial& partial, double frequency, double position);
+    void startPeriod(Partial& partial, double frequency, double position);
 
     CBrainwavesLocal* brainwaveBlock_ = nullptr;
     Bank left_{};
     Bank right_{};
     double highestPartial_ = 20000.0;
+    // The session stepper's beat only matters where a partial starts a period, so it is
+    // read again at the earliest boundary of the partials.
+    double beat_ = 0.0;
+    double beatValidUntil_ = 0.0;
+    double earliestBoundary_ = 0.0;
 };

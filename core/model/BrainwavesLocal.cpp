@@ -89,13 +89,6 @@ void CBrainwavesLocal::start(const CBrainwavesGlobal* stepper, unsigned position
     ownCycle_.nextBoundary = position;
 }
 
-double CBrainwavesLocal::segmentTime() const {
-    if (segmentEndFrame_ <= segmentStartFrame_)
-        return 0.0;
-    return (static_cast<double>(position_) - segmentStartFrame_) /
-           (static_cast<double>(segmentEndFrame_) - segmentStartFrame_);
-}
-
 const CModulationCycle& CBrainwavesLocal::currentCycle() {
     if (ownFrequency.load() || !stepper_) {
         double value = std::max(frequency.evaluate(segmentTime()), kMinimumFrequency);
@@ -115,19 +108,25 @@ void CBrainwavesLocal::process(double& left, double& right) {
     if (!enabled.load())
         return;
     const CModulationCycle& cycle = currentCycle();
+    depth_ = strength.evaluate(segmentTime()) / 100.0;
+    const int beatKind = kind.load();
+    // The tone makes the binaural beat itself; the cycle and the strength above are still
+    // read, as a random walk moves with every reading.
+    if (beatKind == TypeBrainwave::BinauralBeat && toneBinaural) {
+        ++position_;
+        return;
+    }
     double phase = cycle.periodFrames > 0.0
                        ? (static_cast<double>(position_) - cycle.periodStart) / cycle.periodFrames
                        : 0.0;
-    depth_ = strength.evaluate(segmentTime()) / 100.0;
     double d = depth_;
-    switch (kind.load()) {
-    case TypeBrainwave::BinauralBeat:
-        if (!toneBinaural) {
-            double a = (std::sin(2.0 * std::numbers::pi * phase) + 1.0) / 2.0;
-            left *= 1.0 - (1.0 - a) * d;
-            right *= 1.0 - a * d;
-        }
+    switch (beatKind) {
+    case TypeBrainwave::BinauralBeat: {
+        double a = (std::sin(2.0 * std::numbers::pi * phase) + 1.0) / 2.0;
+        left *= 1.0 - (1.0 - a) * d;
+        right *= 1.0 - a * d;
         break;
+    }
     case TypeBrainwave::MonauralBeat: {
         double a = (std::sin(2.0 * std::numbers::pi * phase) + 1.0) / 2.0;
         double gain = 1.0 - (1.0 - a) * d;
@@ -138,9 +137,9 @@ void CBrainwavesLocal::process(double& left, double& right) {
     case TypeBrainwave::IsochronicBeat:
     case TypeBrainwave::IsochronicWide:
     case TypeBrainwave::IsochronicNarrow: {
-        double duty = kind.load() == TypeBrainwave::IsochronicBeat   ? 0.5
-                      : kind.load() == TypeBrainwave::IsochronicWide ? 0.75
-                                                                     : 0.25;
+        double duty = beatKind == TypeBrainwave::IsochronicBeat   ? 0.5
+                      : beatKind == TypeBrainwave::IsochronicWide ? 0.75
+                                                                  : 0.25;
         double gain = 1.0 - (1.0 - isochronicGain(phase, duty)) * d;
         left *= gain;
         right *= gain;

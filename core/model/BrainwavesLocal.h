@@ -43,7 +43,12 @@ public:
     bool toneBinaural = false;
 
 private:
-    double segmentTime() const;
+    double segmentTime() const {
+        if (segmentEndFrame_ <= segmentStartFrame_)
+            return 0.0;
+        return (static_cast<double>(position_) - segmentStartFrame_) /
+               (static_cast<double>(segmentEndFrame_) - segmentStartFrame_);
+    }
     const CModulationCycle& currentCycle();
 
     const CBrainwavesGlobal* stepper_ = nullptr;

@@ -40,14 +40,10 @@ void CSessionStepper::setPosition(unsigned frame) {
     blockStartCycle_ = cycle_;
 }
 
-const CModulationCycle& CSessionStepper::step() {
-    if (cycle_.nextBoundary <= position_) {
-        double boundary = cycle_.nextBoundary;
-        beginPeriod(boundary);
-        cycle_.nextBoundary = boundary + std::floor(cycle_.periodFrames);
-    }
-    ++position_;
-    return cycle_;
+void CSessionStepper::beginNextPeriod() {
+    double boundary = cycle_.nextBoundary;
+    beginPeriod(boundary);
+    cycle_.nextBoundary = boundary + std::floor(cycle_.periodFrames);
 }
 
 double CBrainwavesGlobal::frequencyOfLevel(double level) {

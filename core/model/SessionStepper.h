@@ -20,7 +20,13 @@ public:
     // Back to the block's first frame: the whole state at that frame comes back, not only
     // the position, when the block was already rendered from there.
     void setPosition(unsigned frame);
-    const CModulationCycle& step();
+    // Inline: every lane steps both steppers every frame.
+    const CModulationCycle& step() {
+        if (cycle_.nextBoundary <= position_)
+            beginNextPeriod();
+        ++position_;
+        return cycle_;
+    }
     const CModulationCycle& getCycle() const { return cycle_; }
     unsigned getPosition() const { return position_; }
     // Nothing is stored; the record is empty.
@@ -34,6 +40,7 @@ protected:
 
 private:
     void beginPeriod(double periodStart);
+    void beginNextPeriod();
 
     const CGraph* graph_ = nullptr;
     unsigned position_ = 0;

@@ -59,9 +59,9 @@ void CSmartProperty::copyFrom(const CSmartProperty& other) {
     autoGraph_ = other.autoGraph_;
 }
 
-double CSmartProperty::evaluate(double t) {
-    double min = min_.load();
-    double max = max_.load();
+double CSmartProperty::evaluateMoving(double t) {
+    const double min = min_.load();
+    const double max = max_.load();
     double result = 0.0;
     switch (mode_.load()) {
     case TypePropertyMode::Value:
@@ -76,11 +76,7 @@ double CSmartProperty::evaluate(double t) {
     default:
         break;
     }
-    if (result < min)
-        result = min;
-    if (result > max)
-        result = max;
-    return result;
+    return clampToRange(result);
 }
 
 void CSmartProperty::prepare(int n) {

@@ -29,7 +29,12 @@ public:
     void setValue(double v);
     void setRange(double min, double max);
     void copyFrom(const CSmartProperty& other);
-    double evaluate(double t);
+    // A constant is read inline: the mixer evaluates every property every frame.
+    double evaluate(double t) {
+        if (mode_.load() != TypePropertyMode::Value)
+            return evaluateMoving(t);
+        return clampToRange(value_.load());
+    }
     void prepare(int n);
     virtual void Serialize(CArchive& ar);
 
@@ -48,6 +53,17 @@ public:
     const CAutoGraph& autoGraph() const { return autoGraph_; }
 
 private:
+    double evaluateMoving(double t);
+    double clampToRange(double result) const {
+        const double min = min_.load();
+        const double max = max_.load();
+        if (result < min)
+            result = min;
+        if (result > max)
+            result = max;
+        return result;
+    }
+
     CRelaxed<int> mode_ = TypePropertyMode::Value;
     CRelaxed<double> value_ = 0.0;
     CGraph graph_;

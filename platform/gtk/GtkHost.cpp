@@ -254,6 +254,7 @@ GtkHost::GtkHost() {
     m_ok = true;
     installServices(makeGtkServices());
     setDisplayScale(services().monitors->displayScale());
+    services().monitors->onChange(broadcastDisplayChange);
     installHost(this);
 }
 
@@ -358,6 +359,15 @@ void GtkHost::showNative(HWND top, bool show, bool activate) {
         gtk_widget_hide(window);
         return;
     }
+    // The window's own limit, asked each time it is shown, keeps the user from shrinking it.
+    MINMAXINFO limits{};
+    SendMessage(top, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    if (limits.ptMinTrackSize.x > 0 && limits.ptMinTrackSize.y > 0) {
+        GdkGeometry geometry{};
+        geometry.min_width = limits.ptMinTrackSize.x;
+        geometry.min_height = limits.ptMinTrackSize.y;
+        gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &geometry, GDK_HINT_MIN_SIZE);
+    }
     gtk_window_set_focus_on_map(GTK_WINDOW(window), activate);
     gtk_widget_show(window);
     if (activate)
@@ -416,8 +426,11 @@ void GtkHost::setCursor(HWND top, HCURSOR cursor) {
     auto it = m_natives.find(top);
     if (it == m_natives.end())
         return;
-    if (GdkWindow* gdkWindow = gtk_widget_get_window(it->second->area))
-        gdk_window_set_cursor(gdkWindow, makeCursor(cursor));
+    GdkWindow* gdkWindow = gtk_widget_get_window(it->second->area);
+    GdkCursor* wanted = makeCursor(cursor);
+    // The layer sets the cursor on every move; the window keeps it until it changes.
+    if (gdkWindow && gdk_window_get_cursor(gdkWindow) != wanted)
+        gdk_window_set_cursor(gdkWindow, wanted);
 }
 
 void GtkHost::grabPointer(HWND top, bool grab) {

@@ -14,6 +14,7 @@ TestHost::TestHost(double displayScale) {
     installServices(fakes.asServices());
     setDisplayScale(displayScale);
     fakes.monitors->scale = displayScale;
+    fakes.monitors->onChange(broadcastDisplayChange);
     installHost(this);
 }
 

@@ -38,7 +38,7 @@ HCURSOR SetCursor(HCURSOR cursor) {
     const HCURSOR previous = current();
     current() = cursor;
     SystemState& s = state();
-    if (s.host && previous != cursor) {
+    if (s.host) {
         HWND top = s.capture ? topLevelOf(s.capture) : topLevelOf(s.underMouse);
         if (!top)
             top = s.activeTop;

@@ -91,7 +91,7 @@ BOOL CDialog::createFromTemplate(CWnd* owner, bool modal) {
     m_result = -1;
     const CRect size = dialogUnitsToPixels(CRect(0, 0, source->cx, source->cy));
     const DWORD style = (source->style & ~(WS_CHILD | WS_VISIBLE)) | WS_POPUP;
-    if (!CreateEx(source->exStyle, "#32770", source->caption.c_str(), style,
+    if (!CreateEx(source->exStyle, nullptr, source->caption.c_str(), style,
                   CRect(0, 0, size.Width(), size.Height()), owner, 0))
         return FALSE;
     const HWND self = m_hWnd;

@@ -104,11 +104,17 @@ void installHost(Host* newHost) {
     SystemState& s = state();
     // Windows of an earlier host are dropped without messages: their peers are gone.
     releaseAll();
+    std::deque<Posted> dropped;
     {
         std::lock_guard lock(postMutex());
-        postQueue().clear();
+        dropped.swap(postQueue());
     }
+    // Their windows are gone; the payloads still belong to the posts.
+    for (Posted& posted : dropped)
+        if (posted.deleter)
+            posted.deleter(posted.wParam, posted.lParam);
     const double scale = s.scale;
+    std::lock_guard lock(postMutex()); // other threads read the host when they post
     s = SystemState{};
     s.scale = scale;
     s.host = newHost;
@@ -277,6 +283,14 @@ HWND windowFromPoint(HWND top, CPoint point) {
         data = lookup(next);
         local.Offset(-data->rect.left, -data->rect.top);
         found = next;
+    }
+}
+
+void broadcastDisplayChange() {
+    const CRect bounds = primaryMonitor().bounds;
+    for (HWND top : state().topLevels) {
+        if (IsWindow(top))
+            send(top, WM_DISPLAYCHANGE, 32, MAKELPARAM(bounds.Width(), bounds.Height()));
     }
 }
 

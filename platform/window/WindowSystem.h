@@ -58,6 +58,10 @@ void inputClose(HWND top);
 // The native window now has this rectangle in screen coordinates.
 void inputNativeMoved(HWND top, const CRect& screenRect);
 
+// Tells every top-level window that the monitors changed (WM_DISPLAYCHANGE with the bits
+// per pixel and the primary monitor's size), as hosts do on a monitor change.
+void broadcastDisplayChange();
+
 // Paints the invalid part of a top-level window together with the given client area.
 void paintTopLevel(HWND top, cairo_t* cr, const CRect& exposed);
 bool hasInvalidArea(HWND top);

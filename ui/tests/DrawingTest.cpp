@@ -1,9 +1,12 @@
 #include "ui/Drawing.h"
+#include "ui/ScrollBarModel.h"
 #include "ui/Theme.h"
 
 #include "ui/tests/Pixels.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using uitest::Canvas;
 using uitest::near;
@@ -221,4 +224,41 @@ TEST(DrawPlayheadMarker, FillsWithTheAccentAtHalfAlpha) {
     const uitest::Pixel inside = canvas.at(14, 25);
     EXPECT_NEAR(inside.red, 128, 3);
     EXPECT_NEAR(inside.green, 75, 3);
+}
+
+TEST(DrawImageFile, ScalesToTheWidthKeepingTheProportions) {
+    Canvas canvas(400, 200);
+    const std::string banner = std::string(std::getenv("ORVEN_DATA_DIR")) + "/UI/banner.png";
+    EXPECT_TRUE(drawImageFile(canvas.dc(), banner, {10, 20}, 300)); // 600 x 150 -> 300 x 75
+    EXPECT_EQ(canvas.at(5, 50).alpha, 0);
+    EXPECT_EQ(canvas.at(20, 22).alpha, 255);
+    EXPECT_EQ(canvas.at(20, 93).alpha, 255);
+    EXPECT_EQ(canvas.at(20, 97).alpha, 0);
+    EXPECT_EQ(canvas.at(311, 50).alpha, 0);
+    EXPECT_FALSE(drawImageFile(canvas.dc(), "/nonexistent/banner.png", {0, 0}, 100));
+}
+
+TEST(ScrollBarModelPaint, TrackThumbAndEdgeLine) {
+    Canvas canvas(20, 100);
+    CScrollBarModel model;
+    model.setGeometry(true, 0, 0, 20, 100, 10, 20); // thumb over the upper half
+    model.paint(canvas.dc());
+    EXPECT_TRUE(near(canvas.at(0, 50), CColor(130)));  // the edge line
+    EXPECT_TRUE(near(canvas.at(10, 25), CColor(130))); // the thumb
+    EXPECT_TRUE(near(canvas.at(10, 75), CColor(45)));  // the track
+    Canvas full(20, 100);
+    CScrollBarModel all;
+    all.setGeometry(true, 0, 0, 20, 100, 3, 20);
+    all.paint(full.dc());
+    EXPECT_TRUE(near(full.at(10, 25), CColor(45)));
+}
+
+TEST(DrawBarBackground, GradientWithAnOptionalAccentBaseline) {
+    Canvas canvas(50, 20);
+    drawBarBackground(canvas.dc(), {0, 0, 50, 20}, true);
+    EXPECT_TRUE(near(canvas.at(25, 0), CColor(70), 2));
+    EXPECT_TRUE(near(canvas.at(25, 19), CColor(255, 150, 0), 0));
+    Canvas plain(50, 20);
+    drawBarBackground(plain.dc(), {0, 0, 50, 20}, false);
+    EXPECT_TRUE(near(plain.at(25, 19), CColor(41), 2));
 }

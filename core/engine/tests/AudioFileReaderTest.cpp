@@ -70,6 +70,27 @@ TEST(AudioFileReaderTest, SeekingGivesExactlyTheFramesReadFromTheStart) {
     }
 }
 
+// Ten minutes in, a frame is past what single-precision seconds can tell apart; the sweep's
+// known value at every frame shows that the seek lands on exactly the frame asked for.
+TEST(AudioFileReaderTest, SeeksLandOnTheExactFrameTenMinutesIn) {
+    std::string path = makeFixture("sweep.wav", "aevalsrc=0.5*sin(2*PI*(100+t)*t):s=44100:d=600",
+                                   {"-c:a", "pcm_s16le"});
+    CAudioFileReader reader;
+    ASSERT_TRUE(reader.open(path, 44100, false, true));
+    ASSERT_EQ(reader.getLength(), 44100LL * 600);
+    for (std::int64_t target :
+         {std::int64_t{26000001}, std::int64_t{25999999}, std::int64_t{13337}}) {
+        reader.seek(target);
+        for (std::int64_t frame = target; frame < target + 16; ++frame) {
+            float got[2];
+            ASSERT_TRUE(reader.readFrame(got));
+            double t = static_cast<double>(frame) / 44100;
+            double expected = 0.5 * std::sin(2 * std::numbers::pi * (100 + t) * t);
+            ASSERT_NEAR(got[0], expected, 2.0 / 32768) << "frame " << frame;
+        }
+    }
+}
+
 TEST(AudioFileReaderTest, SixteenBitFramesAndBlocksCarryTheSameSamples) {
     std::string path = wavTone("sixteen.wav", 44100, 2, 1.0);
     CAudioFileReader floats, shorts;

@@ -182,6 +182,32 @@ TEST(AudioDeviceInfoTest, ListsTheServersOutputDevicesFromOne) {
     EXPECT_FALSE(getAudioDeviceInfo(device + 1, name, isDefault, isEnabled));
 }
 
+// On a real server the heard position comes from the server's latency reports: a buffer
+// player still ends with every frame heard and reports that it no longer plays.
+TEST(BufferPlayerOnServerTest, PlaysToTheEndOfTheBufferAndStalls) {
+    if (!haveTestServer())
+        GTEST_SKIP() << "needs the private sound server of ./test.sh";
+    PrivateSink sink("buffer");
+    ASSERT_TRUE(sink.loaded());
+    int output = -1;
+    std::string name;
+    bool isDefault = false, isEnabled = false;
+    for (int i = 1; getAudioDeviceInfo(i, name, isDefault, isEnabled); ++i)
+        if (name == sink.name())
+            output = i;
+    ASSERT_TRUE(audio::initOutput(output, 44100));
+    auto frames = rampFrames(44100 / 2);
+    CBufferPlayer player;
+    ASSERT_TRUE(
+        player.open(44100, frames.data(), static_cast<std::uint32_t>(frames.size()), false));
+    player.play();
+    EXPECT_TRUE(player.isPlaying());
+    ASSERT_TRUE(waitUntil([&] { return !player.isPlaying(); }));
+    EXPECT_EQ(player.getPosition(), frames.size());
+    player.close();
+    audio::freeOutput();
+}
+
 struct Captured {
     std::mutex mutex;
     std::vector<float> frames;

@@ -25,6 +25,16 @@ inline std::string scratchFolder() {
     return folder;
 }
 
+// Removes this process's scratch folder when the test program ends.
+struct ScratchCleanup {
+    ~ScratchCleanup() {
+        std::error_code ignored;
+        std::filesystem::remove_all(
+            std::string(ORVEN_TEST_TMP) + "/audio-" + std::to_string(::getpid()), ignored);
+    }
+};
+inline ScratchCleanup scratchCleanup;
+
 inline int runProgram(const std::vector<std::string>& argv) {
     std::vector<char*> args;
     for (const auto& arg : argv)

@@ -113,6 +113,36 @@ int darkPixelsIn(const CRect& rect) {
     return dark;
 }
 
+class LimitedFrame : public Frame {
+protected:
+    void OnGetMinMaxInfo(MINMAXINFO* limits) override {
+        limits->ptMinTrackSize.x = 320;
+        limits->ptMinTrackSize.y = 240;
+    }
+};
+
+TEST(GtkHost, ShownWindowCannotBeMadeSmallerThanItsMinimum) {
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs the X server of ./test.sh";
+    GtkHost host;
+    ASSERT_TRUE(host.ok());
+    LimitedFrame frame;
+    ASSERT_TRUE(frame.CreateEx(0, nullptr, "Limited", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                               CRect(100, 100, 600, 500), nullptr, 0));
+    ASSERT_TRUE(runUntil([&] { return frame.paints > 0; }));
+    GtkWindow* window =
+        GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(gtk_window_list_toplevels()->data)));
+    frame.MoveWindow(100, 100, 50, 40);
+    int width = 0, height = 0;
+    ASSERT_TRUE(runUntil([&] {
+        gtk_window_get_size(window, &width, &height);
+        return width < 500;
+    }));
+    EXPECT_GE(width, 320);
+    EXPECT_GE(height, 240);
+    frame.DestroyWindow();
+}
+
 TEST(GtkHost, RealWindowTakesClicksAndTypingAndPaints) {
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "needs the X server of ./test.sh";

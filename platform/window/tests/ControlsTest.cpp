@@ -514,3 +514,25 @@ TEST(Edit, ClickPlacesTheCaretAndDragSelects) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Edit, MultiLineScrollsToKeepTheCaretInView) {
+    EditScene scene(ES_MULTILINE | ES_WANTRETURN);
+    for (int line = 0; line < 12; ++line) {
+        scene.host.type("line " + std::to_string(line));
+        scene.host.key(VK_RETURN);
+    }
+    EXPECT_EQ(scene.edit.GetLineCount(), 13);
+    const int firstVisible = scene.edit.GetFirstVisibleLine();
+    EXPECT_GT(firstVisible, 5) << "the last line is in view";
+    scene.host.modifiers = platform::window::kControl;
+    scene.host.key(VK_HOME);
+    scene.host.modifiers = 0;
+    EXPECT_EQ(scene.edit.GetFirstVisibleLine(), 0);
+    // Long lines wrap at the edit's width instead of scrolling sideways.
+    scene.edit.SetWindowText(std::string(20, 'w') + " " + std::string(20, 'w'));
+    EXPECT_GE(scene.edit.GetLineCount(), 2);
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 #include "Probe.h"
 #include "platform/testhost/TestHost.h"
+#include "platform/window/Cursor.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,10 @@ struct OrderCase {
     std::function<void(Tree&)> act;
     Log expected;
 };
+
+void PrintTo(const OrderCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MessageOrder : public testing::TestWithParam<OrderCase> {};
 
@@ -216,6 +221,51 @@ TEST(Input, DisabledSubtreeGetsNoInput) {
         c.act(tree);
         EXPECT_EQ(tree.log, c.expected);
     }
+}
+
+// A control that takes a double click as a second press, changing the message before the
+// framework's pre-translation passes it on.
+class PressOnDoubleClick : public Probe {
+public:
+    using Probe::Probe;
+    BOOL PreTranslateMessage(MSG* pMsg) override {
+        if (pMsg->message == WM_LBUTTONDBLCLK && pMsg->hwnd == m_hWnd)
+            pMsg->message = WM_LBUTTONDOWN;
+        return FALSE;
+    }
+};
+
+TEST(Input, PreTranslationCanRewriteTheMessage) {
+    Tree tree;
+    PressOnDoubleClick button("button", tree.log);
+    button.createChild(&tree.top, CRect(200, 10, 260, 40), 3);
+    tree.log.clear();
+    tree.host.doubleClick(Tree::screen(button, 5, 5));
+    EXPECT_EQ(tree.log, (Log{"button:move(5,5)", "button:down(5,5)", "button:up(5,5)",
+                             "button:move(5,5)", "button:down(5,5)", "button:up(5,5)"}));
+}
+
+TEST(Input, CursorComesFromTheWindowUnderThePointerOrItsParent) {
+    Tree tree;
+    const HCURSOR hand = LoadCursor(nullptr, IDC_HAND);
+    const HCURSOR picture = platform::window::createCursorFromPicture("/ui/cursor_cut.png", 3, 4);
+    EXPECT_EQ(platform::window::cursorInfo(picture)->hotY, 4);
+    tree.a.mapMessage(WM_SETCURSOR, [&](WPARAM, LPARAM) -> LRESULT {
+        SetCursor(hand);
+        return TRUE;
+    });
+    tree.b.mapMessage(WM_SETCURSOR, [&](WPARAM, LPARAM l) -> LRESULT {
+        if (LOWORD(static_cast<DWORD>(l)) != HTCLIENT)
+            return FALSE;
+        SetCursor(picture);
+        return TRUE;
+    });
+    tree.host.moveTo(Tree::screen(tree.top, 200, 150));
+    EXPECT_EQ(tree.host.cursorOf(tree.top.m_hWnd), LoadCursor(nullptr, IDC_ARROW));
+    tree.host.moveTo(Tree::screen(tree.a, 2, 2));
+    EXPECT_EQ(tree.host.cursorOf(tree.top.m_hWnd), hand);
+    tree.host.moveTo(Tree::screen(tree.b, 2, 2));
+    EXPECT_EQ(tree.host.cursorOf(tree.top.m_hWnd), picture);
 }
 
 TEST(Input, DisablingTheParentDisablesWithoutChangingTheChildsOwnFlag) {

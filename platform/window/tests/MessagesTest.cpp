@@ -76,6 +76,19 @@ TEST(Messages, PostedPayloadIsFreedByItsDeleterWhenTheWindowIsGone) {
     }
 }
 
+TEST(Messages, PayloadsStillQueuedWhenTheHostGoesAreFreed) {
+    int freed = 0;
+    {
+        TestHost host;
+        Receiver receiver;
+        receiver.Create(nullptr, "r", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0);
+        for (int i = 0; i < 3; ++i)
+            platform::window::postOwned(receiver.m_hWnd, Receiver::kMessage,
+                                        std::make_unique<Payload>(freed), 1);
+    }
+    EXPECT_EQ(freed, 3);
+}
+
 TEST(Messages, StaleHandleReachesNoNewerWindow) {
     TestHost host;
     auto first = std::make_unique<Receiver>();
@@ -183,6 +196,30 @@ TEST(Timers, KeepFiringInsideAModalLoop) {
     EXPECT_EQ(timerEntries(log), (Log{"owner:timer1", "owner:timer1", "owner:timer1"}));
     EXPECT_EQ(host.stuckLoops, 0);
     AfxSetMainWnd(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Messages, MonitorChangesReachEveryTopLevelWindow) {
+    TestHost host;
+    std::vector<std::pair<WPARAM, LPARAM>> seen;
+    CWnd first, second;
+    for (CWnd* wnd : {&first, &second}) {
+        wnd->Create(nullptr, "w", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0);
+        wnd->mapMessage(WM_DISPLAYCHANGE, [&](WPARAM w, LPARAM l) -> LRESULT {
+            seen.emplace_back(w, l);
+            return 0;
+        });
+    }
+    platform::window::MonitorInfo wide;
+    wide.bounds = wide.workArea = CRect(0, 0, 2560, 1440);
+    wide.primary = true;
+    host.fakes.monitors->change({wide});
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].first, 32u);
+    EXPECT_EQ(seen[0].second, MAKELPARAM(2560, 1440));
 }
 
 } // namespace

@@ -1,7 +1,11 @@
 #include "platform/testhost/TestHost.h"
 #include "platform/window/Dc.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 using platform::testhost::TestHost;
 
@@ -141,6 +145,61 @@ TEST(Paint, MemoryContextCopiesWithBitBlt) {
     other.BitBlt(10, 10, 20, 20, &memory, 0, 0, SRCCOPY);
     EXPECT_EQ(other.GetPixel(12, 12), kRed);
     EXPECT_EQ(other.GetPixel(25, 25), kGreen);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Paint, PicturesGradientsAndAlphaBlend) {
+    TestHost host;
+    // A 2 x 1 picture, red then blue, drawn scaled to 20 x 10.
+    const std::string folder = std::string(ORVEN_TEST_TMP) + "/paint-" + std::to_string(getpid());
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/two.png";
+    {
+        CBitmap bitmap;
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        bitmap.CreateCompatibleBitmap(nullptr, 2, 1);
+        dc.SelectObject(&bitmap);
+        dc.FillSolidRect(0, 0, 1, 1, kRed);
+        dc.FillSolidRect(1, 0, 1, 1, kBlue);
+        cairo_surface_flush(bitmap.surface());
+        ASSERT_EQ(cairo_surface_write_to_png(bitmap.surface(), path.c_str()), CAIRO_STATUS_SUCCESS);
+    }
+    CImage image;
+    EXPECT_LT(image.Load(folder + "/missing.png"), 0);
+    EXPECT_TRUE(image.IsNull());
+    ASSERT_EQ(image.Load(path), 0);
+    EXPECT_EQ(image.GetWidth(), 2);
+
+    CBitmap target;
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    target.CreateCompatibleBitmap(nullptr, 60, 40);
+    dc.SelectObject(&target);
+    dc.FillSolidRect(0, 0, 60, 40, RGB(255, 255, 255));
+    image.Draw(dc, 0, 0, 20, 10);
+    EXPECT_EQ(dc.GetPixel(2, 5), kRed);
+    EXPECT_EQ(dc.GetPixel(17, 5), kBlue);
+
+    CRect band(0, 20, 60, 40);
+    dc.GradientFillRect(&band, RGB(0, 0, 0), RGB(200, 200, 200));
+    EXPECT_LT(GetRValue(dc.GetPixel(30, 20)), 10);
+    EXPECT_GT(GetRValue(dc.GetPixel(30, 39)), 190);
+
+    CBitmap half;
+    CDC source;
+    source.CreateCompatibleDC(nullptr);
+    half.CreateCompatibleBitmap(nullptr, 10, 10);
+    source.SelectObject(&half);
+    source.FillSolidRect(0, 0, 10, 10, RGB(0, 0, 0));
+    BLENDFUNCTION blend;
+    blend.SourceConstantAlpha = 128;
+    dc.AlphaBlend(40, 0, 10, 10, &source, 0, 0, 10, 10, blend);
+    EXPECT_NEAR(GetRValue(dc.GetPixel(45, 5)), 127, 2);
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

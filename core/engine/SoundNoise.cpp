@@ -1,0 +1,164 @@
+#include "core/engine/SoundNoise.h"
+
+#include <algorithm>
+
+#include "core/base/Folders.h"
+#include "core/engine/EffectsChain.h"
+#include "core/model/SegmentNoise.h"
+
+namespace {
+
+constexpr unsigned kHoldFrames = 1001;
+
+const char* colourName(int colour) {
+    switch (colour) {
+    case 0:
+        return "Brown";
+    case 2:
+        return "White";
+    default:
+        return "Pink";
+    }
+}
+
+std::string clipPath(const char* name) {
+    return getInstallPath() + "/Internals/Noise/" + name + ".ogg";
+}
+
+} // namespace
+
+CSoundNoise::~CSoundNoise() {
+    terminate();
+}
+
+std::string CSoundNoise::getSmoothClipPath() {
+    return clipPath("Smooth");
+}
+
+std::string CSoundNoise::getColourClipPath(int colour) {
+    return clipPath(colourName(colour));
+}
+
+void CSoundNoise::ClipReader::close() {
+    clip.reset();
+    position = 0;
+    open = false;
+}
+
+void CSoundNoise::prepareRun(unsigned sampleRate, const std::vector<CSegment*>& segments) {
+    preparedRate_ = sampleRate;
+    preparedSmooth_ = CNoiseClip::get(getSmoothClipPath(), sampleRate);
+    for (auto& clip : preparedColours_) {
+        clip.reset();
+    }
+    for (const CSegment* segment : segments) {
+        const int colour = std::clamp(static_cast<const CSegmentNoise*>(segment)->colour, 0, 2);
+        if (!preparedColours_[colour]) {
+            preparedColours_[colour] = CNoiseClip::get(getColourClipPath(colour), sampleRate);
+        }
+    }
+}
+
+std::shared_ptr<const CNoiseClip> CSoundNoise::clipOf(int colour) const {
+    if (preparedRate_ == sampleRate_ && colour >= 0 && colour <= 2 && preparedColours_[colour]) {
+        return preparedColours_[colour];
+    }
+    // A colour changed after the run started.
+    return CNoiseClip::get(getColourClipPath(colour), sampleRate_);
+}
+
+bool CSoundNoise::init() {
+    if (!CSound::init()) {
+        return false;
+    }
+    if (!effects_->addNoiseFilter()) {
+        errorText_ = "Failed to initialize the noise filter.";
+        return false;
+    }
+    auto* noise = static_cast<CSegmentNoise*>(segment_);
+    const int rate = static_cast<int>(sampleRate_);
+    for (CSmartProperty* property :
+         {&noise->smoothness, &noise->filter, &noise->frequency, &noise->sharpness}) {
+        property->prepare(rate);
+    }
+    smooth_.clip = preparedRate_ == sampleRate_ && preparedSmooth_
+                       ? preparedSmooth_
+                       : CNoiseClip::get(getSmoothClipPath(), sampleRate_);
+    smooth_.position = 0;
+    smooth_.open = smooth_.clip != nullptr;
+    if (!smooth_.open) {
+        errorText_ = "Failed to open the smooth noise sound file.";
+        return false;
+    }
+    colour_.clip = clipOf(noise->colour);
+    colour_.position = 0;
+    colour_.open = colour_.clip != nullptr;
+    if (!colour_.open) {
+        errorText_ = "Failed to open the noise sound file.";
+        return false;
+    }
+    holdCounter_ = 0;
+    heldCentre_ = noise->frequency.evaluate(0.0);
+    filterTime_ = segmentTime();
+    gain_ = 0.0;
+    centre_ = heldCentre_;
+    sharpness_ = 0.0;
+    return true;
+}
+
+bool CSoundNoise::terminate() {
+    smooth_.close();
+    colour_.close();
+    return CSound::terminate();
+}
+
+bool CSoundNoise::renderFrame(float frame[2], unsigned) {
+    auto* noise = static_cast<CSegmentNoise*>(segment_);
+    const double t = segmentTime();
+    frame[0] = frame[1] = 0.0f;
+    if (smooth_.open && colour_.open) {
+        float colour[2];
+        float smooth[2];
+        if (!colour_.readFrame(colour)) {
+            errorText_ = "Failed to read the noise sound file.";
+            return false;
+        }
+        if (!smooth_.readFrame(smooth)) {
+            errorText_ = "Failed to read the smooth noise file.";
+            return false;
+        }
+        const double s = noise->smoothness.evaluate(t) / 100.0;
+        frame[0] = static_cast<float>(colour[0] * (1.0 - s) + smooth[0] * s);
+        frame[1] = static_cast<float>(colour[1] * (1.0 - s) + smooth[1] * s);
+    }
+    // The chain takes the filter when it processes (flushEffects).
+    filterTime_ = t;
+    stepDeferred(noise->filter, t, gain_);
+    stepDeferred(noise->sharpness, t, sharpness_);
+    if (noise->tuneFilter != 0) {
+        // Sessions of old versions hold the centre between reads.
+        if (holdCounter_ == 0) {
+            heldCentre_ = noise->frequency.evaluate(t);
+        }
+        holdCounter_ = (holdCounter_ + 1) % kHoldFrames;
+    } else {
+        stepDeferred(noise->frequency, t, centre_);
+    }
+    return true;
+}
+
+void CSoundNoise::flushEffects() {
+    CSound::flushEffects();
+    if (!effectsReady_) {
+        return;
+    }
+    auto* noise = static_cast<CSegmentNoise*>(segment_);
+    flushDeferred(noise->filter, filterTime_, gain_);
+    flushDeferred(noise->sharpness, filterTime_, sharpness_);
+    if (noise->tuneFilter != 0) {
+        centre_ = heldCentre_;
+    } else {
+        flushDeferred(noise->frequency, filterTime_, centre_);
+    }
+    effects_->setNoiseFilter(gain_ / 100.0, centre_, sharpness_ / 100.0);
+}

@@ -1,0 +1,133 @@
+#include "core/engine/AudioMixer.h"
+
+#include "MixerTestSession.h"
+#include "core/engine/EngineMessage.h"
+#include "platform/audio/AudioDevices.h"
+#include "platform/audio/AudioError.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace audio = platform::audio;
+using namespace std::chrono_literals;
+
+namespace {
+
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 20000ms) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
+bool haveTestServer() {
+    audio::DeviceInfo info;
+    return std::getenv("PULSE_SERVER") != nullptr && audio::getOutputDeviceInfo(1, info);
+}
+
+// Plays a 441 Hz tone session from 2 s on and checks what the running mixer reports.
+void playAndStop() {
+    CMixerTestSession session;
+    const int track = session.addTrack(TypeTrack::Tone);
+    session.addTone(track, 0.0, 10.0, 441.0);
+    CAudioMixer mixer;
+    ASSERT_TRUE(mixer.startPlayback(session.params(0.2)));
+    EXPECT_TRUE(mixer.isRunning());
+    ASSERT_TRUE(waitUntil([&] { return mixer.getPlaybackPosition() > 2.3; }));
+    double left = 0.0;
+    double right = 0.0;
+    ASSERT_TRUE(waitUntil([&] {
+        mixer.getOutputLevel(left, right);
+        return left > 0.0;
+    }));
+    // Peaks of the tone's 0.075 (15-bit steps).
+    EXPECT_NEAR(left, 0.075, 0.005);
+    EXPECT_NEAR(right, 0.075, 0.005);
+    std::vector<double> values(16, -1.0);
+    CSpectrumBands bands{16, values.data()};
+    mixer.getSpectrum(bands);
+    EXPECT_GT(*std::max_element(values.begin(), values.end()), 0.1);
+    EXPECT_GE(*std::min_element(values.begin(), values.end()), 0.0);
+    const double load = mixer.getCpuLoad();
+    EXPECT_GE(load, 0.001);
+    EXPECT_LE(load, 1.0);
+    EXPECT_TRUE(session.errors.empty());
+    mixer.stopPlayback();
+    EXPECT_FALSE(mixer.isRunning());
+    mixer.getSpectrum(bands);
+    EXPECT_EQ(*std::max_element(values.begin(), values.end()), 0.0);
+}
+
+} // namespace
+
+TEST(MixerPlaybackTest, PlaysOnTheNullDeviceReportsPositionAndLevelsAndStops) {
+    audio::setNullPacing(audio::NullPacing::RealTime);
+    ASSERT_TRUE(audio::initOutput(0, 44100));
+    playAndStop();
+    audio::freeOutput();
+}
+
+TEST(MixerPlaybackTest, PlaysToTheEndOfTheSessionAndKeepsSilent) {
+    audio::setNullPacing(audio::NullPacing::Unpaced);
+    ASSERT_TRUE(audio::initOutput(0, 44100));
+    CMixerTestSession session;
+    const int track = session.addTrack(TypeTrack::Tone);
+    session.addTone(track, 0.0, 3.0, 441.0);
+    CAudioMixer mixer;
+    ASSERT_TRUE(mixer.startPlayback(session.params()));
+    ASSERT_TRUE(waitUntil([&] { return !mixer.isRunning(); }));
+    ASSERT_TRUE(waitUntil([&] { return mixer.getPlaybackPosition() > 3.5; }));
+    double left = 1.0;
+    double right = 1.0;
+    ASSERT_TRUE(waitUntil([&] {
+        mixer.getOutputLevel(left, right);
+        return left == 0.0 && right == 0.0;
+    }));
+    mixer.stopPlayback();
+    audio::freeOutput();
+    audio::setNullPacing(audio::NullPacing::RealTime);
+}
+
+TEST(MixerPlaybackTest, PlaysOnTheSoundServersNullSink) {
+    if (!haveTestServer()) {
+        GTEST_SKIP() << "needs the private sound server of ./test.sh";
+    }
+    ASSERT_TRUE(audio::initOutput(-1, 44100));
+    audio::OutputInfo info;
+    ASSERT_TRUE(audio::getOutputInfo(info));
+    ASSERT_FALSE(info.isNull);
+    playAndStop();
+    audio::freeOutput();
+}
+
+TEST(MixerPlaybackTest, AStreamThatCannotBeCreatedShowsItsMessageAndStopsTheRun) {
+    audio::freeOutput();
+    std::vector<CEngineMessage> shown;
+    installEngineMessageSink([&](const CEngineMessage& message) { shown.push_back(message); });
+    CMixerTestSession session;
+    const int track = session.addTrack(TypeTrack::Tone);
+    session.addTone(track, 0.0, 3.0, 441.0);
+    CAudioMixer mixer;
+    EXPECT_FALSE(mixer.startPlayback(session.params()));
+    EXPECT_FALSE(mixer.isRunning());
+    installEngineMessageSink(nullptr);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].caption, "Audio Mixer");
+    EXPECT_EQ(shown[0].text, "Failed to create a playback stream.");
+    EXPECT_EQ(shown[0].details,
+              "Please check the playback device or set the correct device in the Options "
+              "window.\n\nError code = " +
+                  std::to_string(static_cast<int>(audio::AudioError::NotInit)));
+    // The mixer can start again afterwards.
+    std::vector<float> block(2 * kMixerBlockFrames);
+    ASSERT_TRUE(mixer.startExport(session.params()));
+    EXPECT_EQ(mixer.pullBlock(block.data(), 100), 100u);
+    mixer.stopExport();
+}

@@ -1,0 +1,94 @@
+#include "data/heartbeat/HeartbeatClip.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+using namespace data::heartbeat;
+
+namespace {
+
+constexpr double kRate = 44100.0;
+// The breathwork generator's fastest heartbeat.
+constexpr double kFastestBeatSeconds = 60.0 / 90.0;
+
+std::vector<float> readStaged(HeartSound sound, SF_INFO& info) {
+    const std::string path =
+        std::string(ORVEN_HEARTBEAT_STAGE_DIR) + "/" + heartbeatClipName(sound);
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    EXPECT_NE(file, nullptr) << path;
+    if (!file)
+        return {};
+    std::vector<float> samples(static_cast<std::size_t>(info.frames * info.channels));
+    sf_readf_float(file, samples.data(), info.frames);
+    sf_close(file);
+    return samples;
+}
+
+// The frequency between 20 and 200 Hz with the most energy, by a plain DFT scan.
+double strongestLowFrequency(const std::vector<float>& x) {
+    double best = 0.0;
+    double bestPower = -1.0;
+    for (double hz = 20.0; hz <= 200.0; hz += 1.0) {
+        double re = 0.0, im = 0.0;
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            re += x[i] * std::cos(2.0 * std::numbers::pi * hz * i / kRate);
+            im += x[i] * std::sin(2.0 * std::numbers::pi * hz * i / kRate);
+        }
+        if (re * re + im * im > bestPower) {
+            bestPower = re * re + im * im;
+            best = hz;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+TEST(HeartbeatClip, StagedClipsAreMonoAndFitOneFastBeatWithRoomForTheGap) {
+    SF_INFO lubInfo{}, dubInfo{};
+    const std::vector<float> lub = readStaged(HeartSound::Lub, lubInfo);
+    const std::vector<float> dub = readStaged(HeartSound::Dub, dubInfo);
+    ASSERT_FALSE(lub.empty());
+    ASSERT_FALSE(dub.empty());
+    EXPECT_EQ(lubInfo.channels, 1);
+    EXPECT_EQ(dubInfo.channels, 1);
+    EXPECT_EQ(lubInfo.samplerate, 44100);
+    const double together = static_cast<double>(lubInfo.frames + dubInfo.frames) / kRate;
+    EXPECT_LT(together, 0.5 * kFastestBeatSeconds);
+    EXPECT_GT(static_cast<double>(lubInfo.frames) / kRate, 0.05);
+    EXPECT_GT(static_cast<double>(dubInfo.frames) / kRate, 0.05);
+}
+
+TEST(HeartbeatClip, EachClipStartsAndEndsSilentAndPeaksAtItsLevel) {
+    for (HeartSound sound : {HeartSound::Lub, HeartSound::Dub}) {
+        SCOPED_TRACE(heartbeatClipName(sound));
+        const std::vector<float> x = makeHeartbeatClip(sound, kRate);
+        ASSERT_GT(x.size(), 100u);
+        EXPECT_NEAR(x.front(), 0.0f, 1e-6);
+        EXPECT_NEAR(x.back(), 0.0f, 1e-6);
+        float peak = 0.0f;
+        float largestStep = 0.0f;
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            peak = std::max(peak, std::abs(x[i]));
+            if (i > 0)
+                largestStep = std::max(largestStep, std::abs(x[i] - x[i - 1]));
+        }
+        EXPECT_NEAR(peak, kHeartbeatPeak, 1e-6);
+        // No sample-to-sample jump that would be heard as a click.
+        EXPECT_LT(largestStep, 0.05f);
+    }
+}
+
+TEST(HeartbeatClip, LubIsDeeperThanDub) {
+    const double lub = strongestLowFrequency(makeHeartbeatClip(HeartSound::Lub, kRate));
+    const double dub = strongestLowFrequency(makeHeartbeatClip(HeartSound::Dub, kRate));
+    EXPECT_GT(lub, 35.0);
+    EXPECT_LT(lub, dub);
+    EXPECT_LT(dub, 100.0);
+}

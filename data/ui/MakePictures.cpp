@@ -1,0 +1,93 @@
+// Paints the program's splash and banner pictures: a dark field with the theme's accent
+// waves and the program's name.
+
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+void paintWaves(cairo_t* cr, double width, double height, double baseline, double amplitude) {
+    for (int i = 0; i < 5; ++i) {
+        const double phase = i * 0.7;
+        const double waveAmplitude = amplitude * (1.0 - i * 0.15);
+        cairo_new_path(cr);
+        for (double x = 0; x <= width; x += 2) {
+            const double y = baseline + waveAmplitude * std::sin(x / width * 4 * kPi + phase) *
+                                            std::sin(x / width * kPi);
+            if (x == 0)
+                cairo_move_to(cr, x, y);
+            else
+                cairo_line_to(cr, x, y);
+        }
+        cairo_set_source_rgba(cr, 1.0, 150 / 255.0, 0.0, 0.85 - i * 0.15);
+        cairo_set_line_width(cr, height / 150.0 + 1.0);
+        cairo_stroke(cr);
+    }
+}
+
+void paintBackground(cairo_t* cr, double height) {
+    cairo_pattern_t* gradient = cairo_pattern_create_linear(0, 0, 0, height);
+    cairo_pattern_add_color_stop_rgb(gradient, 0, 70 / 255.0, 70 / 255.0, 70 / 255.0);
+    cairo_pattern_add_color_stop_rgb(gradient, 1, 30 / 255.0, 30 / 255.0, 30 / 255.0);
+    cairo_set_source(cr, gradient);
+    cairo_paint(cr);
+    cairo_pattern_destroy(gradient);
+}
+
+void paintTitle(cairo_t* cr, double x, double y, double size, const char* subtitle) {
+    cairo_select_font_face(cr, "Open Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, size);
+    cairo_move_to(cr, x, y);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_show_text(cr, "ORVEN");
+    cairo_set_source_rgb(cr, 1.0, 150 / 255.0, 0.0);
+    cairo_show_text(cr, " Studio");
+    if (subtitle) {
+        cairo_select_font_face(cr, "Open Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_set_font_size(cr, size * 0.32);
+        cairo_move_to(cr, x + size * 0.05, y + size * 0.6);
+        cairo_set_source_rgb(cr, 230 / 255.0, 230 / 255.0, 230 / 255.0);
+        cairo_show_text(cr, subtitle);
+    }
+}
+
+bool writePicture(const char* path, int width, int height, bool splash) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_t* cr = cairo_create(surface);
+    paintBackground(cr, height);
+    if (splash) {
+        paintWaves(cr, width, height, height * 0.68, height * 0.16);
+        paintTitle(cr, width * 0.08, height * 0.36, height * 0.16,
+                   "Sound sessions for deep relaxation");
+        cairo_select_font_face(cr, "Open Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_set_font_size(cr, height * 0.04);
+        cairo_set_source_rgb(cr, 150 / 255.0, 150 / 255.0, 150 / 255.0);
+        cairo_move_to(cr, width * 0.08, height * 0.93);
+        cairo_show_text(cr, "Starting...");
+    } else {
+        paintWaves(cr, width, height, height * 0.5, height * 0.3);
+        paintTitle(cr, width * 0.06, height * 0.5, height * 0.3, nullptr);
+    }
+    cairo_destroy(cr);
+    const bool written = cairo_surface_write_to_png(surface, path) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    return written;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s splash.png banner.png\n", argv[0]);
+        return 2;
+    }
+    if (!writePicture(argv[1], 800, 450, true) || !writePicture(argv[2], 600, 150, false)) {
+        std::fprintf(stderr, "could not write the pictures\n");
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,63 @@
+#include "Studio.h"
+
+#include "platform/audio/CaptureStream.h"
+#include "shell/UserMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+namespace audio = platform::audio;
+
+// The test sound server's null sink is the default output and its monitor the default
+// input: what the view plays comes back through the monitor.
+TEST(PlaybackSinkTest, ViewPlaysAToneThroughTheNullSinkHeardOnItsMonitor) {
+    if (!std::getenv("PULSE_SERVER"))
+        GTEST_SKIP() << "needs the test sound server of test.sh";
+    Studio studio;
+    audio::freeOutput();
+    ASSERT_TRUE(audio::initOutput(-1, 44100));
+    ASSERT_TRUE(audio::initInput(-1));
+    std::mutex mutex;
+    std::vector<float> left;
+    auto capture = audio::CaptureStream::start(44100, [&](const float* frames, std::size_t n) {
+        std::lock_guard lock(mutex);
+        for (std::size_t i = 0; i < n; ++i)
+            left.push_back(frames[2 * i]);
+        return true;
+    });
+    ASSERT_TRUE(capture);
+
+    studio.addTone(0, 1200, 441.0);
+    studio.send(UWM_PLAY);
+    ASSERT_TRUE(studio.session().isPlaying);
+    // Waits for a second of the tone at full level after the stream's start.
+    std::size_t toneStart = 0;
+    ASSERT_TRUE(Studio::waitUntil([&] {
+        std::lock_guard lock(mutex);
+        for (; toneStart < left.size() && std::fabs(left[toneStart]) < 0.02f; ++toneStart) {
+        }
+        return left.size() > toneStart + 44100 + 4410;
+    }));
+    studio.send(UWM_STOP);
+    capture.reset();
+    audio::freeInput();
+
+    std::lock_guard lock(mutex);
+    const std::size_t from = toneStart + 4410;
+    const std::size_t count = 44100;
+    double sum = 0.0;
+    int crossings = 0;
+    for (std::size_t i = from; i < from + count; ++i) {
+        sum += double(left[i]) * left[i];
+        if (i > from && (left[i - 1] < 0.0f) != (left[i] < 0.0f))
+            ++crossings;
+    }
+    const double rms = std::sqrt(sum / count);
+    EXPECT_GT(rms, 0.02);
+    // 441 Hz makes 882 sign changes a second.
+    EXPECT_NEAR(crossings, 882, 20);
+}

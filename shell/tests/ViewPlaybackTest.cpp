@@ -1,0 +1,264 @@
+#include "Studio.h"
+
+#include "core/engine/AudioMixer.h"
+#include "shell/UserMessages.h"
+
+#include <gtest/gtest.h>
+
+namespace audio = platform::audio;
+
+TEST(ViewStartupTest, StartupTimerBuildsTheWorkingSessionAndEnablesTheView) {
+    Studio studio(false);
+    EXPECT_FALSE(studio.view->IsWindowEnabled());
+    EXPECT_EQ(studio.session().length, 0);
+    EXPECT_FALSE(studio.session().showPlayhead);
+    // The layer's shortest timer period, as the framework's.
+    studio.host.advance(10);
+    EXPECT_TRUE(studio.view->IsWindowEnabled());
+    EXPECT_TRUE(studio.session().startupDone);
+    EXPECT_TRUE(studio.session().showPlayhead);
+    EXPECT_EQ(studio.session().length, 1200);
+    EXPECT_EQ(studio.session().tracks.getCount(), kTrackTypeCount);
+    EXPECT_FALSE(studio.view->splash().isShown());
+    EXPECT_EQ(studio.host.native(studio.frame->m_hWnd)->title, "Untitled - ORVEN Studio");
+    // One shot: a later tick builds nothing again.
+    studio.addTone(0, 5);
+    studio.host.advance(10);
+    EXPECT_FALSE(studio.session().isSessionEmpty());
+}
+
+TEST(ViewPlaybackTest, PlayOnAnEmptySessionShowsTheMessageAndStartsNothing) {
+    Studio studio;
+    Studio::Box box;
+    studio.answer(0, &box);
+    studio.send(UWM_PLAY);
+    EXPECT_TRUE(box.shown);
+    EXPECT_EQ(box.title, "Session");
+    EXPECT_EQ(box.text, "The session is empty.");
+    EXPECT_EQ(box.details, "Please add segments to this session.");
+    EXPECT_FALSE(studio.session().isPlaying);
+    EXPECT_FALSE(studio.document->mixer.isRunning());
+}
+
+TEST(ViewPlaybackTest, PlayThenPauseAndPlayResumeAtThePausePositionNotTheCursor) {
+    Studio studio;
+    Studio::useNullOutput(audio::NullPacing::RealTime);
+    COrvenDoc& doc = studio.session();
+    studio.addTone(0, 1200);
+    doc.cursorPosition = 0.25;
+    studio.send(UWM_PLAY);
+    ASSERT_TRUE(doc.isPlaying);
+    ASSERT_TRUE(studio.document->mixer.isRunning());
+    EXPECT_GE(studio.document->mixer.getPlaybackPosition(), 300.0);
+    ASSERT_TRUE(
+        Studio::waitUntil([&] { return studio.document->mixer.getPlaybackPosition() > 300.2; }));
+
+    studio.send(UWM_PAUSE);
+    EXPECT_FALSE(doc.isPlaying);
+    EXPECT_TRUE(doc.isPaused);
+    EXPECT_FALSE(studio.document->mixer.isRunning());
+    const double paused = doc.pausePosition;
+    EXPECT_GT(paused * 1200, 300.2);
+    EXPECT_LT(paused * 1200, 330.0);
+
+    doc.cursorPosition = 0.9;
+    studio.send(UWM_PLAY);
+    ASSERT_TRUE(doc.isPlaying);
+    EXPECT_FALSE(doc.isPaused);
+    const double resumed = studio.document->mixer.getPlaybackPosition();
+    EXPECT_GE(resumed, paused * 1200 - 1e-6);
+    EXPECT_LT(resumed, 0.9 * 1200);
+
+    // Stop forgets the pause: the next Play starts at the cursor.
+    studio.send(UWM_STOP);
+    EXPECT_FALSE(doc.isPlaying);
+    EXPECT_FALSE(doc.isPaused);
+    studio.send(UWM_PLAY);
+    EXPECT_GE(studio.document->mixer.getPlaybackPosition(), 0.9 * 1200 - 1e-6);
+    studio.send(UWM_STOP);
+}
+
+TEST(ViewPlaybackTest, PauseWhileStoppedChangesNothing) {
+    Studio studio;
+    studio.addTone(0, 10);
+    studio.send(UWM_PAUSE);
+    EXPECT_FALSE(studio.session().isPaused);
+    EXPECT_EQ(studio.session().pausePosition, 0.0);
+}
+
+TEST(ViewPlaybackTest, PlaybackStopsAtTheNextTickAfterTheEndOfTheSession) {
+    Studio studio;
+    COrvenDoc& doc = studio.session();
+    studio.addTone(0, 2);
+    studio.send(UWM_PLAY);
+    ASSERT_TRUE(doc.isPlaying);
+    ASSERT_TRUE(Studio::waitUntil([&] { return !studio.document->mixer.isRunning(); }));
+    EXPECT_TRUE(doc.isPlaying);
+    studio.host.advance(kPlaybackTimerMs);
+    EXPECT_FALSE(doc.isPlaying);
+    EXPECT_FALSE(doc.isPaused);
+}
+
+TEST(ViewPlaybackTest, PlayheadLeavingTheVisibleWindowStopsPlayback) {
+    Studio studio;
+    Studio::useNullOutput(audio::NullPacing::RealTime);
+    COrvenDoc& doc = studio.session();
+    studio.addTone(0, 1200);
+    doc.viewStart = 0.0;
+    doc.viewEnd = 0.5;
+    doc.cursorPosition = 0.6;
+    studio.send(UWM_PLAY);
+    ASSERT_TRUE(doc.isPlaying);
+    studio.host.advance(kPlaybackTimerMs);
+    EXPECT_FALSE(doc.isPlaying);
+    EXPECT_FALSE(studio.document->mixer.isRunning());
+}
+
+TEST(ViewPlaybackTest, MixerErrorStopsPlaybackAndShowsItsText) {
+    Studio studio;
+    Studio::useNullOutput(audio::NullPacing::RealTime);
+    COrvenDoc& doc = studio.session();
+    studio.addTone(0, 1200);
+    studio.send(UWM_PLAY);
+    studio.send(UWM_PAUSE);
+    studio.send(UWM_PLAY);
+    ASSERT_TRUE(doc.isPlaying);
+    Studio::Box box;
+    studio.answer(0, &box);
+    // From another thread, as the mixer thread posts it.
+    std::thread([hwnd = studio.view->m_hWnd] {
+        platform::window::postOwned(hwnd, UWM_MIXER_ERROR,
+                                    std::make_unique<std::string>("The tone failed."));
+    }).join();
+    studio.host.pump();
+    EXPECT_TRUE(box.shown);
+    EXPECT_EQ(box.title, "Audio Mixer");
+    EXPECT_EQ(box.text, "The tone failed.");
+    EXPECT_FALSE(doc.isPlaying);
+    EXPECT_FALSE(doc.isPaused);
+    EXPECT_FALSE(studio.document->mixer.isRunning());
+    // No text: nothing happens.
+    studio.send(UWM_MIXER_ERROR, 0);
+}
+
+TEST(ViewPlaybackTest, MixerErrorPostedToAClosedViewIsFreedNotDelivered) {
+    Studio studio;
+    const HWND view = studio.view->m_hWnd;
+    platform::window::postOwned(view, UWM_MIXER_ERROR, std::make_unique<std::string>("late"));
+    studio.frame->SendMessage(WM_CLOSE);
+    ASSERT_FALSE(IsWindow(view));
+    // The leak checker sees the text freed; no box shows for a dead view.
+    studio.host.pump();
+    EXPECT_EQ(studio.host.activeWindow() == nullptr ||
+                  !dynamic_cast<CUiDialogMessage*>(CWnd::FromHandle(studio.host.activeWindow())),
+              true);
+}
+
+TEST(ViewPlaybackTest, StepsAndRewindKeepTheCursorInsideTheSession) {
+    struct Case {
+        double cursor;
+        UINT message;
+        double expected;
+    };
+    const Case cases[] = {
+        {0.0, UWM_STEP_BACK, 0.0},
+        {1.0, UWM_STEP_FORWARD, 1.0},
+        {0.5, UWM_STEP_FORWARD, 0.5 + 1.0 / 1200},
+        {0.5, UWM_STEP_BACK, 0.5 - 1.0 / 1200},
+        {0.5 / 1200, UWM_STEP_BACK, 0.0},
+        {0.7, UWM_REWIND, 0.0},
+    };
+    Studio studio;
+    for (const Case& c : cases) {
+        studio.session().cursorPosition = c.cursor;
+        studio.send(c.message);
+        EXPECT_NEAR(studio.session().cursorPosition, c.expected, 1e-12)
+            << "cursor " << c.cursor << " message " << c.message;
+    }
+    // Rewind in a zoomed window lands on its start.
+    studio.session().viewStart = 0.4;
+    studio.session().viewEnd = 0.6;
+    studio.session().isPaused = true;
+    studio.send(UWM_REWIND);
+    EXPECT_DOUBLE_EQ(studio.session().cursorPosition, 0.4);
+    EXPECT_FALSE(studio.session().isPaused);
+}
+
+TEST(MainFrameTest, ClosingAModifiedSessionAsksAndCancelKeepsTheProgramRunning) {
+    Studio studio;
+    studio.session().setSessionModified();
+    Studio::Box box;
+    studio.answer(2, &box); // Cancel
+    studio.frame->SendMessage(WM_CLOSE);
+    EXPECT_TRUE(box.shown);
+    EXPECT_EQ(box.title, "Session");
+    EXPECT_EQ(box.text, "The session was modified. Do you want to save the changes?");
+    ASSERT_TRUE(IsWindow(studio.frame->m_hWnd));
+    EXPECT_TRUE(studio.session().isSessionModified());
+
+    Studio::Box second;
+    studio.answer(1, &second); // No
+    studio.frame->SendMessage(WM_CLOSE);
+    EXPECT_TRUE(second.shown);
+    EXPECT_FALSE(IsWindow(studio.frame->m_hWnd));
+}
+
+TEST(MainFrameTest, ClosingAnUnmodifiedSessionAsksNothingAndStopsPlayback) {
+    Studio studio;
+    studio.addTone(0, 1200);
+    studio.session().clearModified();
+    Studio::useNullOutput(audio::NullPacing::RealTime);
+    studio.send(UWM_PLAY);
+    ASSERT_TRUE(studio.document->mixer.isRunning());
+    Studio::Box box;
+    studio.answer(0, &box);
+    studio.frame->SendMessage(WM_CLOSE);
+    EXPECT_FALSE(box.shown);
+    EXPECT_FALSE(IsWindow(studio.frame->m_hWnd));
+    EXPECT_FALSE(studio.document->mixer.isRunning());
+}
+
+TEST(MainFrameTest, MinimumTrackingSizeIsTheMinimumScreenSize) {
+    Studio studio;
+    MINMAXINFO info{};
+    studio.frame->SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(info.ptMinTrackSize.x, kMinScreenWidth);
+    EXPECT_EQ(info.ptMinTrackSize.y, kMinScreenHeight);
+}
+
+TEST(ViewPlaybackTest, AGeneratorThatFailsWhilePlayingStopsPlaybackWithItsText) {
+    // An installation without the noise clips.
+    const auto folder =
+        std::filesystem::path(ORVEN_TEST_TMP) / ("no-clips-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const char* data = std::getenv("ORVEN_DATA_DIR");
+    const std::string previous = data ? data : "";
+    ::setenv("ORVEN_DATA_DIR", folder.c_str(), 1);
+    {
+        Studio studio;
+        Studio::useNullOutput(audio::NullPacing::RealTime);
+        COrvenDoc& doc = studio.session();
+        const int track = studio.trackOfKind(TypeTrack::Noise);
+        std::unique_ptr<CSegment> noise = CSegments::createSegment(TypeTrack::Noise);
+        noise->start = 0.0;
+        noise->end = 0.5;
+        doc.tracks.getTrack(track).segments.insertSegment(std::move(noise));
+        studio.send(UWM_PLAY);
+        ASSERT_TRUE(doc.isPlaying);
+        ASSERT_TRUE(Studio::waitUntil([&] { return studio.document->mixer.hasError(); }));
+        Studio::Box box;
+        studio.answer(0, &box);
+        ASSERT_TRUE(Studio::waitUntil([&] {
+            studio.host.pump();
+            return box.shown;
+        }));
+        EXPECT_EQ(box.title, "Audio Mixer");
+        EXPECT_NE(box.text.find("noise"), std::string::npos) << box.text;
+        EXPECT_FALSE(doc.isPlaying);
+        EXPECT_FALSE(studio.document->mixer.isRunning());
+    }
+    if (previous.empty())
+        ::unsetenv("ORVEN_DATA_DIR");
+    else
+        ::setenv("ORVEN_DATA_DIR", previous.c_str(), 1);
+}

@@ -1,0 +1,83 @@
+#include "ui/ControlButtonText.h"
+
+#include "ui/ControlInput.h"
+#include "ui/Drawing.h"
+#include "ui/Theme.h"
+
+CUiControlButtonText::CUiControlButtonText() {
+    createUiFont(m_font, kUiControlFontSize, false);
+}
+
+void CUiControlButtonText::setText(const std::string& text) {
+    SetWindowText(text);
+    Invalidate(FALSE);
+}
+
+BOOL CUiControlButtonText::PreTranslateMessage(MSG* msg) {
+    takeDoubleClickAsPress(this, msg);
+    return CButton::PreTranslateMessage(msg);
+}
+
+void CUiControlButtonText::OnPaint() {
+    CPaintDC dc(this);
+    CColorPair fill = m_enabled ? kUiButtonGradient : CColorPair(kUiDarkFace);
+    CColor border = kUiFrameGrey;
+    CColor text = kUiTextColor;
+    if (m_enabled && m_hover && !m_pressed) {
+        lightenColor(fill.first);
+        lightenColor(fill.second);
+        lightenColor(border);
+        text = kUiControlAccent;
+    } else if (!m_enabled) {
+        darkenColor(fill.first);
+        darkenColor(fill.second);
+        darkenColor(border);
+        darkenColor(text);
+    }
+    CRect client(clientRectOf(this));
+    drawBox(&dc, client, border, fill, 1, 0, 1.0);
+    dc.SelectObject(&m_font);
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(text.toColorRef());
+    dc.DrawText(GetWindowTextString(), &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+}
+
+void CUiControlButtonText::OnMouseMove(UINT flags, CPoint point) {
+    if (!m_tracking)
+        m_tracking = startHoverTracking(this, true);
+    CButton::OnMouseMove(flags, point);
+}
+
+void CUiControlButtonText::OnMouseHover(UINT flags, CPoint point) {
+    if (!m_hover) {
+        m_hover = true;
+        Invalidate(FALSE);
+    }
+    CButton::OnMouseHover(flags, point);
+}
+
+void CUiControlButtonText::OnMouseLeave() {
+    m_tracking = 0;
+    m_hover = false;
+    m_pressed = false;
+    Invalidate(FALSE);
+    CButton::OnMouseLeave();
+}
+
+void CUiControlButtonText::OnLButtonDown(UINT flags, CPoint point) {
+    m_pressed = true;
+    Invalidate(FALSE);
+    CButton::OnLButtonDown(flags, point);
+}
+
+void CUiControlButtonText::OnLButtonUp(UINT flags, CPoint point) {
+    m_pressed = false;
+    Invalidate(FALSE);
+    CButton::OnLButtonUp(flags, point);
+}
+
+void CUiControlButtonText::OnEnable(BOOL enable) {
+    m_enabled = enable != FALSE;
+    Invalidate(FALSE);
+    CButton::OnEnable(enable);
+}

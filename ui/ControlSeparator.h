@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/window/Wnd.h"
+
+// A thin accent line along the top (wide) or left (tall) edge of its rectangle.
+class CUiControlSeparator : public CWnd {
+public:
+    // The part of the client rectangle the line covers.
+    static RECT lineRect(const RECT& client);
+
+protected:
+    void OnPaint() override;
+    BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+};

@@ -1,0 +1,208 @@
+#include "ui/ControlTime.h"
+
+#include "ui/ControlInput.h"
+#include "ui/Drawing.h"
+#include "ui/Theme.h"
+#include "ui/UiMessages.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+constexpr UINT_PTR kCaretTimer = 0;
+constexpr UINT kCaretBlinkMs = 500;
+constexpr int kLastCharacter = 7;
+
+int twoDigits(const std::string& text, std::size_t at) {
+    return (text[at] - '0') * 10 + (text[at + 1] - '0');
+}
+
+} // namespace
+
+CUiControlTime::CUiControlTime() : m_fontPixels(scaledPixels(kUiControlFontSize)) {
+    createUiFont(m_font, m_fontPixels / g_dpiScale, false);
+}
+
+bool CUiControlTime::isValidTime(const std::string& text) {
+    if (text.size() != 8 || text[2] != ':' || text[5] != ':')
+        return false;
+    for (int i : {0, 1, 3, 4, 6, 7})
+        if (!std::isdigit(static_cast<unsigned char>(text[i])))
+            return false;
+    return twoDigits(text, 0) <= 23 && twoDigits(text, 3) <= 59 && twoDigits(text, 6) < 60;
+}
+
+bool CUiControlTime::setText(const std::string& text) {
+    if (!isValidTime(text))
+        return false;
+    SetWindowText(text);
+    m_shown = text;
+    m_caret = 0;
+    Invalidate(FALSE);
+    return true;
+}
+
+bool CUiControlTime::setShownText(const std::string& text) {
+    if (!isValidTime(text))
+        return false;
+    m_shown = text;
+    m_caret = 0;
+    Invalidate(FALSE);
+    return true;
+}
+
+void CUiControlTime::getTime(int& hours, int& minutes, int& seconds) const {
+    hours = twoDigits(m_shown, 0);
+    minutes = twoDigits(m_shown, 3);
+    seconds = twoDigits(m_shown, 6);
+}
+
+BOOL CUiControlTime::PreTranslateMessage(MSG* msg) {
+    takeDoubleClickAsPress(this, msg);
+    if (msg->message == WM_KEYDOWN && msg->hwnd == m_hWnd) {
+        handleKey(static_cast<UINT>(msg->wParam));
+        return TRUE;
+    }
+    return CWnd::PreTranslateMessage(msg);
+}
+
+void CUiControlTime::stepCaret(int direction) {
+    m_caret = std::clamp(m_caret + direction, 0, kLastCharacter);
+    if (m_shown[m_caret] == ':')
+        m_caret = std::clamp(m_caret + direction, 0, kLastCharacter);
+}
+
+void CUiControlTime::handleKey(UINT key) {
+    switch (key) {
+    case VK_RETURN:
+        commit();
+        return;
+    case VK_ESCAPE:
+        cancel();
+        return;
+    case VK_END:
+        m_caret = kLastCharacter;
+        break;
+    case VK_HOME:
+        m_caret = 0;
+        break;
+    case VK_LEFT:
+        stepCaret(-1);
+        break;
+    case VK_RIGHT:
+        stepCaret(1);
+        break;
+    default:
+        break;
+    }
+    if (key >= '0' && key <= '9')
+        typeDigit(static_cast<char>(key));
+    else if (key >= VK_NUMPAD0 && key <= VK_NUMPAD9)
+        typeDigit(static_cast<char>('0' + (key - VK_NUMPAD0)));
+    Invalidate(FALSE);
+}
+
+void CUiControlTime::typeDigit(char digit) {
+    std::string candidate = m_shown;
+    candidate[m_caret] = digit;
+    if (!isValidTime(candidate))
+        return;
+    m_shown = candidate;
+    stepCaret(1);
+}
+
+void CUiControlTime::OnLButtonDown(UINT, CPoint) {
+    if (m_editing)
+        return;
+    m_editing = true;
+    m_caretVisible = true;
+    m_caret = 0;
+    SetTimer(kCaretTimer, kCaretBlinkMs, nullptr);
+    SetFocus();
+    Invalidate(FALSE);
+}
+
+void CUiControlTime::OnTimer(UINT_PTR id) {
+    if (id != kCaretTimer)
+        return;
+    m_caretVisible = !m_caretVisible;
+    Invalidate(FALSE);
+}
+
+void CUiControlTime::OnKillFocus(CWnd* newWnd) {
+    CWnd::OnKillFocus(newWnd);
+    commit();
+}
+
+void CUiControlTime::commit() {
+    m_editing = false;
+    KillTimer(kCaretTimer);
+    if (CWnd* parent = GetParent())
+        parent->SendMessage(UWM_VALUE_COMMITTED, reinterpret_cast<WPARAM>(&m_shown),
+                            reinterpret_cast<LPARAM>(this));
+    if (IsWindow(m_hWnd) && !setText(std::string(m_shown)))
+        setText("00:00:00"); // the parent left something unusable behind
+}
+
+void CUiControlTime::cancel() {
+    m_editing = false;
+    KillTimer(kCaretTimer);
+    const std::string committed = GetWindowTextString();
+    m_shown = isValidTime(committed) ? committed : "00:00:00";
+    Invalidate(FALSE);
+    if (CWnd* parent = GetParent())
+        parent->SetFocus();
+}
+
+void CUiControlTime::OnPaint() {
+    CPaintDC dc(this);
+    CColor face = kUiEditFace, border = kUiFrameGrey, text = kUiTextColor;
+    if (m_enabled && (m_hover || m_editing)) {
+        lightenColor(face);
+        lightenColor(border);
+        text = kUiControlAccent;
+    } else if (!m_enabled) {
+        darkenColor(face);
+        darkenColor(border);
+        darkenColor(text);
+    }
+    CRect client(clientRectOf(this));
+    drawBox(&dc, client, border, CColorPair(face), 1, 0, 1.0);
+    dc.SelectObject(&m_font);
+    dc.SetBkMode(TRANSPARENT);
+    if (m_editing && m_caretVisible) {
+        const int left = client.left + (client.Width() - dc.GetTextExtent(m_shown).cx) / 2;
+        const int x = left + dc.GetTextExtent(m_shown.substr(0, m_caret)).cx;
+        const int width = dc.GetTextExtent(m_shown.substr(m_caret, 1)).cx;
+        const int inset = static_cast<int>(4 * kUiControlMargin);
+        CColor block = text;
+        darkenColor(block);
+        dc.FillSolidRect(x, client.top + inset, width, client.Height() - 2 * inset,
+                         block.toColorRef());
+    }
+    dc.SetTextColor(text.toColorRef());
+    dc.DrawText(m_shown, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+}
+
+void CUiControlTime::OnMouseMove(UINT flags, CPoint point) {
+    if (!m_tracking)
+        m_tracking = startHoverTracking(this, true);
+    CWnd::OnMouseMove(flags, point);
+}
+
+void CUiControlTime::OnMouseHover(UINT, CPoint) {
+    m_hover = true;
+    Invalidate(FALSE);
+}
+
+void CUiControlTime::OnMouseLeave() {
+    m_tracking = 0;
+    m_hover = false;
+    Invalidate(FALSE);
+}
+
+void CUiControlTime::OnEnable(BOOL enable) {
+    m_enabled = enable != FALSE;
+    Invalidate(FALSE);
+}

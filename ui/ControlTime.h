@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/window/Dc.h"
+#include "platform/window/Wnd.h"
+
+#include <string>
+
+// A time of day or a duration as hh:mm:ss, edited digit by digit in place.
+class CUiControlTime : public CWnd {
+public:
+    CUiControlTime();
+    // Only a valid "hh:mm:ss" (hours to 23, minutes and seconds to 59) is taken.
+    bool setText(const std::string& text);
+    bool setShownText(const std::string& text);
+    void getTime(int& hours, int& minutes, int& seconds) const;
+    std::string getShownText() const { return m_shown; }
+
+    int getCaret() const { return m_caret; }
+    bool isEditing() const { return m_editing; }
+
+    static bool isValidTime(const std::string& text);
+
+    BOOL PreTranslateMessage(MSG* msg) override;
+
+protected:
+    void OnPaint() override;
+    BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnTimer(UINT_PTR id) override;
+    void OnKillFocus(CWnd* newWnd) override;
+    void OnMouseMove(UINT flags, CPoint point) override;
+    void OnMouseHover(UINT flags, CPoint point) override;
+    void OnMouseLeave() override;
+    void OnEnable(BOOL enable) override;
+
+private:
+    void handleKey(UINT key);
+    void typeDigit(char digit);
+    void stepCaret(int direction);
+    void commit();
+    void cancel();
+
+    std::string m_shown = "00:00:00";
+    int m_fontPixels;
+    CFont m_font;
+    int m_caret = 0;
+    bool m_caretVisible = false;
+    bool m_editing = false;
+    bool m_enabled = true;
+    bool m_hover = false;
+    int m_tracking = 0;
+};

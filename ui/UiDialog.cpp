@@ -1,0 +1,11 @@
+#include "ui/UiDialog.h"
+
+#include "ui/Drawing.h"
+#include "ui/Theme.h"
+
+BOOL CUiDialog::OnEraseBkgnd(CDC* dc) {
+    CRect client;
+    GetClientRect(&client);
+    drawBox(dc, client, CColor(0), kUiDialogGradient, 0, 0, 1.0);
+    return TRUE;
+}

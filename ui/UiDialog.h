@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/window/Dialog.h"
+
+// The base of every dialog of the program: the theme's gradient background.
+class CUiDialog : public CDialogEx {
+public:
+    explicit CUiDialog(UINT templateId) : CDialogEx(templateId) {}
+    ~CUiDialog() override = default;
+
+protected:
+    BOOL OnEraseBkgnd(CDC* dc) override;
+};
