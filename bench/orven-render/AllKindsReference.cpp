@@ -12,6 +12,7 @@
 #include "core/engine/SoundLibrarySetup.h"
 #include "core/model/OrvenDoc.h"
 #include "core/model/SegmentBreathwork.h"
+#include "core/model/SegmentMusic.h"
 #include "core/model/SegmentMusicExt.h"
 #include "core/model/SegmentNatureBG.h"
 #include "core/model/SegmentNoise.h"
@@ -142,5 +143,6 @@ bool buildAllKindsReference(COrvenDoc& doc, std::string& error) {
     music.trimEnd = 90.0;
 
     addWholeSessionSegment<CSegmentBreathwork>(doc, TypeTrack::Breathwork);
+    addWholeSessionSegment<CSegmentMusic>(doc, TypeTrack::Music);
     return true;
 }

@@ -20,7 +20,7 @@ int usage(const char* program) {
     std::fprintf(stderr,
                  "usage: %s --resave OUT.orv IN.orv\n"
                  "       %s IN.orv OUT.wav [--rate HZ]\n"
-                 "       %s --reference plain|rich|all-kinds OUT.wav [--rate HZ]\n",
+                 "       %s --reference plain|rich|music|all-kinds OUT.wav [--rate HZ]\n",
                  program, program, program);
     return 2;
 }

@@ -44,6 +44,13 @@ bool buildReferenceSession(const std::string& name, COrvenDoc& doc) {
         }
         return true;
     }
+    if (name == "music") {
+        doc.tracks.removeAll();
+        doc.resetGlobalGraphs();
+        doc.length = kReferenceLength;
+        addWholeSessionSegment(doc, TypeTrack::Music);
+        return true;
+    }
     const bool rich = name == "rich";
     if (!rich && name != "plain") {
         return false;
