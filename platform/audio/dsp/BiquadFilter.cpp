@@ -16,6 +16,7 @@ void BiquadFilter::prepare(double sampleRate) {
 }
 
 void BiquadFilter::reset() {
+    started_ = false;
     log2Cutoff_.snap(std::log2(std::max(params_.cutoffHz, 1.0)));
     bandwidthOctaves_.snap(params_.bandwidthOctaves);
     q_.snap(params_.q);
@@ -38,6 +39,9 @@ void BiquadFilter::setParameters(const BiquadFilterParams& params) {
     if (typeChanged) {
         updateCoefficients();
     }
+    if (!started_) {
+        reset();
+    }
 }
 
 void BiquadFilter::updateCoefficients() {
@@ -51,6 +55,7 @@ void BiquadFilter::updateCoefficients() {
 
 void BiquadFilter::process(float* stereo, int frames) {
     ScopedNoDenormals noDenormals;
+    started_ = true;
     for (int start = 0; start < frames; start += kCoefficientUpdateFrames) {
         const int count = std::min(kCoefficientUpdateFrames, frames - start);
         float* frame = stereo + 2 * start;

@@ -30,6 +30,8 @@ class BiquadFilter {
 public:
     void prepare(double sampleRate);
     void reset();
+    // Before the first block after prepare() or reset() the settings take effect at
+    // once; later they glide.
     void setParameters(const BiquadFilterParams& params);
     const BiquadFilterParams& parameters() const { return params_; }
     void process(float* stereo, int frames);
@@ -41,6 +43,7 @@ private:
     }
 
     BiquadFilterParams params_;
+    bool started_ = false; // a block ran since the last reset
     double sampleRate_ = 44100.0;
     SmoothedValue log2Cutoff_;
     SmoothedValue bandwidthOctaves_;

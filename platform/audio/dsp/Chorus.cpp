@@ -52,6 +52,7 @@ void Chorus::prepare(double sampleRate) {
 }
 
 void Chorus::reset() {
+    started_ = false;
     dry_.snap(dryGainFor(params_.wetDryMix));
     wet_.snap(wetGainFor(params_.wetDryMix));
     feedback_.snap(std::clamp(params_.feedback, -99.0, 99.0) / 100.0);
@@ -72,6 +73,9 @@ void Chorus::setParameters(const ChorusParams& params) {
     depth_.setTarget(std::clamp(params.depth, 0.0, 100.0) / 100.0);
     delay_.setTarget(std::clamp(params.delayMs, 0.0, kMaxDelayMs) * sampleRate_ / 1000.0);
     phaseOffset_.setTarget(std::clamp(params.phaseDegrees, -180.0, 180.0) / 360.0);
+    if (!started_) {
+        reset();
+    }
 }
 
 double Chorus::oscillator(double phase) const {
@@ -85,6 +89,7 @@ double Chorus::oscillator(double phase) const {
 
 void Chorus::process(float* stereo, int frames) {
     ScopedNoDenormals noDenormals;
+    started_ = true;
     const double increment = std::clamp(params_.frequencyHz, 0.0, 10.0) / sampleRate_;
     for (int start = 0; start < frames; start += kOscillatorStep) {
         const int count = std::min(kOscillatorStep, frames - start);

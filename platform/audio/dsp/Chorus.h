@@ -27,6 +27,8 @@ public:
 
     void prepare(double sampleRate);
     void reset();
+    // Before the first block after prepare() or reset() the settings take effect at
+    // once; later they glide.
     void setParameters(const ChorusParams& params);
     const ChorusParams& parameters() const { return params_; }
     void process(float* stereo, int frames);
@@ -35,6 +37,7 @@ private:
     double oscillator(double phase) const;
 
     ChorusParams params_;
+    bool started_ = false; // a block ran since the last reset
     double sampleRate_ = 44100.0;
     SmoothedValue dry_;
     SmoothedValue wet_;

@@ -19,6 +19,7 @@ void Echo::prepare(double sampleRate) {
 }
 
 void Echo::reset() {
+    started_ = false;
     wet_.snap(std::clamp(params_.wetDryMix, 0.0, 100.0) / 100.0);
     feedback_.snap(std::clamp(params_.feedback, 0.0, 100.0) / 100.0);
     const std::array<double, 2> delays = {delaySamples(params_.leftDelayMs),
@@ -37,6 +38,9 @@ void Echo::setParameters(const EchoParams& params) {
     feedback_.setTarget(std::clamp(params.feedback, 0.0, 100.0) / 100.0);
     taps_[0].pending = delaySamples(params.leftDelayMs);
     taps_[1].pending = delaySamples(params.rightDelayMs);
+    if (!started_) {
+        reset();
+    }
 }
 
 // Whole samples, so that a steady echo repeats exactly without interpolation blur.
@@ -63,6 +67,7 @@ float Echo::Tap::read(const DelayLine& line) {
 
 void Echo::process(float* stereo, int frames) {
     ScopedNoDenormals noDenormals;
+    started_ = true;
     const bool crossed = params_.panDelay;
     for (int start = 0; start < frames; start += kCoefficientUpdateFrames) {
         const int count = std::min(kCoefficientUpdateFrames, frames - start);

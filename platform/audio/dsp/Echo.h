@@ -23,6 +23,8 @@ public:
 
     void prepare(double sampleRate);
     void reset();
+    // Before the first block after prepare() or reset() the settings take effect at
+    // once; later they glide.
     void setParameters(const EchoParams& params);
     const EchoParams& parameters() const { return params_; }
     void process(float* stereo, int frames);
@@ -42,6 +44,7 @@ private:
     double delaySamples(double ms) const;
 
     EchoParams params_;
+    bool started_ = false; // a block ran since the last reset
     double sampleRate_ = 44100.0;
     SmoothedValue wet_;
     SmoothedValue feedback_;

@@ -16,6 +16,7 @@ void ParametricEq::prepare(double sampleRate) {
 }
 
 void ParametricEq::reset() {
+    started_ = false;
     log2Centre_.snap(std::log2(std::max(params_.centreHz, 1.0)));
     bandwidthOctaves_.snap(params_.bandwidthSemitones / 12.0);
     gainDb_.snap(params_.gainDb);
@@ -30,6 +31,9 @@ void ParametricEq::setParameters(const ParametricEqParams& params) {
     log2Centre_.setTarget(std::log2(std::max(params.centreHz, 1.0)));
     bandwidthOctaves_.setTarget(params.bandwidthSemitones / 12.0);
     gainDb_.setTarget(params.gainDb);
+    if (!started_) {
+        reset();
+    }
 }
 
 void ParametricEq::updateCoefficients() {
@@ -39,6 +43,7 @@ void ParametricEq::updateCoefficients() {
 
 void ParametricEq::process(float* stereo, int frames) {
     ScopedNoDenormals noDenormals;
+    started_ = true;
     for (int start = 0; start < frames; start += kCoefficientUpdateFrames) {
         const int count = std::min(kCoefficientUpdateFrames, frames - start);
         float* frame = stereo + 2 * start;

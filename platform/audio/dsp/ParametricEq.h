@@ -18,6 +18,8 @@ class ParametricEq {
 public:
     void prepare(double sampleRate);
     void reset();
+    // Before the first block after prepare() or reset() the settings take effect at
+    // once; later they glide.
     void setParameters(const ParametricEqParams& params);
     const ParametricEqParams& parameters() const { return params_; }
     void process(float* stereo, int frames);
@@ -26,6 +28,7 @@ private:
     void updateCoefficients();
 
     ParametricEqParams params_;
+    bool started_ = false; // a block ran since the last reset
     double sampleRate_ = 44100.0;
     SmoothedValue log2Centre_;
     SmoothedValue bandwidthOctaves_;

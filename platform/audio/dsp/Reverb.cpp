@@ -109,6 +109,7 @@ void Reverb::prepare(double sampleRate) {
 }
 
 void Reverb::reset() {
+    started_ = false;
     const double wet = decibelsToGain(std::clamp(params_.reverbMixDb, -96.0, 0.0));
     inputGain_.snap(decibelsToGain(std::clamp(params_.inputGainDb, -96.0, 0.0)));
     wet_.snap(wet);
@@ -132,6 +133,9 @@ void Reverb::setParameters(const ReverbParams& params) {
     dry_.setTarget(std::sqrt(1.0 - wet * wet));
     log2Time_.setTarget(std::log2(clampedTimeMs(params.reverbTimeMs)));
     highFreqRatio_.setTarget(std::clamp(params.highFreqRatio, 0.001, 0.999));
+    if (!started_) {
+        reset();
+    }
 }
 
 // A line of d samples must lose 60 dB x d / (time x rate) per pass.
@@ -153,6 +157,7 @@ void Reverb::updateDamping() {
 
 void Reverb::process(float* stereo, int frames) {
     ScopedNoDenormals noDenormals;
+    started_ = true;
     std::array<float, kLines> delayed{};
     for (int start = 0; start < frames; start += kCoefficientUpdateFrames) {
         const int count = std::min(kCoefficientUpdateFrames, frames - start);

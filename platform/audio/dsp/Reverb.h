@@ -11,7 +11,7 @@ namespace platform::audio::dsp {
 
 struct ReverbParams {
     double inputGainDb = 0.0;     // -96 .. 0
-    double reverbMixDb = 0.0;     // -96 .. 0; 0 is all reverb, no direct sound
+    double reverbMixDb = 0.0;     // -96 .. 0; 0 is all reverb, no dry signal
     double reverbTimeMs = 1000.0; // 0.001 .. 3000, time for the tail to fall by 60 dB
     double highFreqRatio = 0.001; // 0.001 .. 0.999, high-band decay time / reverb time
 };
@@ -27,6 +27,8 @@ public:
 
     void prepare(double sampleRate);
     void reset();
+    // Before the first block after prepare() or reset() the settings take effect at
+    // once; later they glide.
     void setParameters(const ReverbParams& params);
     const ReverbParams& parameters() const { return params_; }
     void process(float* stereo, int frames);
@@ -35,6 +37,7 @@ private:
     void updateDamping();
 
     ReverbParams params_;
+    bool started_ = false; // a block ran since the last reset
     double sampleRate_ = 44100.0;
     SmoothedValue inputGain_;
     SmoothedValue wet_;

@@ -26,10 +26,10 @@ struct Unit {
 };
 
 template <typename Effect, typename Params> Unit makeUnit(Params first, Params second) {
+    // No reset(): settings given before the first block must hold from its first frame.
     auto effect = std::make_shared<Effect>();
     effect->prepare(kRate);
     effect->setParameters(first);
-    effect->reset();
     return {[effect](float* block, int frames) { effect->process(block, frames); },
             [effect, second] { effect->setParameters(second); }};
 }
