@@ -55,7 +55,7 @@ void clickItem(TestHost& host, CWnd* parent, int id) {
 DialogRun runDialog(CExportTestSession& session, const std::string& path,
                     const CExportFormat& format, CancelAnswer answer = CancelAnswer::none) {
     DialogRun run;
-    CShownMessages shown;
+    CCollectedMessages shown;
     TestHost host;
     platform::window::services().clock = std::make_shared<SteppingClock>();
     CWnd owner;

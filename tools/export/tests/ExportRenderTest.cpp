@@ -28,7 +28,7 @@ struct ExportRun {
 // block refreshes the display. cancelAtPump > 0 cancels at that dispatch of messages.
 ExportRun exportSession(CExportTestSession& session, const std::string& path,
                         const CExportFormat& format, int cancelAtPump = 0) {
-    CShownMessages shown;
+    CCollectedMessages shown;
     ExportRun run;
     CExportRender render(*session.doc, path);
     render.setFormat(format);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/engine/EngineMessage.h"
+#include "core/engine/tests/EngineTestSupport.h"
 #include "core/model/OrvenDoc.h"
 #include "core/model/SegmentNoise.h"
 #include "core/model/SegmentTone.h"
@@ -58,26 +59,6 @@ struct CExportTestSession {
         track.segments.insertSegment(std::move(made));
         return segment;
     }
-};
-
-// Collects what engine helpers show, for the scope.
-class CShownMessages {
-public:
-    CShownMessages() {
-        installEngineMessageSink([this](const CEngineMessage& message) {
-            std::lock_guard guard(mutex_);
-            messages_.push_back(message);
-        });
-    }
-    ~CShownMessages() { installEngineMessageSink({}); }
-    std::vector<CEngineMessage> all() const {
-        std::lock_guard guard(mutex_);
-        return messages_;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<CEngineMessage> messages_;
 };
 
 // What ffprobe reads of the first audio stream.
