@@ -366,7 +366,8 @@ bool COrvenView::confirmSaveModified() {
                          {}, question, UiMessageYes | UiMessageNo | UiMessageCancel)) {
     case UiMessageYes:
         OnSaveSession(0, 0);
-        return true;
+        // A save that failed or was cancelled must not let the changes go.
+        return !session().isSessionModified();
     case UiMessageNo:
         return true;
     default:

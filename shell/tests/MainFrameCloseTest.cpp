@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -89,4 +91,39 @@ TEST(MainFrameCloseTest, YesOnAnUntitledSessionSavesUnderTheChosenName) {
     EXPECT_EQ(studio.session().getTitle(), "Morning");
     EXPECT_FALSE(studio.session().isSessionModified());
     EXPECT_FALSE(IsWindow(studio.frame->m_hWnd));
+}
+
+TEST(MainFrameCloseTest, YesWhoseSaveFailsOrIsCancelledKeepsTheWindowAndTheChanges) {
+    struct Case {
+        const char* name;
+        bool untitled;     // the name is asked for, and the asking is cancelled
+        bool folderIsFile; // the sessions folder cannot hold a file
+    };
+    const Case cases[] = {{"cancelled", true, false}, {"unwritable", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Studio studio;
+        const fs::path folder = sessionsFolder(c.name);
+        if (c.folderIsFile) {
+            const fs::path file = folder / "not-a-folder";
+            std::ofstream(file) << "x";
+            regWriteString(RegHive::CurrentUser, "FolderSessions", file.string());
+        }
+        if (!c.untitled)
+            studio.session().setTitle("Evening");
+        studio.addTone(0, 60);
+        studio.session().setSessionModified();
+        studio.host.fakes.fileChooser->answers.push_back({false, {}});
+        Studio::Box question, failure;
+        studio.answer(kYes, &question);
+        if (c.folderIsFile)
+            studio.answer(0, &failure);
+        studio.frame->SendMessage(WM_CLOSE);
+        EXPECT_TRUE(question.shown);
+        EXPECT_EQ(failure.shown, c.folderIsFile);
+        EXPECT_EQ(studio.host.fakes.fileChooser->asked.size(), c.untitled ? 1u : 0u);
+        EXPECT_TRUE(IsWindow(studio.frame->m_hWnd));
+        EXPECT_TRUE(studio.session().isSessionModified());
+        EXPECT_TRUE(fs::is_empty(folder) || c.folderIsFile);
+    }
 }
