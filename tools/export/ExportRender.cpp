@@ -51,8 +51,8 @@ std::string CExportRender::getFormatName(int formatType) {
     }
 }
 
-std::string CExportRender::getLengthText(unsigned frames, unsigned sampleRate) {
-    const unsigned seconds = sampleRate > 0 ? frames / sampleRate : 0;
+std::string CExportRender::getLengthText(FrameCount frames, unsigned sampleRate) {
+    const auto seconds = static_cast<unsigned>(sampleRate > 0 ? frames / sampleRate : 0);
     return formatStdString("%2.2u:%2.2u:%2.2u", seconds / 3600, seconds / 60 % 60, seconds % 60);
 }
 
@@ -60,7 +60,7 @@ std::string CExportRender::getLengthText() const {
     return getLengthText(totalFrames_, format_.sampleRate);
 }
 
-bool CExportRender::exceedsWaveLimit(unsigned frames, int sampleType) {
+bool CExportRender::exceedsWaveLimit(FrameCount frames, int sampleType) {
     const std::uint64_t bytesPerFrame = sampleType == 0 ? 4 : sampleType == 1 ? 6 : 8;
     return std::uint64_t{frames} * bytesPerFrame > kWaveLimitBytes;
 }
@@ -71,7 +71,9 @@ bool CExportRender::needsCdConversion() const {
 }
 
 double CExportRender::fractionDone() const {
-    return totalFrames_ > 1 ? static_cast<double>(framesWritten_) / (totalFrames_ - 1.0) : 0.0;
+    return totalFrames_ > 1
+               ? static_cast<double>(framesWritten_) / (static_cast<double>(totalFrames_) - 1.0)
+               : 0.0;
 }
 
 CExportRender::Result CExportRender::run() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/model/FrameCount.h"
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -62,16 +64,16 @@ public:
 
     const std::string& getPath() const { return path_; }
     const CExportFormat& getFormat() const { return format_; }
-    unsigned getTotalFrames() const { return totalFrames_; }
-    unsigned getFramesWritten() const { return framesWritten_; }
+    FrameCount getTotalFrames() const { return totalFrames_; }
+    FrameCount getFramesWritten() const { return framesWritten_; }
     std::string getLengthText() const;
     bool needsCdConversion() const;
 
     static std::string getFormatName(int formatType);
     // "hh:mm:ss" of frames at rate.
-    static std::string getLengthText(unsigned frames, unsigned sampleRate);
+    static std::string getLengthText(FrameCount frames, unsigned sampleRate);
     // Whether frames of the sample type outgrow a plain WAV file.
-    static bool exceedsWaveLimit(unsigned frames, int sampleType);
+    static bool exceedsWaveLimit(FrameCount frames, int sampleType);
 
 private:
     Result renderBlocks();
@@ -85,8 +87,8 @@ private:
     Clock clock_;
     std::atomic<bool> running_ = false;
     std::unique_ptr<CFileEncoder> encoder_;
-    unsigned totalFrames_ = 0;
-    unsigned framesWritten_ = 0;
+    FrameCount totalFrames_ = 0;
+    FrameCount framesWritten_ = 0;
     std::vector<float> block_;
     CAudioMixer mixer_;
     std::mutex mixerErrorMutex_;

@@ -223,3 +223,35 @@ TEST(AudioMixerTest, MasterCurveIsFollowedFrameByFrame) {
     EXPECT_LT(dsptest::largestStep(frames, 0, 1, 10 * 44100),
               2.0 * 0.15 * 2 * std::numbers::pi / 100);
 }
+
+TEST(AudioMixerTest, TheEndOfADayLongSessionAtNinetySixKilohertzIsWhereItBelongs) {
+    // 86 400 s x 96 000 frames per second passes 2^32 frames.
+    CMixerTestSession session;
+    session.length = 86400;
+    session.rate = 96000;
+    const int track = session.addTrack(TypeTrack::Tone);
+    CSegmentTone& tone = session.addTone(track, 86380.0, 86400.0, 480.0);
+    tone.fadeOutCurve = TypeFadeCurve::Linear;
+    tone.fadeOutSeconds = 10.0;
+    CAudioMixer mixer;
+    ASSERT_TRUE(mixer.startExport(session.params(86390.0 / 86400.0)));
+    EXPECT_EQ(mixer.getTotalFrames(), 8'294'400'000u);
+    EXPECT_EQ(mixer.getEndFrame(), 8'294'400'000u);
+    std::vector<float> frames;
+    std::vector<float> block(2 * kMixerBlockFrames);
+    while (unsigned got = mixer.pullBlock(block.data(), kMixerBlockFrames)) {
+        frames.insert(frames.end(), block.begin(), block.begin() + 2 * got);
+    }
+    mixer.stopExport();
+    // The last 10 s: the fade-out from its start to silence.
+    EXPECT_GE(frames.size() / 2, 10u * 96000);
+    EXPECT_LE(frames.size() / 2, 10u * 96000 + kMixerBlockFrames);
+    const double gain = 0.075 * signalcheck::laneHighPassGain(480.0, 96000.0);
+    for (double seconds : {0.5, 5.0, 9.0}) {
+        const auto frame = static_cast<std::size_t>(seconds * 96000);
+        const double expected = gain * (1.0 - seconds / 10.0);
+        EXPECT_NEAR(signalcheck::amplitudeNear(frames, 0, frame, 480.0, 96000.0, 400), expected,
+                    2e-4)
+            << seconds;
+    }
+}

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "core/model/Archive.h"
 #include "core/model/BilateralLocal.h"
@@ -57,6 +59,53 @@ TEST(SessionStepper, BoundariesFallOnWholeFrames) {
     EXPECT_EQ(steps, 6287u); // the step at frame 6286 is the first past the boundary
     EXPECT_EQ(brain.getCycle().periodStart, boundary);
     EXPECT_EQ(brain.getCycle().nextBoundary, boundary + 6285.0);
+}
+
+TEST(SessionStepper, SkippingFramesLandsInTheStateOfSteppingThem) {
+    struct Case {
+        const char* name;
+        double from; // curve levels at the session's start and end
+        double to;
+        std::vector<unsigned> skips;
+    };
+    const Case cases[] = {
+        {"steady 7 Hz, skips across and onto boundaries", 0.069, 0.069, {1, 6285, 6286, 3, 50000}},
+        {"rising rate, long skips", 0.01, 0.9, {200000, 1, 777777, 4410}},
+        {"zero-length skips change nothing", 0.3, 0.1, {0, 12345, 0, 1}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        CGraph curve;
+        curve.setConstant(test.from);
+        curve.movePoint(curve.getPointCount() - 1, 1.0, test.to);
+        CBilateralGlobal stepped;
+        CBilateralGlobal skipped;
+        CBrainwavesGlobal brainStepped;
+        CBrainwavesGlobal brainSkipped;
+        for (CSessionStepper* stepper :
+             {static_cast<CSessionStepper*>(&stepped), static_cast<CSessionStepper*>(&skipped),
+              static_cast<CSessionStepper*>(&brainStepped),
+              static_cast<CSessionStepper*>(&brainSkipped)}) {
+            stepper->setGraph(&curve);
+            stepper->start(123, 44000, 44000u * 60);
+        }
+        for (unsigned skip : test.skips) {
+            for (unsigned i = 0; i < skip; ++i) {
+                stepped.step();
+                brainStepped.step();
+            }
+            skipped.stepFrames(skip);
+            brainSkipped.stepFrames(skip);
+            for (auto [a, b] :
+                 {std::pair<const CSessionStepper*, const CSessionStepper*>{&stepped, &skipped},
+                  {&brainStepped, &brainSkipped}}) {
+                EXPECT_EQ(b->getPosition(), a->getPosition());
+                EXPECT_EQ(b->getCycle().periodStart, a->getCycle().periodStart);
+                EXPECT_EQ(b->getCycle().nextBoundary, a->getCycle().nextBoundary);
+                EXPECT_EQ(b->getCycle().cyclesPerSecond, a->getCycle().cyclesPerSecond);
+            }
+        }
+    }
 }
 
 TEST(SessionStepper, EveryLaneOfABlockSeesTheSameCycles) {
