@@ -11,6 +11,11 @@ namespace {
 // Below this a partial has no period worth waiting for: it stays silent and looks again
 // on the next frame, so a carrier that the beat pushes through 0 Hz never holds it.
 constexpr double kLowestPartialHz = 1.0;
+// A phasor turning at one frequency is set from its phase again after this many frames
+// (rounding moves it by about 1e-16 per frame).
+constexpr double kReanchorFrames = 65536.0;
+// A run of rotations this short costs more to set up than frame by frame.
+constexpr unsigned kShortestRun = 8;
 } // namespace
 
 CSoundTone::~CSoundTone() {
@@ -63,7 +68,10 @@ void CSoundTone::startPeriod(Partial& partial, double frequency, double position
         partial.stepRe = std::cos(step);
         partial.stepIm = std::sin(step);
     }
-    partial.phasorPosition = -1.0;
+    // At the same frequency the phasor simply turns on into the new period.
+    if (!sameStep || position - partial.anchoredAt > kReanchorFrames) {
+        partial.phasorPosition = kNoPhasor;
+    }
 }
 
 inline double CSoundTone::partialValue(Partial& partial, double frequency, double position) {
@@ -86,6 +94,7 @@ inline double CSoundTone::partialValue(Partial& partial, double frequency, doubl
             2.0 * std::numbers::pi * (position - partial.periodStart) / partial.periodFrames;
         partial.re = std::cos(phase);
         partial.im = std::sin(phase);
+        partial.anchoredAt = position;
     }
     partial.phasorPosition = position;
     return partial.im;
@@ -207,6 +216,9 @@ bool CSoundTone::renderFrames(float* out, unsigned count, unsigned blockFrames) 
         }
         const auto run =
             static_cast<unsigned>(std::min<double>(count - i, std::ceil(earliestBoundary_) - next));
+        if (run < kShortestRun) {
+            continue;
+        }
         rotate(left_, left, out + 2 * i, run);
         rotate(right_, right, out + 2 * i + 1, run);
         position_ += run;

@@ -21,8 +21,11 @@ public:
     double getLevelFactor() const override { return 0.15; }
 
 private:
+    // No frame's next position: the phasor is set from the phase. (-1 would match frame 0.)
+    static constexpr double kNoPhasor = -2.0;
     // A partial changes frequency only where its period ends, so carrier and beat changes
-    // never break the waveform. Within a period the sine comes from a rotating phasor.
+    // never break the waveform. The sine comes from a rotating phasor, set from the phase
+    // when the frequency changes and often enough that rounding never builds up.
     struct Partial {
         double frequency = 0.0;
         double periodStart = 0.0;
@@ -32,7 +35,9 @@ private:
         double im = 0.0;
         double stepRe = 1.0;
         double stepIm = 0.0;
-        double phasorPosition = -1.0;
+        double phasorPosition = kNoPhasor;
+        // Where the phasor was last set from the phase itself.
+        double anchoredAt = 0.0;
         bool silent = true;
     };
     using Bank = std::array<Partial, kMaxPartials>;

@@ -32,6 +32,8 @@ public:
         const float b = buffer_[(write_ - whole) & mask_];
         return a + fraction * (b - a);
     }
+    // A whole delay: the same as read(double) without the interpolation.
+    float readWhole(std::size_t delay) const { return buffer_[(write_ + 1 - delay) & mask_]; }
     void write(float sample) {
         write_ = (write_ + 1) & mask_;
         buffer_[write_] = sample;

@@ -55,8 +55,8 @@ double clampedTimeMs(double ms) {
 }
 
 // Schroeder all-pass: flat magnitude, smeared phase.
-float diffuse(DelayLine& line, double length, float x) {
-    const float delayed = line.read(length);
+float diffuse(DelayLine& line, std::size_t length, float x) {
+    const float delayed = line.readWhole(length);
     const float w = x + kDiffusion * delayed;
     line.write(w);
     return delayed - kDiffusion * w;
@@ -102,8 +102,9 @@ void Reverb::prepare(double sampleRate) {
     ring_.assign(frames * kLines, 0.0f);
     ringMask_ = frames - 1;
     for (std::size_t d = 0; d < diffusers_.size(); ++d) {
-        diffuserLengths_[d] = std::round(kDiffuserMs[d] * sampleRate / 1000.0);
-        diffusers_[d].prepare(static_cast<std::size_t>(diffuserLengths_[d]));
+        diffuserLengths_[d] =
+            static_cast<std::size_t>(std::round(kDiffuserMs[d] * sampleRate / 1000.0));
+        diffusers_[d].prepare(diffuserLengths_[d]);
     }
     reset();
 }

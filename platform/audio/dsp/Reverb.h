@@ -57,7 +57,7 @@ private:
     std::array<float, kLines> lowBand_{};  // crossover state
     // Two all-pass diffusers per channel: left 0 and 1, right 2 and 3.
     std::array<DelayLine, 4> diffusers_;
-    std::array<double, 4> diffuserLengths_{};
+    std::array<std::size_t, 4> diffuserLengths_{};
 };
 
 } // namespace platform::audio::dsp
