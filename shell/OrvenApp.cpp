@@ -95,13 +95,13 @@ BOOL COrvenApp::InitInstance() {
         logLine("Sound library setup failed - " + libraryError);
 
     CUsageLog* usageLog = m_usageLog;
-    CUpdateCheck* updateCheck = m_updateCheck;
+    CViewServices services;
+    services.usageLog = m_usageLog;
+    services.updateCheck = m_updateCheck;
     AddDocTemplate(std::make_unique<CSingleDocTemplate>(
         IDR_MAINFRAME, [] { return std::make_unique<CSessionDocument>(); },
         [usageLog] { return std::make_unique<CMainFrame>(usageLog); },
-        [usageLog, updateCheck] {
-            return std::make_unique<COrvenView>(CViewServices{usageLog, updateCheck});
-        }));
+        [services] { return std::make_unique<COrvenView>(services); }));
     OnFileNew();
     if (!m_pMainWnd || !IsWindow(m_pMainWnd->m_hWnd)) {
         m_exitCode = 1;

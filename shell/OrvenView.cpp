@@ -6,9 +6,9 @@
 #include "core/engine/AudioMixer.h"
 #include "core/model/TrackTypes.h"
 #include "platform/audio/AudioDevices.h"
-#include "platform/audio/AudioVersion.h"
 #include "platform/window/Services.h"
 #include "platform/window/WindowSystem.h"
+#include "shell/AudioVersionCheck.h"
 #include "shell/SessionDocument.h"
 #include "shell/UpdateCheck.h"
 #include "shell/UsageLine.h"
@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr std::uint32_t kExpectedAudioVersion = 0x0204;
 constexpr const char* kReinstallDetails =
     "Please re-install the software. If you still get this error message, please contact "
     "us.\n\nThe program will close now.";
@@ -113,20 +112,11 @@ void COrvenView::OnInitialUpdate() {
 }
 
 bool COrvenView::checkAudioSystem() {
-    const platform::audio::AudioVersions versions = platform::audio::getAudioVersions();
-    const std::pair<std::uint32_t, const char*> checks[] = {
-        {versions.core, " (unexpected library version)."},
-        {versions.effects, " (unexpected fx version)."},
-        {versions.encoder, " (unexpected encoder version)."},
-        {versions.mixer, " (unexpected mixer version)."},
-    };
-    for (const auto& [version, problem] : checks) {
-        if ((version >> 16) != kExpectedAudioVersion) {
-            uiMessageBox("Audio Library",
-                         std::string("Found a problem in the audio system") + problem,
-                         kReinstallDetails, stop, UiMessageOk);
-            return false;
-        }
+    const platform::audio::AudioVersions found =
+        m_services.audioVersions ? m_services.audioVersions() : platform::audio::getAudioVersions();
+    if (std::string problem; !checkAudioVersions(kExpectedAudioVersion, found, problem)) {
+        uiMessageBox("Audio Library", problem, kReinstallDetails, stop, UiMessageOk);
+        return false;
     }
     const int stored = session().audioOptions.playbackDevice;
     const int device = stored == -1 ? -1 : stored + 1;
@@ -338,7 +328,8 @@ void COrvenView::refreshPlayback() {
         Invalidate();
         return;
     }
-    if (mixer().getCpuLoad() >= 1.0) {
+    const double load = m_services.playbackLoad ? m_services.playbackLoad() : mixer().getCpuLoad();
+    if (load >= 1.0) {
         OnStop(0, 0);
         uiMessageBox("Playback Overload", "Playback load 100%.",
                      "The session is too complex for your computer to play it in "
@@ -375,7 +366,8 @@ bool COrvenView::confirmSaveModified() {
                          {}, question, UiMessageYes | UiMessageNo | UiMessageCancel)) {
     case UiMessageYes:
         OnSaveSession(0, 0);
-        return true;
+        // A save that failed or was cancelled must not let the changes go.
+        return !session().isSessionModified();
     case UiMessageNo:
         return true;
     default:

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/audio/AudioVersion.h"
 #include "platform/window/DocView.h"
 #include "shell/SplashWindow.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class COrvenDoc;
@@ -18,11 +20,14 @@ inline constexpr UINT_PTR kTimerDisplayChange = 9;
 inline constexpr UINT kPlaybackTimerMs = 100;
 inline constexpr UINT kDisplayChangeTimerMs = 1000;
 
-// What the view reaches outside the window tree; either may be null (nothing is logged,
-// no update is looked for).
+// What the view reaches outside the window tree. Without a log nothing is logged, without
+// an update check no update is looked for; without the last two the view reads the audio
+// layer's versions and the mixer's processor load itself.
 struct CViewServices {
     CUsageLog* usageLog = nullptr;
     CUpdateCheck* updateCheck = nullptr;
+    std::function<platform::audio::AudioVersions()> audioVersions;
+    std::function<double()> playbackLoad;
 };
 
 // The main view: receives the program's window messages, carries out the commands, and

@@ -89,7 +89,7 @@ template <typename Kind> Kind& addWholeSessionSegment(COrvenDoc& doc, int type) 
 
 } // namespace
 
-bool buildAllKindsReference(COrvenDoc& doc, std::string& error) {
+bool buildAllKindsReference(COrvenDoc& doc, bool withMusic, std::string& error) {
     const fs::path folder = cacheFolder();
     std::error_code made;
     fs::create_directories(folder, made);
@@ -143,6 +143,7 @@ bool buildAllKindsReference(COrvenDoc& doc, std::string& error) {
     music.trimEnd = 90.0;
 
     addWholeSessionSegment<CSegmentBreathwork>(doc, TypeTrack::Breathwork);
-    addWholeSessionSegment<CSegmentMusic>(doc, TypeTrack::Music);
+    if (withMusic)
+        addWholeSessionSegment<CSegmentMusic>(doc, TypeTrack::Music);
     return true;
 }

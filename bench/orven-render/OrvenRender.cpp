@@ -1,6 +1,7 @@
 // Developer tool: resaves sessions through the document, and renders sessions (from a file
 // or built in) through the mixer's export path into a 32-bit float WAV file, timing the
 // render.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,11 +18,12 @@
 namespace {
 
 int usage(const char* program) {
-    std::fprintf(stderr,
-                 "usage: %s --resave OUT.orv IN.orv\n"
-                 "       %s IN.orv OUT.wav [--rate HZ]\n"
-                 "       %s --reference plain|rich|music|all-kinds OUT.wav [--rate HZ]\n",
-                 program, program, program);
+    std::fprintf(
+        stderr,
+        "usage: %s --resave OUT.orv IN.orv\n"
+        "       %s IN.orv OUT.wav [--rate HZ]\n"
+        "       %s --reference plain|rich|music|all-kinds|file-kinds OUT.wav [--rate HZ]\n",
+        program, program, program);
     return 2;
 }
 
@@ -57,12 +59,14 @@ int render(COrvenDoc& doc, const std::string& out, unsigned rate) {
     if (!mixer.startExport(params))
         return 1;
     std::vector<float> block(2 * kMixerBlockFrames);
-    const unsigned endFrame = mixer.getEndFrame();
-    unsigned rendered = 0;
+    const FrameCount endFrame = mixer.getEndFrame();
+    FrameCount rendered = 0;
     double renderSeconds = 0.0;
     while (rendered < endFrame) {
         const auto before = std::chrono::steady_clock::now();
-        const unsigned frames = mixer.pullBlock(block.data(), endFrame - rendered);
+        const unsigned frames = mixer.pullBlock(
+            block.data(),
+            static_cast<unsigned>(std::min<FrameCount>(endFrame - rendered, kMixerBlockFrames)));
         renderSeconds +=
             std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
         if (mixer.hasError()) {
@@ -81,8 +85,9 @@ int render(COrvenDoc& doc, const std::string& out, unsigned rate) {
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     const double audio = static_cast<double>(rendered) / rate;
-    std::printf("frames %u, wall %.3f s (render %.3f s), real-time factor %.1f (render %.1f)\n",
-                rendered, wall, renderSeconds, audio / wall, audio / renderSeconds);
+    std::printf("frames %llu, wall %.3f s (render %.3f s), real-time factor %.1f (render %.1f)\n",
+                static_cast<unsigned long long>(rendered), wall, renderSeconds, audio / wall,
+                audio / renderSeconds);
     return 0;
 }
 

@@ -36,9 +36,9 @@ void setEveryEffect(CSegment& segment) {
 } // namespace
 
 bool buildReferenceSession(const std::string& name, COrvenDoc& doc) {
-    if (name == "all-kinds") {
+    if (name == "all-kinds" || name == "file-kinds") {
         std::string error;
-        if (!buildAllKindsReference(doc, error)) {
+        if (!buildAllKindsReference(doc, name == "all-kinds", error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return false;
         }

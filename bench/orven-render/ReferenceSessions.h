@@ -9,6 +9,7 @@ class COrvenDoc;
 //          track, every effect neutral;
 //   rich   the same with 10 overtones and every effect of both segments active;
 //   music  one music segment with the default settings;
-//   all-kinds  one segment of every kind (AllKindsReference.h).
+//   all-kinds  one segment of every kind (AllKindsReference.h);
+//   file-kinds  the same without the music segment.
 // False for an unknown name, or when the all-kinds files cannot be made.
 bool buildReferenceSession(const std::string& name, COrvenDoc& doc);

@@ -72,7 +72,7 @@ void CAudioMixer::computeEndFrame() {
             latest = std::max(latest, segments.getSegment(s)->end);
         }
     }
-    endFrame_ = static_cast<unsigned>(latest * sessionLength_ * sampleRate_);
+    endFrame_ = static_cast<FrameCount>(latest * sessionLength_ * sampleRate_);
 }
 
 bool CAudioMixer::createLanes() {
@@ -122,8 +122,8 @@ void CAudioMixer::locateSegment(CMixerLane& lane) {
         if ((startFraction_ >= segment->start && startFraction_ < segment->end) ||
             segment->start >= startFraction_) {
             lane.index = i;
-            lane.startFrame = static_cast<unsigned>(totalFrames_ * segment->start);
-            lane.endFrame = static_cast<unsigned>(totalFrames_ * segment->end);
+            lane.startFrame = static_cast<FrameCount>(totalFrames_ * segment->start);
+            lane.endFrame = static_cast<FrameCount>(totalFrames_ * segment->end);
             return;
         }
     }
@@ -133,8 +133,8 @@ void CAudioMixer::nextSegment(CMixerLane& lane) {
     ++lane.index;
     if (lane.hasCurrentSegment()) {
         const CSegment* segment = lane.segments[lane.index];
-        lane.startFrame = static_cast<unsigned>(totalFrames_ * segment->start);
-        lane.endFrame = static_cast<unsigned>(totalFrames_ * segment->end);
+        lane.startFrame = static_cast<FrameCount>(totalFrames_ * segment->start);
+        lane.endFrame = static_cast<FrameCount>(totalFrames_ * segment->end);
         lane.needsInit = true;
     }
 }
@@ -155,9 +155,9 @@ bool CAudioMixer::prepare(const CMixerStartParams& params) {
     sampleRate_ = params.sampleRate;
     sessionLength_ = params.sessionLength;
     startFraction_ = std::clamp(params.startFraction, 0.0, 1.0);
-    totalFrames_ = sampleRate_ * sessionLength_;
+    totalFrames_ = static_cast<FrameCount>(sampleRate_) * sessionLength_;
     startFrame_ = currentFrame_ = blockStart_ =
-        static_cast<unsigned>(std::floor(sessionLength_ * startFraction_ * sampleRate_));
+        static_cast<FrameCount>(std::floor(sessionLength_ * startFraction_ * sampleRate_));
     computeEndFrame();
     brainwaves_ = params.brainwaves;
     bilateral_ = params.bilateral;
@@ -312,23 +312,20 @@ void CAudioMixer::mixerThreadProc() {
     running_ = false;
 }
 
-void CAudioMixer::stepSteppers(unsigned frames) {
+void CAudioMixer::stepSteppers(FrameCount frames) {
     for (CSessionStepper* stepper :
          {static_cast<CSessionStepper*>(brainwaves_), static_cast<CSessionStepper*>(bilateral_)}) {
         if (stepper) {
-            stepper->setPosition(blockStart_);
-            for (unsigned i = 0; i < frames; ++i) {
-                stepper->step();
-            }
+            stepper->stepFrames(frames);
         }
     }
 }
 
 void CAudioMixer::mixBlock(float* out, unsigned frames) {
-    std::memset(out, 0, sizeof(float) * 2 * frames);
     blockStart_ = currentFrame_;
     // After a generator failed the run goes on in silence, effect tails included.
     if (error_.load()) {
+        std::memset(out, 0, sizeof(float) * 2 * frames);
         currentFrame_ = blockStart_ + frames;
         return;
     }
@@ -336,6 +333,7 @@ void CAudioMixer::mixBlock(float* out, unsigned frames) {
     for (int l = 0; l < laneCount_; ++l) {
         CMixerLane& lane = lanes_[l];
         if (!renderLane(lane, frames)) {
+            std::memset(out, 0, sizeof(float) * 2 * frames);
             currentFrame_ = blockStart_ + frames;
             return;
         }
@@ -344,21 +342,38 @@ void CAudioMixer::mixBlock(float* out, unsigned frames) {
     // Every lane silent: the session steppers still keep time, so that the modulation
     // goes on in phase when a lane comes back.
     if (!stepped) {
+        for (CSessionStepper* stepper : {static_cast<CSessionStepper*>(brainwaves_),
+                                         static_cast<CSessionStepper*>(bilateral_)}) {
+            if (stepper) {
+                stepper->setPosition(blockStart_);
+            }
+        }
         stepSteppers(frames);
     }
+    bool first = true;
     for (int l = 0; l < laneCount_; ++l) {
         const CMixerLane& lane = lanes_[l];
         if (!lane.rendered) {
             continue;
         }
         const float* in = lane.block.data();
+        if (first) {
+            std::copy_n(in, 2 * frames, out);
+            first = false;
+            continue;
+        }
         for (unsigned i = 0; i < 2 * frames; ++i) {
             out[i] += in[i];
         }
     }
-    const double last = totalFrames_ > 1 ? totalFrames_ - 1.0 : 1.0;
+    if (first) {
+        std::memset(out, 0, sizeof(float) * 2 * frames);
+    }
+    const double last = totalFrames_ > 1 ? static_cast<double>(totalFrames_ - 1) : 1.0;
     auto gainAt = [&](unsigned frame) {
-        return masterCurve_ ? 2.0 * masterCurve_->evaluate((blockStart_ + frame) / last) : 2.0;
+        return masterCurve_
+                   ? 2.0 * masterCurve_->evaluate(static_cast<double>(blockStart_ + frame) / last)
+                   : 2.0;
     };
     double from = gainAt(0);
     for (unsigned anchor = 0; anchor < frames; anchor += kMasterStepFrames) {
@@ -381,13 +396,10 @@ bool CAudioMixer::renderLane(CMixerLane& lane, unsigned frames) {
     lane.rendered = lane.active.load() && lane.hasCurrentSegment();
     if (!lane.rendered) {
         if (lane.sound) {
-            for (unsigned i = 0; i < frames; ++i) {
-                lane.sound->advanceSessionFrame();
-            }
+            lane.sound->skipSessionFrames(frames);
         }
         return true;
     }
-    std::fill_n(lane.block.begin(), 2 * frames, 0.0f);
     if (brainwaves_) {
         brainwaves_->setPosition(blockStart_);
     }
@@ -395,17 +407,13 @@ bool CAudioMixer::renderLane(CMixerLane& lane, unsigned frames) {
         bilateral_->setPosition(blockStart_);
     }
     lane.unprocessedFrom = 0;
-    for (unsigned i = 0; i < frames; ++i) {
-        if (!renderLaneFrame(lane, i, frames)) {
+    for (unsigned frame = 0; frame < frames;) {
+        const unsigned done = renderLaneSpan(lane, frame, frames);
+        if (done == 0) {
             return false;
         }
-        ++currentFrame_;
-        if (brainwaves_) {
-            brainwaves_->step();
-        }
-        if (bilateral_) {
-            bilateral_->step();
-        }
+        frame += done;
+        currentFrame_ += done;
     }
     if (lane.effects->isOpen() && lane.unprocessedFrom < frames) {
         lane.sound->flushEffects();
@@ -439,7 +447,7 @@ void CAudioMixer::bindSound(CMixerLane& lane) {
     binding.segmentEndFrame = lane.endFrame;
     binding.position = currentFrame_ - lane.startFrame;
     binding.segmentFrames =
-        static_cast<unsigned>(std::floor((segment->end - segment->start) * totalFrames_));
+        static_cast<FrameCount>(std::floor((segment->end - segment->start) * totalFrames_));
     binding.sessionFrame = currentFrame_;
     binding.brainwaves = brainwaves_;
     binding.bilateral = bilateral_;
@@ -447,40 +455,50 @@ void CAudioMixer::bindSound(CMixerLane& lane) {
     lane.sound->bind(binding);
 }
 
-bool CAudioMixer::renderLaneFrame(CMixerLane& lane, unsigned frame, unsigned frames) {
-    if (!lane.active.load() || error_.load()) {
-        lane.sound->advanceSessionFrame();
-        return true;
+void CAudioMixer::silence(CMixerLane& lane, unsigned frame, unsigned count) {
+    std::fill_n(lane.block.begin() + 2 * frame, 2 * count, 0.0f);
+    lane.sound->skipSessionFrames(count);
+    stepSteppers(count);
+}
+
+unsigned CAudioMixer::renderLaneSpan(CMixerLane& lane, unsigned frame, unsigned frames) {
+    const unsigned rest = frames - frame;
+    // Muted while the block renders: the rest of it is silent.
+    if (!lane.active.load()) {
+        silence(lane, frame, rest);
+        return rest;
     }
     // A segment that is over ends here, also one that ended while its lane was muted.
     while (lane.hasCurrentSegment() && currentFrame_ >= lane.endFrame) {
         endSegment(lane, frame);
     }
     if (!lane.hasCurrentSegment()) {
-        lane.sound->advanceSessionFrame();
-        return true;
+        silence(lane, frame, rest);
+        return rest;
     }
-    const bool inside = lane.startFrame <= currentFrame_ && currentFrame_ < lane.endFrame;
-    if (inside && lane.needsInit) {
+    if (currentFrame_ < lane.startFrame) {
+        const auto gap =
+            static_cast<unsigned>(std::min<FrameCount>(rest, lane.startFrame - currentFrame_));
+        std::fill_n(lane.block.begin() + 2 * frame, 2 * gap, 0.0f);
+        stepSteppers(gap);
+        return gap;
+    }
+    if (lane.needsInit) {
         bindSound(lane);
         if (!lane.sound->init()) {
             postError(*lane.sound);
-            return false;
+            return 0;
         }
         lane.needsInit = false;
         lane.unprocessedFrom = frame;
     }
-    if (!inside) {
-        return true;
-    }
-    float* out = lane.block.data() + 2 * frame;
-    if (!lane.sound->renderFrame(out, frames)) {
+    const auto span =
+        static_cast<unsigned>(std::min<FrameCount>(rest, lane.endFrame - currentFrame_));
+    if (!lane.sound->renderSpan(lane.block.data() + 2 * frame, span, frames)) {
         postError(*lane.sound);
-        return false;
+        return 0;
     }
-    lane.sound->processFrame(out);
-    lane.sound->advance();
-    return true;
+    return span;
 }
 
 void CAudioMixer::postError(const CSound& sound) {

@@ -43,8 +43,8 @@ public:
     bool isRunning() const { return running_.load(); }
     // A generator failed during the run; its text went to the error window.
     bool hasError() const { return error_.load(); }
-    unsigned getEndFrame() const { return endFrame_; }
-    unsigned getTotalFrames() const { return totalFrames_; }
+    FrameCount getEndFrame() const { return endFrame_; }
+    FrameCount getTotalFrames() const { return totalFrames_; }
     // Seconds from the session's start of what has been heard.
     double getPlaybackPosition() const;
     // Peak levels of what is heard, 0..1.
@@ -74,11 +74,15 @@ private:
     std::size_t mixerStreamProc(void* buffer, std::size_t bytes);
     void mixBlock(float* out, unsigned frames);
     bool renderLane(CMixerLane& lane, unsigned frames);
-    bool renderLaneFrame(CMixerLane& lane, unsigned frame, unsigned frames);
+    // The frames of the lane from frame on that are alike: a silent gap, or frames inside
+    // the current segment. Returns how many it did (at least one), 0 after a failure.
+    unsigned renderLaneSpan(CMixerLane& lane, unsigned frame, unsigned frames);
     void endSegment(CMixerLane& lane, unsigned frame);
+    // count frames from frame on with nothing to render.
+    void silence(CMixerLane& lane, unsigned frame, unsigned count);
     void bindSound(CMixerLane& lane);
     void postError(const CSound& sound);
-    void stepSteppers(unsigned frames);
+    void stepSteppers(FrameCount frames);
 
     std::thread thread_;
     std::unique_ptr<CMixerLane[]> lanes_;
@@ -86,8 +90,8 @@ private:
     CTracks* tracks_ = nullptr;
     unsigned sampleRate_ = 44100;
     unsigned sessionLength_ = 0;
-    unsigned totalFrames_ = 0;
-    unsigned endFrame_ = 0;
+    FrameCount totalFrames_ = 0;
+    FrameCount endFrame_ = 0;
     double startFraction_ = 0.0;
     std::atomic<bool> running_ = false;
     std::atomic<bool> stop_ = false;
@@ -97,9 +101,9 @@ private:
     CMixerEvent done_;
     float* block_ = nullptr;
     unsigned blockFrames_ = 0;
-    unsigned startFrame_ = 0;
-    unsigned currentFrame_ = 0;
-    unsigned blockStart_ = 0;
+    FrameCount startFrame_ = 0;
+    FrameCount currentFrame_ = 0;
+    FrameCount blockStart_ = 0;
     CBrainwavesGlobal* brainwaves_ = nullptr;
     CBilateralGlobal* bilateral_ = nullptr;
     CGraph* masterCurve_ = nullptr;

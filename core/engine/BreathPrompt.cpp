@@ -33,9 +33,11 @@ bool CBreathPrompt::open(int index, unsigned rate) {
     const std::string base =
         makeLibraryAbsolute(std::string(getLibraryFolder()) + kPromptNames[index], true);
     for (const char* extension : {".ogg", ".wav", ".mp3"}) {
-        if (reader_.open(base + extension, rate, false, true)) {
+        clip_ = CSoundClip::get(base + extension, rate);
+        if (clip_) {
             path_ = base + extension;
-            length_ = reader_.getLength();
+            position_ = 0;
+            length_ = static_cast<std::int64_t>(clip_->frames());
             index_ = index;
             open_ = true;
             return true;
@@ -45,7 +47,8 @@ bool CBreathPrompt::open(int index, unsigned rate) {
 }
 
 void CBreathPrompt::close() {
-    reader_.close();
+    clip_.reset();
+    position_ = 0;
     open_ = false;
     length_ = 0;
 }

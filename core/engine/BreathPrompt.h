@@ -1,12 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
-#include "core/engine/AudioFileReader.h"
+#include "core/engine/SoundClip.h"
 
-// One spoken breath prompt from the user's sound library, held open for a breathwork
-// segment and rewound each time a phase chooses it.
+// One spoken breath prompt from the user's sound library, held in memory for a breathwork
+// segment and played from its start each time a phase chooses it.
 class CBreathPrompt {
 public:
     static constexpr int kCount = 11;
@@ -17,8 +18,17 @@ public:
 
     // Tries the ".ogg", ".wav" and ".mp3" file of the prompt at the engine rate.
     bool open(int index, unsigned rate);
-    bool readFrame(float frame[2]) { return reader_.readFrame(frame); }
-    void rewind() { reader_.rewind(); }
+    // Silence after its end.
+    void readFrame(float frame[2]) {
+        if (clip_ && position_ < clip_->frames()) {
+            const float* source = clip_->frame(position_++);
+            frame[0] = source[0];
+            frame[1] = source[1];
+            return;
+        }
+        frame[0] = frame[1] = 0.0f;
+    }
+    void rewind() { position_ = 0; }
     void close();
 
     bool isOpen() const { return open_; }
@@ -28,7 +38,8 @@ public:
 
 private:
     std::string path_;
-    CAudioFileReader reader_;
+    std::shared_ptr<const CSoundClip> clip_;
+    std::size_t position_ = 0;
     bool open_ = false;
     std::int64_t length_ = 0;
     int index_ = -1;

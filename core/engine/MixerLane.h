@@ -18,8 +18,8 @@ struct CMixerLane {
     std::atomic<bool> active = false;
     std::vector<CSegment*> segments;
     int index = -1; // the current segment, -1 before the first is found
-    unsigned startFrame = 0;
-    unsigned endFrame = 0;
+    FrameCount startFrame = 0;
+    FrameCount endFrame = 0;
     // Declared before the sound, which closes it when destroyed.
     std::unique_ptr<CEffectsChain> effects;
     std::unique_ptr<CSound> sound;

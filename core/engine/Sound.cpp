@@ -6,6 +6,7 @@
 
 #include "core/engine/EffectsChain.h"
 #include "core/model/Segment.h"
+#include "core/model/SessionStepper.h"
 
 CSound::~CSound() {
     if (effectsReady_ && effects_) {
@@ -50,7 +51,7 @@ bool CSound::init() {
     fadeIn_ = getFadeCurve(segment_->fadeInCurve);
     fadeOut_ = getFadeCurve(segment_->fadeOutCurve);
     // Fades are not edited while a session renders.
-    const unsigned wholeSeconds = segmentFrames_ / sampleRate_;
+    const auto wholeSeconds = static_cast<unsigned>(segmentFrames_ / sampleRate_);
     double fadeInSeconds = 0.0;
     double fadeOutSeconds = 0.0;
     segment_->getFadeLengths(wholeSeconds, fadeInSeconds, fadeOutSeconds);
@@ -76,11 +77,10 @@ bool CSound::terminate() {
     return true;
 }
 
-double CSound::getFadeGainInFade() const {
+double CSound::getFadeGainInFade(double p) const {
     const double fi = fadeInFrames_;
     const double fo = fadeOutFrames_;
-    const double p = position_;
-    const double n = segmentFrames_;
+    const double n = static_cast<double>(segmentFrames_);
     if (p < fi) {
         return fadeIn_(p / fi);
     }
@@ -98,7 +98,7 @@ void CSound::processFrame(float frame[2]) {
     // Constants need no time.
     if (segmentFrames_ > 1 && (volume.getMode() != TypePropertyMode::Value ||
                                stereo.getMode() != TypePropertyMode::Value)) {
-        t = static_cast<double>(position_) / (segmentFrames_ - 1);
+        t = static_cast<double>(position_) / static_cast<double>(segmentFrames_ - 1);
     }
     const double gain = levelFactor_ * volume.evaluate(t) / 100.0 * getFadeGain();
     double left = frame[0] * gain;
@@ -111,6 +111,79 @@ void CSound::processFrame(float frame[2]) {
     frame[0] = static_cast<float>(left);
     frame[1] = static_cast<float>(right);
     updateEffects();
+}
+
+bool CSound::renderFrames(float* out, unsigned count, unsigned blockFrames) {
+    const FrameCount position = position_;
+    const FrameCount sessionFrame = sessionFrame_;
+    bool rendered = true;
+    for (unsigned i = 0; i < count && rendered; ++i) {
+        rendered = renderFrame(out + 2 * i, blockFrames);
+        advance();
+    }
+    position_ = position;
+    sessionFrame_ = sessionFrame;
+    return rendered;
+}
+
+bool CSound::renderSpan(float* out, unsigned count, unsigned blockFrames) {
+    if (!renderFrames(out, count, blockFrames)) {
+        return false;
+    }
+    processSpan(out, count);
+    return true;
+}
+
+void CSound::stepSteppers(FrameCount frames) {
+    if (brainwaves_) {
+        brainwaves_->stepFrames(frames);
+    }
+    if (bilateral_) {
+        bilateral_->stepFrames(frames);
+    }
+}
+
+void CSound::processSpan(float* out, unsigned count) {
+    CSmartProperty& volume = segment_->volume;
+    CSmartProperty& stereo = segment_->stereo;
+    const bool perFrame = segment_->brainwaves.needsEveryFrame() ||
+                          segment_->bilateral.enabled.load() || effectsWalk_ ||
+                          volume.getMode() != TypePropertyMode::Value ||
+                          stereo.getMode() != TypePropertyMode::Value;
+    if (perFrame) {
+        // The modulation reads the steppers at every frame.
+        for (unsigned i = 0; i < count; ++i) {
+            processFrame(out + 2 * i);
+            advance();
+            if (brainwaves_) {
+                brainwaves_->step();
+            }
+            if (bilateral_) {
+                bilateral_->step();
+            }
+        }
+        return;
+    }
+    // Constant level and panning, no modulation to apply: the same arithmetic as
+    // processFrame with the constants taken once.
+    const double level = levelFactor_ * volume.evaluate(0.0) / 100.0;
+    const double s = stereo.evaluate(0.0) / 100.0;
+    const double leftShare = s < 0.5 ? 1.0 : 2.0 * (1.0 - s);
+    const double rightShare = s > 0.5 ? 1.0 : 2.0 * s;
+    const FrameCount position = position_;
+    for (unsigned i = 0; i < count; ++i) {
+        const double gain = level * getFadeGainAt(position + i);
+        float* frame = out + 2 * i;
+        frame[0] = static_cast<float>(frame[0] * gain * leftShare);
+        frame[1] = static_cast<float>(frame[1] * gain * rightShare);
+    }
+    if (count > 0) {
+        effectsPosition_ = position + count - 1;
+    }
+    position_ += count;
+    sessionFrame_ += count;
+    segment_->brainwaves.skip(count);
+    stepSteppers(count);
 }
 
 void CSound::flushDeferred(CSmartProperty& property, double t, double& last) {

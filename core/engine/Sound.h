@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/base/FadeCurves.h"
+#include "core/model/FrameCount.h"
 #include "core/model/SmartProperty.h"
 
 class CBilateralGlobal;
@@ -13,8 +14,8 @@ class CGraph;
 class CSegment;
 
 // Base of the generators, one per track kind. The mixer binds a generator to a segment,
-// calls init at the segment's start, renderFrame and processFrame for every frame inside
-// it, and terminate at its end; one generator serves every segment of its lane.
+// calls init at the segment's start, renderSpan for the runs of frames inside it, and
+// terminate at its end; one generator serves every segment of its lane.
 class CSound {
 public:
     // What the mixer hands over before init.
@@ -23,11 +24,11 @@ public:
         unsigned sessionLength = 0; // whole seconds
         CSegment* segment = nullptr;
         CEffectsChain* effects = nullptr;
-        unsigned segmentStartFrame = 0;
-        unsigned segmentEndFrame = 0;
-        unsigned position = 0; // frames since the segment's start
-        unsigned segmentFrames = 0;
-        unsigned sessionFrame = 0;
+        FrameCount segmentStartFrame = 0;
+        FrameCount segmentEndFrame = 0;
+        FrameCount position = 0; // frames since the segment's start
+        FrameCount segmentFrames = 0;
+        FrameCount sessionFrame = 0;
         CBrainwavesGlobal* brainwaves = nullptr;
         CBilateralGlobal* bilateral = nullptr;
         CGraph* masterCurve = nullptr;
@@ -44,13 +45,18 @@ public:
     virtual void prepareRun(unsigned /*sampleRate*/, const std::vector<CSegment*>& /*segments*/) {}
     virtual bool init();
     virtual bool terminate();
-    // One raw stereo frame of the kind; blockFrames is the length of the block being
-    // rendered.
+    // count frames from the current position, raw and processed; the session steppers
+    // move on with every frame. blockFrames is the length of the block being rendered.
+    bool renderSpan(float* out, unsigned count, unsigned blockFrames);
+    // One raw stereo frame of the kind.
     virtual bool renderFrame(float frame[2], unsigned blockFrames) = 0;
+    // count raw frames from the current position, which it leaves where it was. Kinds with a
+    // faster way than frame by frame override it.
+    virtual bool renderFrames(float* out, unsigned count, unsigned blockFrames);
     // Per frame: the effect levels at this frame. The chain only uses the values it holds
     // when it processes, so levels that a random walk does not move are read then, in
     // flushEffects, at the time of the last frame rendered.
-    virtual void updateEffects();
+    void updateEffects();
     // Before the lane's block (or its part) goes through the chain.
     virtual void flushEffects();
     virtual double getLevelFactor() const = 0;
@@ -58,35 +64,39 @@ public:
     void bind(const Binding& binding);
     // Fades, volume, stereo, brainwave and bilateral modulation, then the effect levels.
     void processFrame(float frame[2]);
+    // processFrame for count frames, advancing; the session steppers move on.
+    void processSpan(float* out, unsigned count);
+    double getFadeGain() const { return getFadeGainAt(position_); }
     // Inline: outside the fades it is 1 for every frame.
-    double getFadeGain() const {
-        const double p = position_;
+    double getFadeGainAt(FrameCount position) const {
+        const double p = static_cast<double>(position);
         if (p >= fadeInFrames_ && p <= segmentFrames_ - fadeOutFrames_) {
             return 1.0;
         }
-        return getFadeGainInFade();
+        return getFadeGainInFade(p);
     }
 
     void advance() {
         ++position_;
         ++sessionFrame_;
     }
-    void advanceSessionFrame() { ++sessionFrame_; }
+    void skipSessionFrames(FrameCount frames) { sessionFrame_ += frames; }
 
     const std::string& getErrorText() const { return errorText_; }
-    unsigned getPosition() const { return position_; }
-    unsigned getSessionFrame() const { return sessionFrame_; }
+    FrameCount getPosition() const { return position_; }
+    FrameCount getSessionFrame() const { return sessionFrame_; }
     bool areEffectsReady() const { return effectsReady_; }
 
 protected:
-    double getFadeGainInFade() const;
+    double getFadeGainInFade(double position) const;
+    void stepSteppers(FrameCount frames);
     // The effect levels that a random walk moves are read every frame; which ones those are
     // is looked at once per block (at init and when the chain takes the levels).
     void findWalkingEffects();
 
     // position / segment frames, the segment's time for the kind's own properties.
     double segmentTime() const { return segmentTimeAt(position_); }
-    double segmentTimeAt(unsigned position) const {
+    double segmentTimeAt(FrameCount position) const {
         return segmentFrames_ > 0 ? static_cast<double>(position) / segmentFrames_ : 0.0;
     }
     // A deferred property: a random walk moves every frame, so it is read every frame
@@ -104,17 +114,17 @@ protected:
     CEffectsChain* effects_ = nullptr;
     FadeFunction fadeIn_ = nullptr;
     FadeFunction fadeOut_ = nullptr;
-    unsigned segmentStartFrame_ = 0;
-    unsigned segmentEndFrame_ = 0;
-    unsigned position_ = 0;
-    unsigned segmentFrames_ = 0;
-    unsigned sessionFrame_ = 0;
+    FrameCount segmentStartFrame_ = 0;
+    FrameCount segmentEndFrame_ = 0;
+    FrameCount position_ = 0;
+    FrameCount segmentFrames_ = 0;
+    FrameCount sessionFrame_ = 0;
     CBrainwavesGlobal* brainwaves_ = nullptr;
     CBilateralGlobal* bilateral_ = nullptr;
     CGraph* masterCurve_ = nullptr;
     bool effectsReady_ = false;
     // The position of the last frame rendered, whose time the deferred levels are read at.
-    unsigned effectsPosition_ = 0;
+    FrameCount effectsPosition_ = 0;
     bool effectsWalk_ = false;
     double levelFactor_ = 1.0;
     double effectLevels_[6] = {};

@@ -42,8 +42,13 @@ void CSoundBreathwork::prepareRun(unsigned sampleRate, const std::vector<CSegmen
     if (segments.empty())
         return;
     const std::string noise = getInstallPath() + "/Internals/Noise/";
-    brown_ = CNoiseClip::get(noise + "Brown.ogg", sampleRate);
-    second_ = CNoiseClip::get(noise + "Pink.ogg", sampleRate);
+    brown_ = CSoundClip::get(noise + "Brown.ogg", sampleRate);
+    second_ = CSoundClip::get(noise + "Pink.ogg", sampleRate);
+    const std::string heartbeat = getInstallPath() + "/Internals/Heartbeat/";
+    heart1_ = CSoundClip::get(heartbeat + "Heartbeat1.wav", sampleRate);
+    heart2_ = CSoundClip::get(heartbeat + "Heartbeat2.wav", sampleRate);
+    for (int i = 0; i < CBreathPrompt::kCount; ++i)
+        prompts_[i].open(i, sampleRate);
 }
 
 bool CSoundBreathwork::init() {
@@ -67,34 +72,34 @@ bool CSoundBreathwork::init() {
     setupCycle();
     firstCycle_ = true;
     const std::string noise = getInstallPath() + "/Internals/Noise/";
-    brown_ = CNoiseClip::get(noise + "Brown.ogg", sampleRate_);
+    brown_ = CSoundClip::get(noise + "Brown.ogg", sampleRate_);
     if (!brown_) {
         errorText_ = "Failed to open the breathwork brown noise.";
         closeAll();
         return false;
     }
-    second_ = CNoiseClip::get(noise + "Pink.ogg", sampleRate_);
+    second_ = CSoundClip::get(noise + "Pink.ogg", sampleRate_);
     if (!second_) {
         errorText_ = "Failed to open the breathwork pink noise.";
         closeAll();
         return false;
     }
     const std::string heartbeat = getInstallPath() + "/Internals/Heartbeat/";
-    heart1Open_ = heart1_.open(heartbeat + "Heartbeat1.wav", sampleRate_, false, true);
-    if (!heart1Open_) {
+    heart1_ = CSoundClip::get(heartbeat + "Heartbeat1.wav", sampleRate_);
+    if (!heart1_) {
         errorText_ = "Failed to open the breathwork heartbeat (1).";
         closeAll();
         return false;
     }
-    heart2Open_ = heart2_.open(heartbeat + "Heartbeat2.wav", sampleRate_, false, true);
-    if (!heart2Open_) {
+    heart2_ = CSoundClip::get(heartbeat + "Heartbeat2.wav", sampleRate_);
+    if (!heart2_) {
         errorText_ = "Failed to open the breathwork heartbeat (2).";
         closeAll();
         return false;
     }
     brownFrame_ = secondFrame_ = 0;
-    heart1Length_ = heart1_.getLength();
-    heart2Length_ = heart2_.getLength();
+    heart1Length_ = static_cast<std::int64_t>(heart1_->frames());
+    heart2Length_ = static_cast<std::int64_t>(heart2_->frames());
     beatStarted_ = false;
     beatEnd_ = 0;
     return true;
@@ -105,9 +110,8 @@ void CSoundBreathwork::closeAll() {
         prompt.close();
     brown_.reset();
     second_.reset();
-    heart1_.close();
-    heart2_.close();
-    heart1Open_ = heart2Open_ = false;
+    heart1_.reset();
+    heart2_.reset();
 }
 
 bool CSoundBreathwork::terminate() {
@@ -166,19 +170,17 @@ void CSoundBreathwork::addHeartbeat(float frame[2], double t) {
         gapFrames_ =
             std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor(
                                           (beatFrames_ - heart1Length_ - heart2Length_) * 0.2)));
-        // Both clips start afresh at every beat, even when the last beat cut them short.
-        heart1_.rewind();
-        heart2_.rewind();
     }
     const double level = breath->heartbeatLevel.evaluate(t) / 100.0;
     const std::int64_t d = position - beatStart_;
-    float beat[2] = {0.0f, 0.0f};
+    // Both clips start afresh at every beat, even when the last beat cut them short.
+    const float* beat = nullptr;
     if (d < heart1Length_)
-        heart1_.readFrame(beat);
+        beat = heart1_->frame(static_cast<std::size_t>(d));
     else if (d >= heart1Length_ + gapFrames_ && d < heart1Length_ + gapFrames_ + heart2Length_)
-        heart2_.readFrame(beat);
-    frame[0] = static_cast<float>(beat[0] * level);
-    frame[1] = static_cast<float>(beat[1] * level);
+        beat = heart2_->frame(static_cast<std::size_t>(d - heart1Length_ - gapFrames_));
+    frame[0] = beat ? static_cast<float>(beat[0] * level) : 0.0f;
+    frame[1] = beat ? static_cast<float>(beat[1] * level) : 0.0f;
 }
 
 bool CSoundBreathwork::renderFrame(float frame[2], unsigned) {

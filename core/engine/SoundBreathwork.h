@@ -4,10 +4,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/engine/AudioFileReader.h"
 #include "core/engine/BreathPrompt.h"
-#include "core/engine/NoiseClip.h"
 #include "core/engine/Sound.h"
+#include "core/engine/SoundClip.h"
 
 // One breath pattern: the weights of breathe in, hold, breathe out, hold, and its name.
 struct CBreathPattern {
@@ -23,7 +22,8 @@ class CSoundBreathwork : public CSound {
 public:
     ~CSoundBreathwork() override;
 
-    // Decodes the breathing sound's clips before the run, so that no segment start does.
+    // Decodes the breathing sound's clips, the heartbeat and the prompts before the run, so
+    // that no segment start does.
     void prepareRun(unsigned sampleRate, const std::vector<CSegment*>& segments) override;
     bool init() override;
     bool terminate() override;
@@ -52,14 +52,12 @@ private:
     int chosenPrompt_ = -1;
     std::array<CBreathPrompt, CBreathPrompt::kCount> prompts_;
     // The breathing sound's clips, decoded once and shared with the noise generators.
-    std::shared_ptr<const CNoiseClip> brown_;
-    std::shared_ptr<const CNoiseClip> second_;
+    std::shared_ptr<const CSoundClip> brown_;
+    std::shared_ptr<const CSoundClip> second_;
     std::size_t brownFrame_ = 0;
     std::size_t secondFrame_ = 0;
-    CAudioFileReader heart1_;
-    CAudioFileReader heart2_;
-    bool heart1Open_ = false;
-    bool heart2Open_ = false;
+    std::shared_ptr<const CSoundClip> heart1_;
+    std::shared_ptr<const CSoundClip> heart2_;
     std::int64_t heart1Length_ = 0;
     std::int64_t heart2Length_ = 0;
     bool beatStarted_ = false;

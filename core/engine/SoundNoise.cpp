@@ -47,24 +47,24 @@ void CSoundNoise::ClipReader::close() {
 
 void CSoundNoise::prepareRun(unsigned sampleRate, const std::vector<CSegment*>& segments) {
     preparedRate_ = sampleRate;
-    preparedSmooth_ = CNoiseClip::get(getSmoothClipPath(), sampleRate);
+    preparedSmooth_ = CSoundClip::get(getSmoothClipPath(), sampleRate);
     for (auto& clip : preparedColours_) {
         clip.reset();
     }
     for (const CSegment* segment : segments) {
         const int colour = std::clamp(static_cast<const CSegmentNoise*>(segment)->colour, 0, 2);
         if (!preparedColours_[colour]) {
-            preparedColours_[colour] = CNoiseClip::get(getColourClipPath(colour), sampleRate);
+            preparedColours_[colour] = CSoundClip::get(getColourClipPath(colour), sampleRate);
         }
     }
 }
 
-std::shared_ptr<const CNoiseClip> CSoundNoise::clipOf(int colour) const {
+std::shared_ptr<const CSoundClip> CSoundNoise::clipOf(int colour) const {
     if (preparedRate_ == sampleRate_ && colour >= 0 && colour <= 2 && preparedColours_[colour]) {
         return preparedColours_[colour];
     }
     // A colour changed after the run started.
-    return CNoiseClip::get(getColourClipPath(colour), sampleRate_);
+    return CSoundClip::get(getColourClipPath(colour), sampleRate_);
 }
 
 bool CSoundNoise::init() {
@@ -83,7 +83,7 @@ bool CSoundNoise::init() {
     }
     smooth_.clip = preparedRate_ == sampleRate_ && preparedSmooth_
                        ? preparedSmooth_
-                       : CNoiseClip::get(getSmoothClipPath(), sampleRate_);
+                       : CSoundClip::get(getSmoothClipPath(), sampleRate_);
     smooth_.position = 0;
     smooth_.open = smooth_.clip != nullptr;
     if (!smooth_.open) {
@@ -161,4 +161,30 @@ void CSoundNoise::flushEffects() {
         flushDeferred(noise->frequency, filterTime_, centre_);
     }
     effects_->setNoiseFilter(gain_ / 100.0, centre_, sharpness_ / 100.0);
+}
+
+bool CSoundNoise::renderFrames(float* out, unsigned count, unsigned blockFrames) {
+    auto* noise = static_cast<CSegmentNoise*>(segment_);
+    const bool constant = noise->smoothness.getMode() == TypePropertyMode::Value &&
+                          noise->tuneFilter == 0 &&
+                          noise->filter.getMode() != TypePropertyMode::AutoGraph &&
+                          noise->sharpness.getMode() != TypePropertyMode::AutoGraph &&
+                          noise->frequency.getMode() != TypePropertyMode::AutoGraph;
+    const bool readable =
+        smooth_.open && colour_.open && smooth_.clip->frames() > 0 && colour_.clip->frames() > 0;
+    if (!constant || !readable || count == 0) {
+        return CSound::renderFrames(out, count, blockFrames);
+    }
+    // Nothing is read per frame: the two loops are mixed with one weight.
+    const double s = noise->smoothness.evaluate(0.0) / 100.0;
+    for (unsigned i = 0; i < count; ++i) {
+        float colour[2];
+        float smooth[2];
+        colour_.readFrame(colour);
+        smooth_.readFrame(smooth);
+        out[2 * i] = static_cast<float>(colour[0] * (1.0 - s) + smooth[0] * s);
+        out[2 * i + 1] = static_cast<float>(colour[1] * (1.0 - s) + smooth[1] * s);
+    }
+    filterTime_ = segmentTimeAt(position_ + count - 1);
+    return true;
 }

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/engine/NoiseClip.h"
 #include "core/engine/Sound.h"
+#include "core/engine/SoundClip.h"
 
 // Coloured noise: the colour clip cross-faded with the smooth clip, both looping, shaped by
 // the band filter that it adds to the lane's effects chain.
@@ -18,6 +18,7 @@ public:
     bool init() override;
     bool terminate() override;
     bool renderFrame(float frame[2], unsigned blockFrames) override;
+    bool renderFrames(float* out, unsigned count, unsigned blockFrames) override;
     double getLevelFactor() const override { return 1.0; }
     void flushEffects() override;
 
@@ -28,7 +29,7 @@ public:
 private:
     // Stands in for a file reader over a clip in memory: reads one frame and loops.
     struct ClipReader {
-        std::shared_ptr<const CNoiseClip> clip;
+        std::shared_ptr<const CSoundClip> clip;
         std::size_t position = 0;
         bool open = false;
 
@@ -52,9 +53,9 @@ private:
 
     // The clips that prepareRun decoded; init takes them from here, not from the shared
     // cache, so that a segment start takes no lock.
-    std::shared_ptr<const CNoiseClip> clipOf(int colour) const;
-    std::shared_ptr<const CNoiseClip> preparedSmooth_;
-    std::shared_ptr<const CNoiseClip> preparedColours_[3];
+    std::shared_ptr<const CSoundClip> clipOf(int colour) const;
+    std::shared_ptr<const CSoundClip> preparedSmooth_;
+    std::shared_ptr<const CSoundClip> preparedColours_[3];
     unsigned preparedRate_ = 0;
 
     ClipReader smooth_;

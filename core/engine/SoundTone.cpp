@@ -44,20 +44,25 @@ bool CSoundTone::terminate() {
 }
 
 void CSoundTone::startPeriod(Partial& partial, double frequency, double position) {
-    partial.frequency = frequency;
     if (frequency < kLowestPartialHz) {
+        partial.frequency = frequency;
         partial.silent = true;
         partial.periodStart = position;
         partial.nextBoundary = position + 1.0;
         return;
     }
+    // The same frequency as the period before keeps its step.
+    const bool sameStep = !partial.silent && frequency == partial.frequency;
+    partial.frequency = frequency;
     partial.silent = false;
     partial.periodStart = partial.nextBoundary;
     partial.periodFrames = sampleRate_ / frequency;
     partial.nextBoundary += partial.periodFrames;
-    const double step = 2.0 * std::numbers::pi / partial.periodFrames;
-    partial.stepRe = std::cos(step);
-    partial.stepIm = std::sin(step);
+    if (!sameStep) {
+        const double step = 2.0 * std::numbers::pi / partial.periodFrames;
+        partial.stepRe = std::cos(step);
+        partial.stepIm = std::sin(step);
+    }
     partial.phasorPosition = -1.0;
 }
 
@@ -111,7 +116,7 @@ bool CSoundTone::renderFrame(float frame[2], unsigned) {
     if (brainwaveBlock_->toneBinaural && binaural) {
         // An own frequency may be a random walk, which moves with every reading.
         if (brainwaveBlock_->ownFrequency.load() || position >= beatValidUntil_) {
-            beat_ = brainwaveBlock_->getFrequency();
+            beat_ = brainwaveBlock_->getFrequencyAt(sessionFrame_);
         }
         beat = beat_;
     }
@@ -121,10 +126,94 @@ bool CSoundTone::renderFrame(float frame[2], unsigned) {
     const double rightCarrier = split ? carrier + beat / 2.0 : carrier;
     const int partials =
         std::clamp(static_cast<int>(tone->overtones.getValue()) + 1, 1, kMaxPartials);
+    leftCarrier_ = leftCarrier;
+    rightCarrier_ = rightCarrier;
+    partials_ = partials;
     earliestBoundary_ = std::numeric_limits<double>::infinity();
     frame[0] = static_cast<float>(partialSum(left_, leftCarrier, partials));
     frame[1] = static_cast<float>(partialSum(right_, rightCarrier, partials));
     // With no partial sounding, look again on the next frame.
     beatValidUntil_ = std::isinf(earliestBoundary_) ? position + 1.0 : earliestBoundary_;
+    return true;
+}
+
+int CSoundTone::soundingPartials(const Bank& bank, double carrier) const {
+    int count = 0;
+    while (count < partials_ && (count + 1) * carrier <= highestPartial_) {
+        if (bank[count].silent) {
+            return -1;
+        }
+        ++count;
+    }
+    return count;
+}
+
+void CSoundTone::rotate(Bank& bank, int partials, float* out, unsigned frames) {
+    double re[kMaxPartials];
+    double im[kMaxPartials];
+    double stepRe[kMaxPartials];
+    double stepIm[kMaxPartials];
+    double weight[kMaxPartials];
+    double weights = 0.0;
+    double w = 1.0;
+    for (int k = 0; k < partials; ++k) {
+        re[k] = bank[k].re;
+        im[k] = bank[k].im;
+        stepRe[k] = bank[k].stepRe;
+        stepIm[k] = bank[k].stepIm;
+        weight[k] = w;
+        weights += w;
+        w *= 0.9;
+    }
+    for (unsigned i = 0; i < frames; ++i) {
+        double sum = 0.0;
+        for (int k = 0; k < partials; ++k) {
+            const double r = re[k] * stepRe[k] - im[k] * stepIm[k];
+            im[k] = re[k] * stepIm[k] + im[k] * stepRe[k];
+            re[k] = r;
+            sum += weight[k] * im[k];
+        }
+        out[2 * i] = static_cast<float>(weights > 0.0 ? sum / weights : 0.0);
+    }
+    const double last = static_cast<double>(position_ + frames - 1);
+    for (int k = 0; k < partials; ++k) {
+        bank[k].re = re[k];
+        bank[k].im = im[k];
+        bank[k].phasorPosition = last;
+    }
+}
+
+bool CSoundTone::renderFrames(float* out, unsigned count, unsigned blockFrames) {
+    auto* tone = static_cast<CSegmentTone*>(segment_);
+    const FrameCount position = position_;
+    const FrameCount sessionFrame = sessionFrame_;
+    // With a constant carrier and a beat read only at period boundaries, nothing but the
+    // partials' phases moves until the next boundary.
+    const bool steady = tone->carrier.getMode() == TypePropertyMode::Value &&
+                        !(brainwaveBlock_->toneBinaural && brainwaveBlock_->ownFrequency.load());
+    unsigned i = 0;
+    while (i < count) {
+        renderFrame(out + 2 * i, blockFrames);
+        advance();
+        ++i;
+        const double next = static_cast<double>(position_);
+        if (!steady || i == count || !(earliestBoundary_ > next) || std::isinf(earliestBoundary_)) {
+            continue;
+        }
+        const int left = soundingPartials(left_, leftCarrier_);
+        const int right = soundingPartials(right_, rightCarrier_);
+        if (left < 0 || right < 0) {
+            continue;
+        }
+        const auto run =
+            static_cast<unsigned>(std::min<double>(count - i, std::ceil(earliestBoundary_) - next));
+        rotate(left_, left, out + 2 * i, run);
+        rotate(right_, right, out + 2 * i + 1, run);
+        position_ += run;
+        sessionFrame_ += run;
+        i += run;
+    }
+    position_ = position;
+    sessionFrame_ = sessionFrame;
     return true;
 }

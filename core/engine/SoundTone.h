@@ -17,6 +17,7 @@ public:
     bool init() override;
     bool terminate() override;
     bool renderFrame(float frame[2], unsigned blockFrames) override;
+    bool renderFrames(float* out, unsigned count, unsigned blockFrames) override;
     double getLevelFactor() const override { return 0.15; }
 
 private:
@@ -39,6 +40,9 @@ private:
     double partialSum(Bank& bank, double carrier, int partials);
     double partialValue(Partial& partial, double frequency, double position);
     void startPeriod(Partial& partial, double frequency, double position);
+    int soundingPartials(const Bank& bank, double carrier) const;
+    // The frames before the next period boundary: every partial only turns on.
+    void rotate(Bank& bank, int partials, float* out, unsigned frames);
 
     CBrainwavesLocal* brainwaveBlock_ = nullptr;
     Bank left_{};
@@ -49,4 +53,8 @@ private:
     double beat_ = 0.0;
     double beatValidUntil_ = 0.0;
     double earliestBoundary_ = 0.0;
+    // What the last frame rendered with.
+    double leftCarrier_ = 0.0;
+    double rightCarrier_ = 0.0;
+    int partials_ = 1;
 };

@@ -53,8 +53,8 @@ void CBilateralLocal::Serialize(CArchive& ar) {
     rate.Serialize(ar);
 }
 
-void CBilateralLocal::start(const CBilateralGlobal* stepper, unsigned position, int sampleRate,
-                            unsigned segmentStartFrame, unsigned segmentEndFrame) {
+void CBilateralLocal::start(const CBilateralGlobal* stepper, FrameCount position, int sampleRate,
+                            FrameCount segmentStartFrame, FrameCount segmentEndFrame) {
     stepper_ = stepper;
     position_ = position;
     sampleRate_ = sampleRate;

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/model/FrameCount.h"
 #include "core/model/ModulationCycle.h"
 #include "core/model/Relaxed.h"
 #include "core/model/SmartProperty.h"
@@ -18,8 +19,8 @@ public:
     virtual void copyFrom(const CBilateralLocal& other);
     void resetDefaults();
 
-    void start(const CBilateralGlobal* stepper, unsigned position, int sampleRate,
-               unsigned segmentStartFrame, unsigned segmentEndFrame);
+    void start(const CBilateralGlobal* stepper, FrameCount position, int sampleRate,
+               FrameCount segmentStartFrame, FrameCount segmentEndFrame);
     void process(double& left, double& right);
 
     CRelaxed<bool> enabled = false;
@@ -34,9 +35,9 @@ private:
     const CModulationCycle& currentCycle();
 
     const CBilateralGlobal* stepper_ = nullptr;
-    unsigned position_ = 0;
+    FrameCount position_ = 0;
     int sampleRate_ = 44100;
-    unsigned segmentStartFrame_ = 0;
-    unsigned segmentEndFrame_ = 0;
+    FrameCount segmentStartFrame_ = 0;
+    FrameCount segmentEndFrame_ = 0;
     CModulationCycle ownCycle_;
 };

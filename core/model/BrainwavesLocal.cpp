@@ -78,8 +78,8 @@ void CBrainwavesLocal::Serialize(CArchive& ar) {
     frequency.Serialize(ar);
 }
 
-void CBrainwavesLocal::start(const CBrainwavesGlobal* stepper, unsigned position, int sampleRate,
-                             unsigned segmentStartFrame, unsigned segmentEndFrame) {
+void CBrainwavesLocal::start(const CBrainwavesGlobal* stepper, FrameCount position, int sampleRate,
+                             FrameCount segmentStartFrame, FrameCount segmentEndFrame) {
     stepper_ = stepper;
     position_ = position;
     sampleRate_ = sampleRate;
@@ -89,19 +89,38 @@ void CBrainwavesLocal::start(const CBrainwavesGlobal* stepper, unsigned position
     ownCycle_.nextBoundary = position;
 }
 
+double CBrainwavesLocal::ownFrequencyAt(FrameCount frame) {
+    return std::max(frequency.evaluate(segmentTimeAt(frame)), kMinimumFrequency);
+}
+
 const CModulationCycle& CBrainwavesLocal::currentCycle() {
     if (ownFrequency.load() || !stepper_) {
-        double value = std::max(frequency.evaluate(segmentTime()), kMinimumFrequency);
-        stepOwnCycle(ownCycle_, position_, sampleRate_, value);
+        stepOwnCycle(ownCycle_, position_, sampleRate_, ownFrequencyAt(position_));
         return ownCycle_;
     }
     return stepper_->getCycle();
 }
 
-double CBrainwavesLocal::getFrequency() {
+double CBrainwavesLocal::getFrequencyAt(FrameCount frame) {
     if (ownFrequency.load() || !stepper_)
-        return std::max(frequency.evaluate(segmentTime()), kMinimumFrequency);
-    return std::max(stepper_->getCurrentFrequency(), kMinimumFrequency);
+        return ownFrequencyAt(frame);
+    return std::max(stepper_->getFrequencyAt(frame), kMinimumFrequency);
+}
+
+void CBrainwavesLocal::skip(FrameCount frames) {
+    if (!enabled.load())
+        return;
+    const FrameCount end = position_ + frames;
+    if (!ownFrequency.load() && stepper_) {
+        position_ = end;
+        return;
+    }
+    // The own cycle still keeps its periods, for a kind changed while playing.
+    while (position_ < end) {
+        if (ownCycle_.nextBoundary <= position_)
+            stepOwnCycle(ownCycle_, position_, sampleRate_, ownFrequencyAt(position_));
+        position_ = nextFrameAtBoundary(ownCycle_.nextBoundary, position_, end);
+    }
 }
 
 void CBrainwavesLocal::process(double& left, double& right) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/model/FrameCount.h"
 #include "core/model/ModulationCycle.h"
 #include "core/model/Relaxed.h"
 #include "core/model/SmartProperty.h"
@@ -29,10 +30,22 @@ public:
     virtual void copyFrom(const CBrainwavesLocal& other);
     void resetDefaults();
 
-    void start(const CBrainwavesGlobal* stepper, unsigned position, int sampleRate,
-               unsigned segmentStartFrame, unsigned segmentEndFrame);
+    void start(const CBrainwavesGlobal* stepper, FrameCount position, int sampleRate,
+               FrameCount segmentStartFrame, FrameCount segmentEndFrame);
     void process(double& left, double& right);
-    double getFrequency();
+    // Where process would change no sample (the tone makes its binaural beat itself and no
+    // random walk is read), frames are counted without visiting each.
+    bool needsEveryFrame() const {
+        if (!enabled.load())
+            return false;
+        const bool ownWalk =
+            ownFrequency.load() && frequency.getMode() == TypePropertyMode::AutoGraph;
+        return kind.load() != TypeBrainwave::BinauralBeat || !toneBinaural || ownWalk ||
+               strength.getMode() == TypePropertyMode::AutoGraph;
+    }
+    void skip(FrameCount frames);
+    // The beat frequency at a session frame of the segment.
+    double getFrequencyAt(FrameCount frame);
 
     CRelaxed<bool> enabled = false;
     CRelaxed<int> kind = TypeBrainwave::BinauralBeat;
@@ -43,19 +56,21 @@ public:
     bool toneBinaural = false;
 
 private:
-    double segmentTime() const {
+    double segmentTime() const { return segmentTimeAt(position_); }
+    double segmentTimeAt(FrameCount frame) const {
         if (segmentEndFrame_ <= segmentStartFrame_)
             return 0.0;
-        return (static_cast<double>(position_) - segmentStartFrame_) /
+        return (static_cast<double>(frame) - segmentStartFrame_) /
                (static_cast<double>(segmentEndFrame_) - segmentStartFrame_);
     }
+    double ownFrequencyAt(FrameCount frame);
     const CModulationCycle& currentCycle();
 
     const CBrainwavesGlobal* stepper_ = nullptr;
-    unsigned position_ = 0;
+    FrameCount position_ = 0;
     int sampleRate_ = 44100;
-    unsigned segmentStartFrame_ = 0;
-    unsigned segmentEndFrame_ = 0;
+    FrameCount segmentStartFrame_ = 0;
+    FrameCount segmentEndFrame_ = 0;
     CModulationCycle ownCycle_;
     double depth_ = 0.0;
 };

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cmath>
+
+#include "core/model/FrameCount.h"
+
 // The current period of a brainwave or bilateral stepper.
 struct CModulationCycle {
     double cyclesPerSecond = 0.0;
@@ -19,4 +23,15 @@ inline void stepOwnCycle(CModulationCycle& cycle, double position, int sampleRat
         cycle.periodStart = boundary;
         cycle.nextBoundary = boundary + cycle.periodFrames;
     }
+}
+
+// Stepping frame by frame towards end changes nothing but the position until the first
+// frame at the boundary: the frame to go on from.
+inline FrameCount nextFrameAtBoundary(double nextBoundary, FrameCount position, FrameCount end) {
+    const double boundary = std::ceil(nextBoundary);
+    if (boundary <= static_cast<double>(position))
+        return position + 1;
+    if (boundary >= static_cast<double>(end))
+        return end;
+    return static_cast<FrameCount>(boundary);
 }

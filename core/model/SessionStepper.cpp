@@ -9,17 +9,13 @@ double CSessionStepper::curveLevel(double t) const {
     return graph_ ? graph_->evaluate(t) : 0.0;
 }
 
-double CSessionStepper::currentTime() const {
-    return totalFrames_ > 0 ? static_cast<double>(position_) / totalFrames_ : 0.0;
-}
-
 void CSessionStepper::beginPeriod(double periodStart) {
     cycle_.cyclesPerSecond = sessionCyclesPerSecond(currentTime());
     cycle_.periodStart = periodStart;
     cycle_.periodFrames = sampleRate_ / cycle_.cyclesPerSecond;
 }
 
-void CSessionStepper::start(unsigned position, int sampleRate, unsigned totalFrames) {
+void CSessionStepper::start(FrameCount position, int sampleRate, FrameCount totalFrames) {
     position_ = position;
     sampleRate_ = sampleRate;
     totalFrames_ = totalFrames;
@@ -28,7 +24,7 @@ void CSessionStepper::start(unsigned position, int sampleRate, unsigned totalFra
     blockStartValid_ = false;
 }
 
-void CSessionStepper::setPosition(unsigned frame) {
+void CSessionStepper::setPosition(FrameCount frame) {
     if (blockStartValid_ && blockStartPosition_ == frame) {
         cycle_ = blockStartCycle_;
         position_ = frame;
@@ -38,6 +34,15 @@ void CSessionStepper::setPosition(unsigned frame) {
     blockStartValid_ = true;
     blockStartPosition_ = frame;
     blockStartCycle_ = cycle_;
+}
+
+void CSessionStepper::stepFrames(FrameCount frames) {
+    const FrameCount end = position_ + frames;
+    while (position_ < end) {
+        if (cycle_.nextBoundary <= position_)
+            beginNextPeriod();
+        position_ = nextFrameAtBoundary(cycle_.nextBoundary, position_, end);
+    }
 }
 
 void CSessionStepper::beginNextPeriod() {
@@ -50,8 +55,8 @@ double CBrainwavesGlobal::frequencyOfLevel(double level) {
     return std::max(level * 99.9 + 0.1, 0.1);
 }
 
-double CBrainwavesGlobal::getCurrentFrequency() const {
-    return sessionCyclesPerSecond(currentTime());
+double CBrainwavesGlobal::getFrequencyAt(FrameCount frame) const {
+    return sessionCyclesPerSecond(timeOf(frame));
 }
 
 double CBrainwavesGlobal::sessionCyclesPerSecond(double t) const {

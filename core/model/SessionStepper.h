@@ -1,4 +1,5 @@
 #pragma once
+#include "core/model/FrameCount.h"
 #include "core/model/ModulationCycle.h"
 
 class CArchive;
@@ -16,10 +17,10 @@ public:
 
     void setGraph(const CGraph* graph) { graph_ = graph; }
     const CGraph* getGraph() const { return graph_; }
-    void start(unsigned position, int sampleRate, unsigned totalFrames);
+    void start(FrameCount position, int sampleRate, FrameCount totalFrames);
     // Back to the block's first frame: the whole state at that frame comes back, not only
     // the position, when the block was already rendered from there.
-    void setPosition(unsigned frame);
+    void setPosition(FrameCount frame);
     // Inline: every lane steps both steppers every frame.
     const CModulationCycle& step() {
         if (cycle_.nextBoundary <= position_)
@@ -27,8 +28,10 @@ public:
         ++position_;
         return cycle_;
     }
+    // The same as calling step() frames times, without visiting every frame.
+    void stepFrames(FrameCount frames);
     const CModulationCycle& getCycle() const { return cycle_; }
-    unsigned getPosition() const { return position_; }
+    FrameCount getPosition() const { return position_; }
     // Nothing is stored; the record is empty.
     virtual void Serialize(CArchive&) {}
 
@@ -36,19 +39,22 @@ protected:
     // Cycles per second of the session curve at t = frame / total frames.
     virtual double sessionCyclesPerSecond(double t) const = 0;
     double curveLevel(double t) const;
-    double currentTime() const;
+    double currentTime() const { return timeOf(position_); }
+    double timeOf(FrameCount frame) const {
+        return totalFrames_ > 0 ? static_cast<double>(frame) / totalFrames_ : 0.0;
+    }
 
 private:
     void beginPeriod(double periodStart);
     void beginNextPeriod();
 
     const CGraph* graph_ = nullptr;
-    unsigned position_ = 0;
+    FrameCount position_ = 0;
     int sampleRate_ = 44100;
-    unsigned totalFrames_ = 0;
+    FrameCount totalFrames_ = 0;
     CModulationCycle cycle_;
     bool blockStartValid_ = false;
-    unsigned blockStartPosition_ = 0;
+    FrameCount blockStartPosition_ = 0;
     CModulationCycle blockStartCycle_;
 };
 
@@ -56,7 +62,8 @@ class CBrainwavesGlobal : public CSessionStepper {
 public:
     // Hz at t: curve level x 99.9 + 0.1, never below 0.1.
     static double frequencyOfLevel(double level);
-    double getCurrentFrequency() const;
+    // The frequency the stepper has when it stands at the frame.
+    double getFrequencyAt(FrameCount frame) const;
 
 protected:
     double sessionCyclesPerSecond(double t) const override;

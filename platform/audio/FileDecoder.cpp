@@ -19,43 +19,63 @@ namespace {
 // data (bit reservoirs, overlapping blocks) give exact output at the target.
 constexpr std::int64_t kPrerollFrames = 8192;
 
-float sampleValue(const std::uint8_t* data, AVSampleFormat format, std::size_t index) {
+// Frames first..frames of a decoded frame as interleaved floats; the format is looked at
+// once per call, not per sample.
+template <typename Sample, typename ToFloat>
+void convertFrames(const AVFrame* frame, bool planar, unsigned channels, std::size_t first,
+                   std::size_t frames, float* out, ToFloat toFloat) {
+    for (std::size_t f = first; f < frames; ++f) {
+        for (unsigned c = 0; c < channels; ++c) {
+            const std::uint8_t* data = frame->extended_data[planar ? c : 0];
+            const std::size_t index = planar ? f : f * channels + c;
+            Sample v;
+            std::memcpy(&v, data + index * sizeof(Sample), sizeof(Sample));
+            *out++ = toFloat(v);
+        }
+    }
+}
+
+void convertFrames(const AVFrame* frame, unsigned channels, std::size_t first, std::size_t frames,
+                   float* out) {
+    const auto format = static_cast<AVSampleFormat>(frame->format);
+    const bool planar = av_sample_fmt_is_planar(format) != 0;
     switch (format) {
     case AV_SAMPLE_FMT_U8:
     case AV_SAMPLE_FMT_U8P:
-        return (data[index] - 128) / 128.0f;
+        convertFrames<std::uint8_t>(frame, planar, channels, first, frames, out,
+                                    [](std::uint8_t v) { return (v - 128) / 128.0f; });
+        break;
     case AV_SAMPLE_FMT_S16:
-    case AV_SAMPLE_FMT_S16P: {
-        std::int16_t v;
-        std::memcpy(&v, data + index * 2, 2);
-        return v / 32768.0f;
-    }
+    case AV_SAMPLE_FMT_S16P:
+        convertFrames<std::int16_t>(frame, planar, channels, first, frames, out,
+                                    [](std::int16_t v) { return v / 32768.0f; });
+        break;
     case AV_SAMPLE_FMT_S32:
-    case AV_SAMPLE_FMT_S32P: {
-        std::int32_t v;
-        std::memcpy(&v, data + index * 4, 4);
-        return static_cast<float>(v / 2147483648.0);
-    }
+    case AV_SAMPLE_FMT_S32P:
+        convertFrames<std::int32_t>(
+            frame, planar, channels, first, frames, out,
+            [](std::int32_t v) { return static_cast<float>(v / 2147483648.0); });
+        break;
     case AV_SAMPLE_FMT_S64:
-    case AV_SAMPLE_FMT_S64P: {
-        std::int64_t v;
-        std::memcpy(&v, data + index * 8, 8);
-        return static_cast<float>(static_cast<double>(v) / 9223372036854775808.0);
-    }
+    case AV_SAMPLE_FMT_S64P:
+        convertFrames<std::int64_t>(
+            frame, planar, channels, first, frames, out, [](std::int64_t v) {
+                return static_cast<float>(static_cast<double>(v) / 9223372036854775808.0);
+            });
+        break;
     case AV_SAMPLE_FMT_FLT:
-    case AV_SAMPLE_FMT_FLTP: {
-        float v;
-        std::memcpy(&v, data + index * 4, 4);
-        return v;
-    }
+    case AV_SAMPLE_FMT_FLTP:
+        convertFrames<float>(frame, planar, channels, first, frames, out,
+                             [](float v) { return v; });
+        break;
     case AV_SAMPLE_FMT_DBL:
-    case AV_SAMPLE_FMT_DBLP: {
-        double v;
-        std::memcpy(&v, data + index * 8, 8);
-        return static_cast<float>(v);
-    }
+    case AV_SAMPLE_FMT_DBLP:
+        convertFrames<double>(frame, planar, channels, first, frames, out,
+                              [](double v) { return static_cast<float>(v); });
+        break;
     default:
-        return 0.0f;
+        std::fill_n(out, (frames - first) * channels, 0.0f);
+        break;
     }
 }
 
@@ -275,18 +295,10 @@ void FileDecoder::appendFrame(std::int64_t index) {
         pendingOffset_ = 0;
         position_ = index + static_cast<std::int64_t>(first);
     }
-    const auto format = static_cast<AVSampleFormat>(frame_->format);
     const unsigned channels = info_.channels;
-    const bool planar = av_sample_fmt_is_planar(format) != 0;
     std::size_t base = pending_.size();
     pending_.resize(base + (frames - first) * channels);
-    for (std::size_t f = first; f < frames; ++f) {
-        for (unsigned c = 0; c < channels; ++c) {
-            float value = planar ? sampleValue(frame_->extended_data[c], format, f)
-                                 : sampleValue(frame_->extended_data[0], format, f * channels + c);
-            pending_[base + (f - first) * channels + c] = value;
-        }
-    }
+    convertFrames(frame_, channels, first, frames, pending_.data() + base);
 }
 
 std::size_t FileDecoder::read(float* out, std::size_t frames) {

@@ -29,6 +29,7 @@ struct Studio {
         std::string title;
         std::string text;
         std::string details;
+        int icon = -1;
     };
 
     platform::testhost::TestHost host;
@@ -37,7 +38,9 @@ struct Studio {
     CMainFrame* frame = nullptr;
     COrvenView* view = nullptr;
 
-    explicit Studio(bool runStartup = true, CViewServices services = {}) {
+    // A startupBox records the first message box of the start-up and answers it.
+    explicit Studio(bool runStartup = true, CViewServices services = {},
+                    Box* startupBox = nullptr) {
         const auto folder =
             std::filesystem::path(ORVEN_TEST_TMP) / ("shell-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
@@ -49,8 +52,8 @@ struct Studio {
         // Without a sound server the start-up warns that the device failed; it is answered.
         const bool haveDevice = platform::audio::initOutput(-1, 44100);
         platform::audio::freeOutput();
-        if (!haveDevice)
-            answer(0);
+        if (!haveDevice || startupBox)
+            answer(0, startupBox);
         document = static_cast<CSessionDocument*>(docTemplate->OpenDocumentFile(nullptr));
         frame = static_cast<CMainFrame*>(docTemplate->frame());
         AfxSetMainWnd(frame);
@@ -83,7 +86,7 @@ struct Studio {
             if (!box)
                 return;
             if (seen)
-                *seen = {true, box->title, box->text, box->details};
+                *seen = {true, box->title, box->text, box->details, box->icon};
             CWnd* control = box->GetDlgItem(1000 + button);
             if (!control)
                 return;

@@ -9,6 +9,7 @@ namespace audio = platform::audio;
 
 TEST(ViewStartupTest, StartupTimerBuildsTheWorkingSessionAndEnablesTheView) {
     Studio studio(false);
+    EXPECT_FALSE(studio.host.quitRequested);
     EXPECT_FALSE(studio.view->IsWindowEnabled());
     EXPECT_EQ(studio.session().length, 0);
     EXPECT_FALSE(studio.session().showPlayhead);
@@ -112,6 +113,54 @@ TEST(ViewPlaybackTest, PlayheadLeavingTheVisibleWindowStopsPlayback) {
     studio.host.advance(kPlaybackTimerMs);
     EXPECT_FALSE(doc.isPlaying);
     EXPECT_FALSE(studio.document->mixer.isRunning());
+}
+
+TEST(ViewPlaybackTest, AProcessorLoadOfAHundredPercentStopsPlaybackUnderPlaybackOverload) {
+    struct Case {
+        double load;
+        bool stops;
+    };
+    const Case cases[] = {{0.0, false}, {0.999, false}, {1.0, true}, {1.7, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.load);
+        int reads = 0;
+        CViewServices services;
+        services.playbackLoad = [&reads, load = c.load] {
+            ++reads;
+            return load;
+        };
+        Studio studio(true, services);
+        Studio::useNullOutput(audio::NullPacing::RealTime);
+        COrvenDoc& doc = studio.session();
+        studio.addTone(0, 1200);
+        studio.send(UWM_PLAY);
+        ASSERT_TRUE(doc.isPlaying);
+        Studio::Box box;
+        studio.answer(0, &box);
+        studio.host.advance(kPlaybackTimerMs);
+        EXPECT_EQ(reads, 1);
+        EXPECT_EQ(box.shown, c.stops);
+        EXPECT_EQ(doc.isPlaying, !c.stops);
+        EXPECT_EQ(studio.document->mixer.isRunning(), !c.stops);
+        if (!c.stops) {
+            studio.send(UWM_STOP);
+            continue;
+        }
+        EXPECT_FALSE(doc.isPaused);
+        EXPECT_EQ(box.title, "Playback Overload");
+        EXPECT_EQ(box.text, "Playback load 100%.");
+        EXPECT_EQ(box.details,
+                  "The session is too complex for your computer to play it in real-time.\n\nFor "
+                  "better playback performance, please select a lower quality setting (sample "
+                  "rate) in the Options window from the top toolbar.");
+        EXPECT_EQ(box.icon, exclamation);
+        // Once: the refresh timer has gone with the run.
+        Studio::Box again;
+        studio.answer(0, &again);
+        studio.host.advance(kPlaybackTimerMs * 3);
+        EXPECT_FALSE(again.shown);
+        EXPECT_EQ(reads, 1);
+    }
 }
 
 TEST(ViewPlaybackTest, MixerErrorStopsPlaybackAndShowsItsText) {

@@ -1,3 +1,4 @@
+#include "core/engine/AudioFileReader.h"
 #include "core/engine/SoundBreathwork.h"
 
 #include "PlaylistTestFiles.h"

@@ -1,3 +1,4 @@
+#include "core/engine/AudioFileReader.h"
 #include "core/engine/SoundLibrarySetup.h"
 
 #include "PlaylistTestFiles.h"

@@ -45,8 +45,8 @@ TEST(SoundNoiseTest, ColoursHaveTheirSpectralSlopes) {
 
 TEST(SoundNoiseTest, SmoothnessCrossFadesTheColourAndTheSmoothClip) {
     const unsigned rate = 44100;
-    const auto colour = CNoiseClip::get(CSoundNoise::getColourClipPath(1), rate);
-    const auto smooth = CNoiseClip::get(CSoundNoise::getSmoothClipPath(), rate);
+    const auto colour = CSoundClip::get(CSoundNoise::getColourClipPath(1), rate);
+    const auto smooth = CSoundClip::get(CSoundNoise::getSmoothClipPath(), rate);
     ASSERT_TRUE(colour && smooth);
     for (double smoothness : {0.0, 30.0, 100.0}) {
         SCOPED_TRACE(smoothness);

@@ -52,6 +52,8 @@ void Chorus::prepare(double sampleRate) {
 }
 
 void Chorus::reset() {
+    // While no block ran since the last reset nothing was written: the memory is clear.
+    const bool written = started_;
     started_ = false;
     dry_.snap(dryGainFor(params_.wetDryMix));
     wet_.snap(wetGainFor(params_.wetDryMix));
@@ -60,8 +62,10 @@ void Chorus::reset() {
     delay_.snap(std::clamp(params_.delayMs, 0.0, kMaxDelayMs) * sampleRate_ / 1000.0);
     phaseOffset_.snap(std::clamp(params_.phaseDegrees, -180.0, 180.0) / 360.0);
     phase_ = 0.0;
-    for (DelayLine& line : lines_) {
-        line.reset();
+    if (written) {
+        for (DelayLine& line : lines_) {
+            line.reset();
+        }
     }
 }
 

@@ -19,6 +19,8 @@ void Echo::prepare(double sampleRate) {
 }
 
 void Echo::reset() {
+    // While no block ran since the last reset nothing was written: the memory is clear.
+    const bool written = started_;
     started_ = false;
     wet_.snap(std::clamp(params_.wetDryMix, 0.0, 100.0) / 100.0);
     feedback_.snap(std::clamp(params_.feedback, 0.0, 100.0) / 100.0);
@@ -27,8 +29,10 @@ void Echo::reset() {
     for (int channel = 0; channel < 2; ++channel) {
         taps_[channel] = {delays[channel], delays[channel], delays[channel], kFadeFrames};
     }
-    for (DelayLine& line : lines_) {
-        line.reset();
+    if (written) {
+        for (DelayLine& line : lines_) {
+            line.reset();
+        }
     }
 }
 

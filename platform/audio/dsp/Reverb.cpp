@@ -109,6 +109,8 @@ void Reverb::prepare(double sampleRate) {
 }
 
 void Reverb::reset() {
+    // While no block ran since the last reset nothing was written: the memory is clear.
+    const bool written = started_;
     started_ = false;
     const double wet = decibelsToGain(std::clamp(params_.reverbMixDb, -96.0, 0.0));
     inputGain_.snap(decibelsToGain(std::clamp(params_.inputGainDb, -96.0, 0.0)));
@@ -116,12 +118,14 @@ void Reverb::reset() {
     dry_.snap(std::sqrt(1.0 - wet * wet));
     log2Time_.snap(std::log2(clampedTimeMs(params_.reverbTimeMs)));
     highFreqRatio_.snap(std::clamp(params_.highFreqRatio, 0.001, 0.999));
-    std::fill(ring_.begin(), ring_.end(), 0.0f);
+    if (written) {
+        std::fill(ring_.begin(), ring_.end(), 0.0f);
+        for (DelayLine& diffuser : diffusers_) {
+            diffuser.reset();
+        }
+    }
     write_ = 0;
     lowBand_.fill(0.0f);
-    for (DelayLine& diffuser : diffusers_) {
-        diffuser.reset();
-    }
     updateDamping();
 }
 
