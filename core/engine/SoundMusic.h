@@ -13,6 +13,8 @@ class CSegmentMusic;
 class CSoundMusic : public CSound {
 public:
     CSoundMusic() = default;
+    // Tests play the piece on a synthesizer renderer of their own.
+    explicit CSoundMusic(CMidiSynth::RendererFactory factory) : player_(std::move(factory)) {}
     ~CSoundMusic() override;
 
     bool init() override;

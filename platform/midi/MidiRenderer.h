@@ -17,6 +17,7 @@ class SoundFont;
 class MidiRenderer {
 public:
     virtual ~MidiRenderer() = default;
+    // Once per stream.
     virtual bool setFont(const SoundFont& font) = 0;
     virtual bool event(int channel, MidiEvent type, int param) = 0;
     // Adds nothing: writes frames of interleaved stereo floats.

@@ -1,9 +1,9 @@
 #include "core/engine/SoundMusic.h"
 
 #include "MixerTestSession.h"
+#include "MusicRun.h"
 #include "core/base/FadeCurves.h"
 #include "core/base/Random.h"
-#include "core/engine/EffectsChain.h"
 #include "core/model/SegmentMusic.h"
 #include "core/music/tests/SoundfontFolder.h"
 
@@ -24,55 +24,6 @@ std::unique_ptr<CSegment> newMusic(std::uint32_t seed) {
     segment->fadeOutSeconds = 0.0;
     return segment;
 }
-
-// The generator driven as the mixer drives it, without the lane's effects chain.
-struct CDirectRender {
-    CMixerTestSession session;
-    CEffectsChain chain;
-    std::string error;
-    std::vector<float> raw; // the synthesizer's frames before the shared processing
-
-    std::vector<float> run(CSegment& segment, unsigned frames, std::uint32_t performanceSeed = 1) {
-        chain.prepare(kRate);
-        session.brainwaves.start(0, kRate, frames);
-        session.bilateral.start(0, kRate, frames);
-        CSoundMusic sound;
-        CSound::Binding binding;
-        binding.sampleRate = kRate;
-        binding.sessionLength = frames / kRate;
-        binding.segment = &segment;
-        binding.effects = &chain;
-        binding.segmentEndFrame = frames;
-        binding.segmentFrames = frames;
-        binding.brainwaves = &session.brainwaves;
-        binding.bilateral = &session.bilateral;
-        binding.masterCurve = &session.masterCurve;
-        sound.bind(binding);
-        seedRandomWith(performanceSeed);
-        std::vector<float> out;
-        if (!sound.init()) {
-            error = sound.getErrorText();
-            return out;
-        }
-        out.reserve(2 * frames);
-        raw.clear();
-        for (unsigned i = 0; i < frames; ++i) {
-            float frame[2] = {0.0f, 0.0f};
-            if (!sound.renderFrame(frame, kMixerBlockFrames)) {
-                error = sound.getErrorText();
-                break;
-            }
-            raw.push_back(frame[0]);
-            raw.push_back(frame[1]);
-            sound.processFrame(frame);
-            sound.advance();
-            out.push_back(frame[0]);
-            out.push_back(frame[1]);
-        }
-        sound.terminate();
-        return out;
-    }
-};
 
 struct CLevel {
     double rms = 0.0;
@@ -99,7 +50,7 @@ CLevel levelOf(const std::vector<float>& frames, std::size_t fromFrame, std::siz
 TEST(SoundMusic, ThePieceSoundsThroughTheGenerator) {
     SoundfontFolder folder("generator", kTestFont);
     auto segment = newMusic(3);
-    CDirectRender render;
+    CMusicRun render;
     const std::vector<float> frames = render.run(*segment, 6 * kRate);
     ASSERT_EQ(frames.size(), 2u * 6 * kRate) << render.error;
     for (int second = 1; second < 6; ++second) {
@@ -122,7 +73,7 @@ TEST(SoundMusic, FadesAndVolumeShapeTheSynthesizersOutput) {
     segment->fadeOutSeconds = 1.0;
     segment->fadeInCurve = 1;
     segment->fadeOutCurve = 1;
-    CDirectRender render;
+    CMusicRun render;
     const unsigned frames = 6 * kRate;
     const std::vector<float> faded = render.run(*segment, frames);
     ASSERT_EQ(faded.size(), 2u * frames) << render.error;
@@ -146,7 +97,7 @@ TEST(SoundMusic, FadesAndVolumeShapeTheSynthesizersOutput) {
 TEST(SoundMusic, AMissingSoundfontFailsTheStart) {
     SoundfontFolder folder("no-font", "");
     auto segment = newMusic(7);
-    CDirectRender render;
+    CMusicRun render;
     EXPECT_TRUE(render.run(*segment, kRate).empty());
     EXPECT_EQ(render.error.rfind("The music could not be started.\n", 0), 0u) << render.error;
     EXPECT_GT(render.error.size(), std::string("The music could not be started.\n").size());
