@@ -171,11 +171,27 @@ void CSound::processSpan(float* out, unsigned count) {
     const double leftShare = s < 0.5 ? 1.0 : 2.0 * (1.0 - s);
     const double rightShare = s > 0.5 ? 1.0 : 2.0 * s;
     const FrameCount position = position_;
-    for (unsigned i = 0; i < count; ++i) {
+    // Between the fades the gain stays; the fades are taken frame by frame.
+    const auto steadyFrom = static_cast<double>(std::ceil(fadeInFrames_));
+    const double steadyTo = static_cast<double>(segmentFrames_) - fadeOutFrames_;
+    for (unsigned i = 0; i < count;) {
+        const auto p = static_cast<double>(position + i);
+        if (p >= steadyFrom && p <= steadyTo) {
+            const auto run =
+                static_cast<unsigned>(std::min<double>(count - i, std::floor(steadyTo - p) + 1.0));
+            float* frame = out + 2 * i;
+            for (unsigned j = 0; j < run; ++j) {
+                frame[2 * j] = static_cast<float>(frame[2 * j] * level * leftShare);
+                frame[2 * j + 1] = static_cast<float>(frame[2 * j + 1] * level * rightShare);
+            }
+            i += run;
+            continue;
+        }
         const double gain = level * getFadeGainAt(position + i);
         float* frame = out + 2 * i;
         frame[0] = static_cast<float>(frame[0] * gain * leftShare);
         frame[1] = static_cast<float>(frame[1] * gain * rightShare);
+        ++i;
     }
     if (count > 0) {
         effectsPosition_ = position + count - 1;

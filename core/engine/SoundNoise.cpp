@@ -177,13 +177,20 @@ bool CSoundNoise::renderFrames(float* out, unsigned count, unsigned blockFrames)
     }
     // Nothing is read per frame: the two loops are mixed with one weight.
     const double s = noise->smoothness.evaluate(0.0) / 100.0;
-    for (unsigned i = 0; i < count; ++i) {
-        float colour[2];
-        float smooth[2];
-        colour_.readFrame(colour);
-        smooth_.readFrame(smooth);
-        out[2 * i] = static_cast<float>(colour[0] * (1.0 - s) + smooth[0] * s);
-        out[2 * i + 1] = static_cast<float>(colour[1] * (1.0 - s) + smooth[1] * s);
+    for (unsigned i = 0; i < count;) {
+        // Up to where one of the loops wraps, both read straight on.
+        const std::size_t run = std::min({static_cast<std::size_t>(count - i),
+                                          colour_.clip->frames() - colour_.position,
+                                          smooth_.clip->frames() - smooth_.position});
+        const float* colour = colour_.clip->frame(colour_.position);
+        const float* smooth = smooth_.clip->frame(smooth_.position);
+        float* frame = out + 2 * i;
+        for (std::size_t j = 0; j < 2 * run; ++j) {
+            frame[j] = static_cast<float>(colour[j] * (1.0 - s) + smooth[j] * s);
+        }
+        colour_.advance(run);
+        smooth_.advance(run);
+        i += static_cast<unsigned>(run);
     }
     filterTime_ = segmentTimeAt(position_ + count - 1);
     return true;

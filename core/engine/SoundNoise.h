@@ -48,6 +48,12 @@ private:
             }
             return true;
         }
+        void advance(std::size_t frames) {
+            position += frames;
+            if (position == clip->frames()) {
+                position = 0;
+            }
+        }
         void close();
     };
 

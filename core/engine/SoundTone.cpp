@@ -16,6 +16,40 @@ constexpr double kLowestPartialHz = 1.0;
 constexpr double kReanchorFrames = 65536.0;
 // A run of rotations this short costs more to set up than frame by frame.
 constexpr unsigned kShortestRun = 8;
+
+// Each partial 0.9 times as loud as the one below, and the sums of the first n weights.
+struct PartialWeights {
+    double weight[CSoundTone::kMaxPartials + 1] = {};
+    double total[CSoundTone::kMaxPartials + 1] = {};
+    constexpr PartialWeights() {
+        double w = 1.0;
+        for (int k = 0; k < CSoundTone::kMaxPartials; ++k) {
+            weight[k] = w;
+            total[k + 1] = total[k] + w;
+            w *= 0.9;
+        }
+    }
+};
+constexpr PartialWeights kWeights;
+
+// The weighted mean of the partials' values. Two running sums halve the chain of
+// dependent additions; every path of the tone sums the same way.
+double mixPartials(const double* values, int count) {
+    if (count == 0) {
+        return 0.0;
+    }
+    double even = 0.0;
+    double odd = 0.0;
+    int k = 0;
+    for (; k + 1 < count; k += 2) {
+        even += kWeights.weight[k] * values[k];
+        odd += kWeights.weight[k + 1] * values[k + 1];
+    }
+    if (k < count) {
+        even += kWeights.weight[k] * values[k];
+    }
+    return (even + odd) / kWeights.total[count];
+}
 } // namespace
 
 CSoundTone::~CSoundTone() {
@@ -102,19 +136,16 @@ inline double CSoundTone::partialValue(Partial& partial, double frequency, doubl
 
 double CSoundTone::partialSum(Bank& bank, double carrier, int partials) {
     const double position = position_;
-    double sum = 0.0;
-    double weights = 0.0;
-    double weight = 1.0;
+    double values[kMaxPartials];
+    int count = 0;
     for (int k = 1; k <= partials; ++k) {
         const double frequency = k * carrier;
         if (frequency > highestPartial_) {
             break;
         }
-        sum += weight * partialValue(bank[k - 1], frequency, position);
-        weights += weight;
-        weight *= 0.9;
+        values[count++] = partialValue(bank[k - 1], frequency, position);
     }
-    return weights > 0.0 ? sum / weights : 0.0;
+    return mixPartials(values, count);
 }
 
 bool CSoundTone::renderFrame(float frame[2], unsigned) {
@@ -162,27 +193,19 @@ void CSoundTone::rotate(Bank& bank, int partials, float* out, unsigned frames) {
     double im[kMaxPartials];
     double stepRe[kMaxPartials];
     double stepIm[kMaxPartials];
-    double weight[kMaxPartials];
-    double weights = 0.0;
-    double w = 1.0;
     for (int k = 0; k < partials; ++k) {
         re[k] = bank[k].re;
         im[k] = bank[k].im;
         stepRe[k] = bank[k].stepRe;
         stepIm[k] = bank[k].stepIm;
-        weight[k] = w;
-        weights += w;
-        w *= 0.9;
     }
     for (unsigned i = 0; i < frames; ++i) {
-        double sum = 0.0;
         for (int k = 0; k < partials; ++k) {
             const double r = re[k] * stepRe[k] - im[k] * stepIm[k];
             im[k] = re[k] * stepIm[k] + im[k] * stepRe[k];
             re[k] = r;
-            sum += weight[k] * im[k];
         }
-        out[2 * i] = static_cast<float>(weights > 0.0 ? sum / weights : 0.0);
+        out[2 * i] = static_cast<float>(mixPartials(im, partials));
     }
     const double last = static_cast<double>(position_ + frames - 1);
     for (int k = 0; k < partials; ++k) {
@@ -209,14 +232,14 @@ bool CSoundTone::renderFrames(float* out, unsigned count, unsigned blockFrames) 
         if (!steady || i == count || !(earliestBoundary_ > next) || std::isinf(earliestBoundary_)) {
             continue;
         }
-        const int left = soundingPartials(left_, leftCarrier_);
-        const int right = soundingPartials(right_, rightCarrier_);
-        if (left < 0 || right < 0) {
-            continue;
-        }
         const auto run =
             static_cast<unsigned>(std::min<double>(count - i, std::ceil(earliestBoundary_) - next));
         if (run < kShortestRun) {
+            continue;
+        }
+        const int left = soundingPartials(left_, leftCarrier_);
+        const int right = soundingPartials(right_, rightCarrier_);
+        if (left < 0 || right < 0) {
             continue;
         }
         rotate(left_, left, out + 2 * i, run);
