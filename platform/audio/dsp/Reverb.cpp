@@ -163,7 +163,6 @@ void Reverb::updateDamping() {
 void Reverb::process(float* stereo, int frames) {
     ScopedNoDenormals noDenormals;
     started_ = true;
-    std::array<float, kLines> delayed{};
     for (int start = 0; start < frames; start += kCoefficientUpdateFrames) {
         const int count = std::min(kCoefficientUpdateFrames, frames - start);
         if (!(log2Time_.settled() && highFreqRatio_.settled())) {
@@ -185,6 +184,7 @@ void Reverb::process(float* stereo, int frames) {
                         diffuse(diffusers_[2], diffuserLengths_[2], frame[2 * i + 1] * gain));
             float outLeft = 0.0f;
             float outRight = 0.0f;
+            std::array<float, kLines> delayed;
             for (int l = 0; l < kLines; ++l) {
                 delayed[l] = ring_[((write_ - lengths_[l]) & ringMask_) * kLines + l];
                 outLeft += kLeftOut[l] * delayed[l];
