@@ -11,9 +11,9 @@ namespace {
 // Below this a partial has no period worth waiting for: it stays silent and looks again
 // on the next frame, so a carrier that the beat pushes through 0 Hz never holds it.
 constexpr double kLowestPartialHz = 1.0;
-// A phasor turning at one frequency is set from its phase again after this many frames
-// (rounding moves it by about 1e-16 per frame).
-constexpr double kReanchorFrames = 65536.0;
+// Phasors are set from their phases at the frames that are multiples of this (rounding
+// moves a turning phasor by about 1e-16 per frame).
+constexpr FrameCount kReanchorFrames = 65536;
 // A run of rotations this short costs more to set up than frame by frame.
 constexpr unsigned kShortestRun = 8;
 
@@ -103,7 +103,7 @@ void CSoundTone::startPeriod(Partial& partial, double frequency, double position
         partial.stepIm = std::sin(step);
     }
     // At the same frequency the phasor simply turns on into the new period.
-    if (!sameStep || position - partial.anchoredAt > kReanchorFrames) {
+    if (!sameStep) {
         partial.phasorPosition = kNoPhasor;
     }
 }
@@ -119,7 +119,7 @@ inline double CSoundTone::partialValue(Partial& partial, double frequency, doubl
     if (partial.silent) {
         return 0.0;
     }
-    if (partial.phasorPosition + 1.0 == position) {
+    if (partial.phasorPosition + 1.0 == position && !reanchor_) {
         const double re = partial.re * partial.stepRe - partial.im * partial.stepIm;
         partial.im = partial.re * partial.stepIm + partial.im * partial.stepRe;
         partial.re = re;
@@ -128,7 +128,6 @@ inline double CSoundTone::partialValue(Partial& partial, double frequency, doubl
             2.0 * std::numbers::pi * (position - partial.periodStart) / partial.periodFrames;
         partial.re = std::cos(phase);
         partial.im = std::sin(phase);
-        partial.anchoredAt = position;
     }
     partial.phasorPosition = position;
     return partial.im;
@@ -169,6 +168,7 @@ bool CSoundTone::renderFrame(float frame[2], unsigned) {
     leftCarrier_ = leftCarrier;
     rightCarrier_ = rightCarrier;
     partials_ = partials;
+    reanchor_ = position_ % kReanchorFrames == 0;
     earliestBoundary_ = std::numeric_limits<double>::infinity();
     frame[0] = static_cast<float>(partialSum(left_, leftCarrier, partials));
     frame[1] = static_cast<float>(partialSum(right_, rightCarrier, partials));
@@ -177,15 +177,26 @@ bool CSoundTone::renderFrame(float frame[2], unsigned) {
     return true;
 }
 
-int CSoundTone::soundingPartials(const Bank& bank, double carrier) const {
+int CSoundTone::soundingPartials(const Bank& bank, double carrier, bool fixedFrequency) const {
     int count = 0;
     while (count < partials_ && (count + 1) * carrier <= highestPartial_) {
-        if (bank[count].silent) {
+        const Partial& partial = bank[count];
+        if (partial.silent || (fixedFrequency && partial.frequency != (count + 1) * carrier)) {
             return -1;
         }
         ++count;
     }
     return count;
+}
+
+void CSoundTone::catchUpPeriods(Bank& bank, int partials, double last) {
+    for (int k = 0; k < partials; ++k) {
+        Partial& partial = bank[k];
+        while (partial.nextBoundary <= last) {
+            partial.periodStart = partial.nextBoundary;
+            partial.nextBoundary += partial.periodFrames;
+        }
+    }
 }
 
 void CSoundTone::rotate(Bank& bank, int partials, float* out, unsigned frames) {
@@ -220,25 +231,36 @@ bool CSoundTone::renderFrames(float* out, unsigned count, unsigned blockFrames) 
     const FrameCount position = position_;
     const FrameCount sessionFrame = sessionFrame_;
     // With a constant carrier and a beat read only at period boundaries, nothing but the
-    // partials' phases moves until the next boundary.
+    // partials' phases moves until the next boundary; with a beat that never changes
+    // either, the boundaries change nothing and the phases turn on up to the next frame
+    // that sets them from the phase.
     const bool steady = tone->carrier.getMode() == TypePropertyMode::Value &&
                         !(brainwaveBlock_->toneBinaural && brainwaveBlock_->ownFrequency.load());
+    const bool beatUsed = brainwaveBlock_->toneBinaural && brainwaveBlock_->enabled.load() &&
+                          brainwaveBlock_->kind.load() == TypeBrainwave::BinauralBeat;
+    const bool fixed = steady && (!beatUsed || brainwaveBlock_->hasSteadyFrequency());
     unsigned i = 0;
     while (i < count) {
         renderFrame(out + 2 * i, blockFrames);
         advance();
         ++i;
-        const double next = static_cast<double>(position_);
-        if (!steady || i == count || !(earliestBoundary_ > next) || std::isinf(earliestBoundary_)) {
+        if (!steady || i == count) {
             continue;
         }
-        const auto run =
-            static_cast<unsigned>(std::min<double>(count - i, std::ceil(earliestBoundary_) - next));
+        const double next = static_cast<double>(position_);
+        double frames = 0.0;
+        if (fixed) {
+            frames = static_cast<double>((kReanchorFrames - position_ % kReanchorFrames) %
+                                         kReanchorFrames);
+        } else if (earliestBoundary_ > next && !std::isinf(earliestBoundary_)) {
+            frames = std::ceil(earliestBoundary_) - next;
+        }
+        const auto run = static_cast<unsigned>(std::min<double>(count - i, frames));
         if (run < kShortestRun) {
             continue;
         }
-        const int left = soundingPartials(left_, leftCarrier_);
-        const int right = soundingPartials(right_, rightCarrier_);
+        const int left = soundingPartials(left_, leftCarrier_, fixed);
+        const int right = soundingPartials(right_, rightCarrier_, fixed);
         if (left < 0 || right < 0) {
             continue;
         }
@@ -247,6 +269,11 @@ bool CSoundTone::renderFrames(float* out, unsigned count, unsigned blockFrames) 
         position_ += run;
         sessionFrame_ += run;
         i += run;
+        if (fixed) {
+            const auto last = static_cast<double>(position_ - 1);
+            catchUpPeriods(left_, left, last);
+            catchUpPeriods(right_, right, last);
+        }
     }
     position_ = position;
     sessionFrame_ = sessionFrame;

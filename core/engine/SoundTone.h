@@ -25,7 +25,8 @@ private:
     static constexpr double kNoPhasor = -2.0;
     // A partial changes frequency only where its period ends, so carrier and beat changes
     // never break the waveform. The sine comes from a rotating phasor, set from the phase
-    // when the frequency changes and often enough that rounding never builds up.
+    // when the frequency changes and at every kReanchorFrames-th frame, so that rounding
+    // never builds up.
     struct Partial {
         double frequency = 0.0;
         double periodStart = 0.0;
@@ -36,8 +37,6 @@ private:
         double stepRe = 1.0;
         double stepIm = 0.0;
         double phasorPosition = kNoPhasor;
-        // Where the phasor was last set from the phase itself.
-        double anchoredAt = 0.0;
         bool silent = true;
     };
     using Bank = std::array<Partial, kMaxPartials>;
@@ -45,7 +44,11 @@ private:
     double partialSum(Bank& bank, double carrier, int partials);
     double partialValue(Partial& partial, double frequency, double position);
     void startPeriod(Partial& partial, double frequency, double position);
-    int soundingPartials(const Bank& bank, double carrier) const;
+    // The partials below the limit, or -1 when one is silent (or, with fixedFrequency, not
+    // on the frequency the carrier gives it).
+    int soundingPartials(const Bank& bank, double carrier, bool fixedFrequency) const;
+    // Moves the periods on to the frame last as starting them at the same frequency does.
+    static void catchUpPeriods(Bank& bank, int partials, double last);
     // The frames before the next period boundary: every partial only turns on.
     void rotate(Bank& bank, int partials, float* out, unsigned frames);
 
@@ -62,4 +65,6 @@ private:
     double leftCarrier_ = 0.0;
     double rightCarrier_ = 0.0;
     int partials_ = 1;
+    // The frame being rendered sets the phasors from the phases.
+    bool reanchor_ = false;
 };

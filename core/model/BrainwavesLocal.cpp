@@ -107,6 +107,12 @@ double CBrainwavesLocal::getFrequencyAt(FrameCount frame) {
     return std::max(stepper_->getFrequencyAt(frame), kMinimumFrequency);
 }
 
+bool CBrainwavesLocal::hasSteadyFrequency() const {
+    if (ownFrequency.load() || !stepper_)
+        return frequency.getMode() == TypePropertyMode::Value;
+    return stepper_->isSteady();
+}
+
 void CBrainwavesLocal::skip(FrameCount frames) {
     if (!enabled.load())
         return;

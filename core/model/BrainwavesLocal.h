@@ -46,6 +46,8 @@ public:
     void skip(FrameCount frames);
     // The beat frequency at a session frame of the segment.
     double getFrequencyAt(FrameCount frame);
+    // getFrequencyAt gives one value for every frame.
+    bool hasSteadyFrequency() const;
 
     CRelaxed<bool> enabled = false;
     CRelaxed<int> kind = TypeBrainwave::BinauralBeat;

@@ -130,6 +130,12 @@ void CGraph::setSmooth(bool smooth) {
     rebuildLocked();
 }
 
+bool CGraph::isFlat() const {
+    std::lock_guard guard(lock_);
+    return std::all_of(points_.begin(), points_.end(),
+                       [&](const CDPoint& point) { return point.y == points_.front().y; });
+}
+
 bool CGraph::isSmooth() const {
     std::lock_guard guard(lock_);
     return smooth_ != 0;

@@ -34,6 +34,8 @@ public:
     int getSmoothedCount() const;
     void setSmooth(bool smooth);
     bool isSmooth() const;
+    // Every point at one level: the curve is the same at every time.
+    bool isFlat() const;
     void copyFrom(const CGraph& other);
     void rebuild();
     virtual void Serialize(CArchive& ar);

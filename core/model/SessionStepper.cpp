@@ -5,6 +5,10 @@
 
 #include "core/model/Graph.h"
 
+bool CSessionStepper::isSteady() const {
+    return !graph_ || graph_->isFlat();
+}
+
 double CSessionStepper::curveLevel(double t) const {
     return graph_ ? graph_->evaluate(t) : 0.0;
 }

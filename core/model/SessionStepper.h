@@ -17,6 +17,8 @@ public:
 
     void setGraph(const CGraph* graph) { graph_ = graph; }
     const CGraph* getGraph() const { return graph_; }
+    // The session curve gives one value for the whole session.
+    bool isSteady() const;
     void start(FrameCount position, int sampleRate, FrameCount totalFrames);
     // Back to the block's first frame: the whole state at that frame comes back, not only
     // the position, when the block was already rendered from there.

@@ -25,10 +25,11 @@ void slope(CGraph& graph, double from, double to) {
     graph.movePoint(graph.getPointCount() - 1, 1.0, to);
 }
 
-template <typename Sound> void prepareCurves(SoundRun<Sound>& run) {
-    // The session beat and rate move, so boundaries keep changing the periods.
-    slope(run.brainwaveCurve, 0.02, 0.09);
-    slope(run.bilateralCurve, 0.05, 0.2);
+// The session beat and rate move, so boundaries keep changing the periods; or they stay,
+// so boundaries change nothing.
+template <typename Sound> void prepareCurves(SoundRun<Sound>& run, bool moving) {
+    slope(run.brainwaveCurve, 0.02, moving ? 0.09 : 0.02);
+    slope(run.bilateralCurve, 0.05, moving ? 0.2 : 0.05);
 }
 
 // The way the mixer rendered before spans: one frame at a time, the steppers stepped after
@@ -60,15 +61,15 @@ template <typename Sound> std::vector<float> inSpans(SoundRun<Sound>& run, unsig
 
 template <typename Sound, typename Segment>
 void expectSpansMatchFrames(int type, const std::function<void(Segment&)>& configure,
-                            unsigned position = 0) {
+                            unsigned position = 0, bool movingCurves = true) {
     auto reference = makeSegment<Segment>(type);
     auto spanned = makeSegment<Segment>(type);
     configure(*reference);
     configure(*spanned);
     SoundRun<Sound> one(kRate);
     SoundRun<Sound> two(kRate);
-    prepareCurves(one);
-    prepareCurves(two);
+    prepareCurves(one, movingCurves);
+    prepareCurves(two, movingCurves);
     ASSERT_TRUE(one.start(*reference, kSegmentFrames, position));
     ASSERT_TRUE(two.start(*spanned, kSegmentFrames, position));
     const unsigned frames = kSegmentFrames - position;
@@ -98,6 +99,7 @@ TEST(SoundSpanTest, ToneInSpansMatchesFrameByFrame) {
         const char* name;
         std::function<void(CSegmentTone&)> configure;
         unsigned position;
+        bool movingCurves = true;
     };
     const Case cases[] = {
         {"binaural on the moving session beat",
@@ -106,6 +108,13 @@ TEST(SoundSpanTest, ToneInSpansMatchesFrameByFrame) {
              tone.brainwaves.enabled = true;
          },
          0},
+        {"binaural on a steady session beat, ten overtones",
+         [](CSegmentTone& tone) {
+             tone.carrier.setValue(210.0);
+             tone.overtones.setValue(10.0);
+             tone.brainwaves.enabled = true;
+         },
+         5, false},
         {"ten overtones, own beat on a curve, late start",
          [](CSegmentTone& tone) {
              tone.carrier.setValue(180.0);
@@ -151,7 +160,7 @@ TEST(SoundSpanTest, ToneInSpansMatchesFrameByFrame) {
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         expectSpansMatchFrames<CSoundTone, CSegmentTone>(TypeTrack::Tone, test.configure,
-                                                         test.position);
+                                                         test.position, test.movingCurves);
     }
 }
 
