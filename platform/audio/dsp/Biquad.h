@@ -26,7 +26,8 @@ BiquadCoefficients highPassCoefficients(double sampleRate, double cutoffHz, doub
 class BiquadState {
 public:
     double process(const BiquadCoefficients& c, double x) {
-        const double y = c.b0 * x + c.b1 * x1_ + c.b2 * x2_ - c.a1 * y1_ - c.a2 * y2_;
+        // The last output comes in last: the recursion waits for one multiply and one add.
+        const double y = (c.b0 * x + c.b1 * x1_ + c.b2 * x2_ - c.a2 * y2_) - c.a1 * y1_;
         x2_ = x1_;
         x1_ = x;
         y2_ = y1_;
