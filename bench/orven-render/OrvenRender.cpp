@@ -7,13 +7,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include "ReferenceSessions.h"
 #include "core/engine/AudioMixer.h"
 #include "core/engine/EngineMessage.h"
 #include "core/engine/FileEncoder.h"
 #include "core/model/OrvenDoc.h"
+#include "platform/audio/AudioDevices.h"
 
 namespace {
 
@@ -39,8 +43,7 @@ int resave(COrvenDoc& doc, const char* out, const char* in) {
     return doc.OnSaveDocument(out) ? 0 : 1;
 }
 
-int render(COrvenDoc& doc, const std::string& out, unsigned rate) {
-    std::string renderError;
+CMixerStartParams startParams(COrvenDoc& doc, unsigned rate, std::string& renderError) {
     CMixerStartParams params;
     params.tracks = &doc.tracks;
     params.sampleRate = rate;
@@ -50,6 +53,49 @@ int render(COrvenDoc& doc, const std::string& out, unsigned rate) {
     params.bilateral = &doc.bilateralStepper;
     params.masterCurve = &doc.masterCurve;
     params.errorWindow = [&](std::unique_ptr<std::string> text) { renderError = *text; };
+    return params;
+}
+
+double processSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Plays through the default output for the given time and prints the processor time the
+// process used, as a share of one core.
+int play(COrvenDoc& doc, double seconds) {
+    std::string renderError;
+    const CMixerStartParams params = startParams(doc, 44100, renderError);
+    if (!platform::audio::initOutput(-1, 44100)) {
+        std::fprintf(stderr, "the default playback device could not be opened\n");
+        return 1;
+    }
+    CAudioMixer mixer;
+    const double before = processSeconds();
+    const auto began = std::chrono::steady_clock::now();
+    if (!mixer.startPlayback(params))
+        return 1;
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    const double position = mixer.getPlaybackPosition();
+    mixer.stopPlayback();
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    const double used = processSeconds() - before;
+    platform::audio::freeOutput();
+    if (mixer.hasError()) {
+        std::fprintf(stderr, "%s: %s\n", kAudioMixerCaption, renderError.c_str());
+        return 1;
+    }
+    std::printf("played %.2f s in %.2f s, processor %.3f s: %.2f %% of one core\n", position, wall,
+                used, 100.0 * used / wall);
+    return 0;
+}
+
+int render(COrvenDoc& doc, const std::string& out, unsigned rate) {
+    std::string renderError;
+    const CMixerStartParams params = startParams(doc, rate, renderError);
 
     CFileEncoder encoder;
     if (!encoder.start(out, 2, kExportFormatWav, 0, 3, rate, false, true))
@@ -106,6 +152,20 @@ int main(int argc, char** argv) {
 
     if (std::strcmp(argv[1], "--resave") == 0)
         return argc == 4 ? resave(doc, argv[2], argv[3]) : usage(argv[0]);
+    if (std::strcmp(argv[1], "--play") == 0) {
+        const double seconds = argc >= 4 ? std::strtod(argv[2], nullptr) : 0.0;
+        if (seconds <= 0.0 || seconds > 3600.0)
+            return usage(argv[0]);
+        if (argc == 5 && std::strcmp(argv[3], "--reference") == 0) {
+            if (!buildReferenceSession(argv[4], doc)) {
+                std::fprintf(stderr, "unknown reference session: %s\n", argv[4]);
+                return 1;
+            }
+        } else if (argc != 4 || !doc.OnOpenDocument(argv[3])) {
+            return argc == 4 ? 1 : usage(argv[0]);
+        }
+        return play(doc, seconds);
+    }
 
     const bool reference = std::strcmp(argv[1], "--reference") == 0;
     const int first = reference ? 2 : 1;
