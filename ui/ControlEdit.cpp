@@ -250,25 +250,3 @@ void CUiControlEdit::OnPaint() {
     drawn.left = offset;
     dc.DrawText(m_edited, &drawn, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
 }
-
-void CUiControlEdit::OnMouseMove(UINT flags, CPoint point) {
-    if (!m_tracking)
-        m_tracking = startHoverTracking(this, true);
-    CWnd::OnMouseMove(flags, point);
-}
-
-void CUiControlEdit::OnMouseHover(UINT, CPoint) {
-    m_hover = true;
-    Invalidate(FALSE);
-}
-
-void CUiControlEdit::OnMouseLeave() {
-    m_tracking = 0;
-    m_hover = false;
-    Invalidate(FALSE);
-}
-
-void CUiControlEdit::OnEnable(BOOL enable) {
-    m_enabled = enable != FALSE;
-    Invalidate(FALSE);
-}

@@ -2,12 +2,13 @@
 
 #include "platform/window/Dc.h"
 #include "platform/window/Wnd.h"
+#include "ui/HoverWnd.h"
 
 #include <string>
 
 // A single-line entry field for texts and numbers. The window text holds the committed value;
 // the edited text is what shows. Editing ends with UWM_VALUE_COMMITTED to the parent.
-class CUiControlEdit : public CWnd {
+class CUiControlEdit : public CUiHoverWnd {
 public:
     CUiControlEdit();
     void setText(const std::string& text);
@@ -31,10 +32,6 @@ protected:
     void OnTimer(UINT_PTR id) override;
     void OnKillFocus(CWnd* newWnd) override;
     void OnChar(UINT ch, UINT repeat, UINT flags) override;
-    void OnMouseMove(UINT flags, CPoint point) override;
-    void OnMouseHover(UINT flags, CPoint point) override;
-    void OnMouseLeave() override;
-    void OnEnable(BOOL enable) override;
 
 private:
     bool handleKey(UINT key);
@@ -55,8 +52,5 @@ private:
     bool m_caretVisible = false;
     bool m_editing = false;
     bool m_selectAll = false;
-    bool m_enabled = true;
-    bool m_hover = false;
-    int m_tracking = 0;
     char16_t m_highSurrogate = 0;
 };

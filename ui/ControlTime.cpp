@@ -184,25 +184,3 @@ void CUiControlTime::OnPaint() {
     dc.SetTextColor(text.toColorRef());
     dc.DrawText(m_shown, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }
-
-void CUiControlTime::OnMouseMove(UINT flags, CPoint point) {
-    if (!m_tracking)
-        m_tracking = startHoverTracking(this, true);
-    CWnd::OnMouseMove(flags, point);
-}
-
-void CUiControlTime::OnMouseHover(UINT, CPoint) {
-    m_hover = true;
-    Invalidate(FALSE);
-}
-
-void CUiControlTime::OnMouseLeave() {
-    m_tracking = 0;
-    m_hover = false;
-    Invalidate(FALSE);
-}
-
-void CUiControlTime::OnEnable(BOOL enable) {
-    m_enabled = enable != FALSE;
-    Invalidate(FALSE);
-}

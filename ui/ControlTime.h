@@ -2,11 +2,12 @@
 
 #include "platform/window/Dc.h"
 #include "platform/window/Wnd.h"
+#include "ui/HoverWnd.h"
 
 #include <string>
 
 // A time of day or a duration as hh:mm:ss, edited digit by digit in place.
-class CUiControlTime : public CWnd {
+class CUiControlTime : public CUiHoverWnd {
 public:
     CUiControlTime();
     // Only a valid "hh:mm:ss" (hours to 23, minutes and seconds to 59) is taken.
@@ -28,10 +29,6 @@ protected:
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnTimer(UINT_PTR id) override;
     void OnKillFocus(CWnd* newWnd) override;
-    void OnMouseMove(UINT flags, CPoint point) override;
-    void OnMouseHover(UINT flags, CPoint point) override;
-    void OnMouseLeave() override;
-    void OnEnable(BOOL enable) override;
 
 private:
     void handleKey(UINT key);
@@ -46,7 +43,4 @@ private:
     int m_caret = 0;
     bool m_caretVisible = false;
     bool m_editing = false;
-    bool m_enabled = true;
-    bool m_hover = false;
-    int m_tracking = 0;
 };

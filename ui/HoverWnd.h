@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/window/Wnd.h"
+
+// A control window that repaints when the mouse comes onto it or leaves it and when it is
+// enabled or disabled; the painting reads m_hover and m_enabled.
+class CUiHoverWnd : public CWnd {
+protected:
+    void OnMouseMove(UINT flags, CPoint point) override;
+    void OnMouseHover(UINT flags, CPoint point) override;
+    void OnMouseLeave() override;
+    void OnEnable(BOOL enable) override;
+
+    bool m_enabled = true;
+    bool m_hover = false;
+
+private:
+    int m_tracking = 0;
+};
