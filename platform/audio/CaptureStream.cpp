@@ -43,11 +43,7 @@ public:
     ~PulseSource() {
         if (stream_ == nullptr)
             return;
-        PulseClient::Lock lock(*client_);
-        pa_stream_set_read_callback(stream_, nullptr, nullptr);
-        pa_stream_set_state_callback(stream_, nullptr, nullptr);
-        pa_stream_disconnect(stream_);
-        pa_stream_unref(stream_);
+        client_->releaseStream(stream_);
     }
 
     bool connect(const std::string& source, unsigned rate) {
@@ -65,14 +61,7 @@ public:
         if (pa_stream_connect_record(stream_, source.empty() ? nullptr : source.c_str(), &attr,
                                      PA_STREAM_ADJUST_LATENCY) < 0)
             return false;
-        for (;;) {
-            pa_stream_state_t state = pa_stream_get_state(stream_);
-            if (state == PA_STREAM_READY)
-                return true;
-            if (!PA_STREAM_IS_GOOD(state))
-                return false;
-            pa_threaded_mainloop_wait(client_->loop());
-        }
+        return client_->waitUntilReady(stream_);
     }
 
 private:

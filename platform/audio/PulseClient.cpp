@@ -141,4 +141,24 @@ bool PulseClient::defaultDevices(std::string& sink, std::string& source) {
     return true;
 }
 
+bool PulseClient::waitUntilReady(pa_stream* stream) {
+    for (;;) {
+        const pa_stream_state_t state = pa_stream_get_state(stream);
+        if (state == PA_STREAM_READY)
+            return true;
+        if (!PA_STREAM_IS_GOOD(state))
+            return false;
+        pa_threaded_mainloop_wait(loop_);
+    }
+}
+
+void PulseClient::releaseStream(pa_stream* stream) {
+    Lock lock(*this);
+    pa_stream_set_read_callback(stream, nullptr, nullptr);
+    pa_stream_set_write_callback(stream, nullptr, nullptr);
+    pa_stream_set_state_callback(stream, nullptr, nullptr);
+    pa_stream_disconnect(stream);
+    pa_stream_unref(stream);
+}
+
 } // namespace platform::audio::detail

@@ -50,6 +50,10 @@ public:
 
     // Waits (lock held) until the operation ends; false when the connection broke.
     bool waitFor(pa_operation* operation);
+    // Waits (lock held) until a connecting stream is ready; false when it failed.
+    bool waitUntilReady(pa_stream* stream);
+    // Takes the lock, drops the stream's callbacks, disconnects and frees it.
+    void releaseStream(pa_stream* stream);
 
 private:
     PulseClient() = default;

@@ -34,11 +34,7 @@ public:
     ~PulseSink() override {
         if (stream_ == nullptr)
             return;
-        PulseClient::Lock lock(*client_);
-        pa_stream_set_write_callback(stream_, nullptr, nullptr);
-        pa_stream_set_state_callback(stream_, nullptr, nullptr);
-        pa_stream_disconnect(stream_);
-        pa_stream_unref(stream_);
+        client_->releaseStream(stream_);
     }
 
     bool connect(const std::string& device, unsigned latencyMs) {
@@ -63,14 +59,7 @@ public:
         if (pa_stream_connect_playback(stream_, device.empty() ? nullptr : device.c_str(), &attr,
                                        flags, nullptr, nullptr) < 0)
             return false;
-        for (;;) {
-            pa_stream_state_t state = pa_stream_get_state(stream_);
-            if (state == PA_STREAM_READY)
-                return true;
-            if (!PA_STREAM_IS_GOOD(state))
-                return false;
-            pa_threaded_mainloop_wait(client_->loop());
-        }
+        return client_->waitUntilReady(stream_);
     }
 
     bool start() override { return cork(false); }

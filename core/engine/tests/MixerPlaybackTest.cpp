@@ -4,6 +4,7 @@
 #include "core/engine/EngineMessage.h"
 #include "platform/audio/AudioDevices.h"
 #include "platform/audio/AudioError.h"
+#include "platform/audio/tests/SignalTools.h"
 
 #include <gtest/gtest.h>
 
@@ -99,7 +100,18 @@ TEST(MixerPlaybackTest, PlaysOnTheSoundServersNullSink) {
     if (!haveTestServer()) {
         GTEST_SKIP() << "needs the private sound server of ./test.sh";
     }
-    ASSERT_TRUE(audio::initOutput(-1, 44100));
+    // A sink of its own: the default one carries other tests' sound into their monitors.
+    testing_audio::PrivateSink sink("mixer");
+    ASSERT_TRUE(sink.loaded());
+    int output = -1;
+    audio::DeviceInfo device;
+    for (int i = 1; audio::getOutputDeviceInfo(i, device); ++i) {
+        if (device.id == sink.name()) {
+            output = i;
+        }
+    }
+    ASSERT_GT(output, 0);
+    ASSERT_TRUE(audio::initOutput(output, 44100));
     audio::OutputInfo info;
     ASSERT_TRUE(audio::getOutputInfo(info));
     ASSERT_FALSE(info.isNull);
