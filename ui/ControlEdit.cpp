@@ -216,16 +216,7 @@ void CUiControlEdit::cancel() {
 
 void CUiControlEdit::OnPaint() {
     CPaintDC dc(this);
-    CColor face = kUiEditFace, border = kUiFrameGrey, text = kUiTextColor;
-    if (m_enabled && (m_hover || m_editing)) {
-        lightenColor(face);
-        lightenColor(border);
-        text = kUiControlAccent;
-    } else if (!m_enabled) {
-        darkenColor(face);
-        darkenColor(border);
-        darkenColor(text);
-    }
+    auto [face, border, text] = fieldColors(m_editing);
     CRect client(clientRectOf(this));
     drawBox(&dc, client, border, CColorPair(face), 1, 0, 1.0);
     CRect textRect = client;

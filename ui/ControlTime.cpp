@@ -157,16 +157,7 @@ void CUiControlTime::cancel() {
 
 void CUiControlTime::OnPaint() {
     CPaintDC dc(this);
-    CColor face = kUiEditFace, border = kUiFrameGrey, text = kUiTextColor;
-    if (m_enabled && (m_hover || m_editing)) {
-        lightenColor(face);
-        lightenColor(border);
-        text = kUiControlAccent;
-    } else if (!m_enabled) {
-        darkenColor(face);
-        darkenColor(border);
-        darkenColor(text);
-    }
+    auto [face, border, text] = fieldColors(m_editing);
     CRect client(clientRectOf(this));
     drawBox(&dc, client, border, CColorPair(face), 1, 0, 1.0);
     dc.SelectObject(&m_font);

@@ -1,6 +1,7 @@
 #include "ui/HoverWnd.h"
 
 #include "ui/ControlInput.h"
+#include "ui/Theme.h"
 
 void CUiHoverWnd::OnMouseMove(UINT flags, CPoint point) {
     if (!m_tracking)
@@ -22,4 +23,18 @@ void CUiHoverWnd::OnMouseLeave() {
 void CUiHoverWnd::OnEnable(BOOL enable) {
     m_enabled = enable != FALSE;
     Invalidate(FALSE);
+}
+
+CUiHoverWnd::FieldColors CUiHoverWnd::fieldColors(bool editing) const {
+    FieldColors colors{kUiEditFace, kUiFrameGrey, kUiTextColor};
+    if (m_enabled && (m_hover || editing)) {
+        lightenColor(colors.face);
+        lightenColor(colors.border);
+        colors.text = kUiControlAccent;
+    } else if (!m_enabled) {
+        darkenColor(colors.face);
+        darkenColor(colors.border);
+        darkenColor(colors.text);
+    }
+    return colors;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/base/Colors.h"
 #include "platform/window/Wnd.h"
 
 // A control window that repaints when the mouse comes onto it or leaves it and when it is
@@ -10,6 +11,14 @@ protected:
     void OnMouseHover(UINT flags, CPoint point) override;
     void OnMouseLeave() override;
     void OnEnable(BOOL enable) override;
+
+    // An entry field's colours: lit while hovered or edited, dimmed when disabled.
+    struct FieldColors {
+        CColor face;
+        CColor border;
+        CColor text;
+    };
+    FieldColors fieldColors(bool editing) const;
 
     bool m_enabled = true;
     bool m_hover = false;
