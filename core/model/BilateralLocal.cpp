@@ -64,13 +64,6 @@ void CBilateralLocal::start(const CBilateralGlobal* stepper, FrameCount position
     ownCycle_.nextBoundary = position;
 }
 
-double CBilateralLocal::segmentTime() const {
-    if (segmentEndFrame_ <= segmentStartFrame_)
-        return 0.0;
-    return (static_cast<double>(position_) - segmentStartFrame_) /
-           (static_cast<double>(segmentEndFrame_) - segmentStartFrame_);
-}
-
 const CModulationCycle& CBilateralLocal::currentCycle() {
     if (ownRate.load() || !stepper_) {
         double perMinute = std::max(rate.evaluate(segmentTime()), 1.0);

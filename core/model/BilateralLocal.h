@@ -31,7 +31,9 @@ public:
     CSmartProperty rate;
 
 private:
-    double segmentTime() const;
+    double segmentTime() const {
+        return segmentFraction(position_, segmentStartFrame_, segmentEndFrame_);
+    }
     const CModulationCycle& currentCycle();
 
     const CBilateralGlobal* stepper_ = nullptr;

@@ -60,10 +60,7 @@ public:
 private:
     double segmentTime() const { return segmentTimeAt(position_); }
     double segmentTimeAt(FrameCount frame) const {
-        if (segmentEndFrame_ <= segmentStartFrame_)
-            return 0.0;
-        return (static_cast<double>(frame) - segmentStartFrame_) /
-               (static_cast<double>(segmentEndFrame_) - segmentStartFrame_);
+        return segmentFraction(frame, segmentStartFrame_, segmentEndFrame_);
     }
     double ownFrequencyAt(FrameCount frame);
     const CModulationCycle& currentCycle();

@@ -35,3 +35,11 @@ inline FrameCount nextFrameAtBoundary(double nextBoundary, FrameCount position, 
         return end;
     return static_cast<FrameCount>(boundary);
 }
+
+// Where frame stands in a segment from start to end, 0..1 (0 for an empty segment).
+inline double segmentFraction(FrameCount frame, FrameCount start, FrameCount end) {
+    if (end <= start)
+        return 0.0;
+    return (static_cast<double>(frame) - static_cast<double>(start)) /
+           (static_cast<double>(end) - static_cast<double>(start));
+}
