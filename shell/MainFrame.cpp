@@ -20,9 +20,9 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
 void CMainFrame::OnClose() {
     auto* view = dynamic_cast<COrvenView*>(GetActiveView());
     if (view && view->GetDocument()) {
-        view->stopAll();
+        view->transport().stopAll();
         CSessionDocument* document = view->GetDocument();
-        const bool proceed = view->confirmSaveModified();
+        const bool proceed = view->commands().confirmSaveModified();
         // The framework's own flag never asks a second time.
         document->SetModifiedFlag(FALSE);
         if (!proceed)

@@ -2,12 +2,18 @@
 
 #include "res/Resource.h"
 #include "res/StringTable.h"
+#include "shell/OrvenView.h"
 
 std::string makeFrameTitle(const std::string& documentTitle) {
     return documentTitle + " - " + getTemplateField(loadResourceString(IDR_MAINFRAME), 0);
 }
 
 BOOL CSessionDocument::OnNewDocument() {
+    // The reset replaces the tracks the mixer reads.
+    for (CView* view : views()) {
+        if (auto* orvenView = dynamic_cast<COrvenView*>(view))
+            orvenView->stopForStructuralEdit();
+    }
     if (!CDocument::OnNewDocument() || !session.OnNewDocument())
         return FALSE;
     SetTitle(session.getTitle());

@@ -61,32 +61,37 @@ public:
     // What stored classes consult while a file is read: version, length, sample rate.
     CArchiveContext getArchiveContext() const;
 
-    int version = -1;
-    std::string notes;
+    // Stored in the session file.
     int length = 0;
     CTracks tracks;
-    CBrainwavesGlobal brainwaveStepper;
-    CBilateralGlobal bilateralStepper;
     CGraph brainwaveCurve;
     CGraph bilateralCurve;
     CGraph masterCurve;
-    CPresetStore presets;
+    std::string notes;
     std::string videoPath;
 
-    bool showPlayhead = false;
+    // The file's version while it is read; the program's once saved or new.
+    int version = -1;
+    // Run state of the session curves while a mixer plays them.
+    CBrainwavesGlobal brainwaveStepper;
+    CBilateralGlobal bilateralStepper;
+    // Stored in files of their own and in the settings.
+    CPresetStore presets;
+    CAudioOptions audioOptions;
+
+    // View state that the view and the panes share; never stored.
     bool isPlaying = false;
     bool isPaused = false;
+    double pausePosition = 0.0; // fractions of the session length
     double cursorPosition = 0.0;
-    double pausePosition = 0.0;
     double hoverPosition = -1.0;
-    double zoom = 1.0;
     double viewStart = 0.0;
     double viewEnd = 1.0;
+    double zoom = 1.0;
+    bool showPlayhead = false;
     int headerWidth = 0;
     int rightMargin = 0;
     int rowHeight = 0;
-
-    CAudioOptions audioOptions;
     bool startupDone = false;
 
 private:

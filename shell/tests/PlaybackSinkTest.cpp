@@ -1,7 +1,7 @@
 #include "Studio.h"
 
 #include "platform/audio/CaptureStream.h"
-#include "shell/UserMessages.h"
+#include "ui/UiMessages.h"
 
 #include <gtest/gtest.h>
 

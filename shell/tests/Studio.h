@@ -64,7 +64,7 @@ struct Studio {
     }
     ~Studio() {
         if (view && view->m_hWnd)
-            view->stopAll();
+            view->transport().stopAll();
         docTemplate.reset();
         AfxSetMainWnd(nullptr);
         platform::window::deliverPosted();

@@ -2,7 +2,7 @@
 
 #include "online/UsageLog.h"
 #include "shell/UpdateCheck.h"
-#include "shell/UserMessages.h"
+#include "ui/UiMessages.h"
 
 #include <gtest/gtest.h>
 

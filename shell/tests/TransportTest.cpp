@@ -1,0 +1,288 @@
+// The transport on its own: the document, a real mixer on the null output and a display
+// that records what it is asked. No window and no test host.
+#include "shell/Transport.h"
+
+#include "core/engine/AudioMixer.h"
+#include "core/model/OrvenDoc.h"
+#include "core/model/SegmentTone.h"
+#include "core/model/Segments.h"
+#include "core/model/TrackTypes.h"
+#include "platform/audio/AudioDevices.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace audio = platform::audio;
+
+namespace {
+
+struct RecordingDisplay : CTransportDisplay {
+    struct Warning {
+        std::string title, text, details;
+    };
+    bool timerRunning = false;
+    int repaints = 0;
+    int timePaneRepaints = 0;
+    std::vector<Warning> warnings;
+    std::vector<std::string> posted;
+
+    void startRefreshTimer() override { timerRunning = true; }
+    void stopRefreshTimer() override { timerRunning = false; }
+    void repaint() override { ++repaints; }
+    void repaintTimePanes() override { ++timePaneRepaints; }
+    void showWarning(const std::string& title, const std::string& text,
+                     const std::string& details) override {
+        warnings.push_back({title, text, details});
+    }
+    MixerErrorPoster mixerErrorPoster() override {
+        return [this](std::unique_ptr<std::string> text) { posted.push_back(*text); };
+    }
+};
+
+bool waitUntil(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+class TransportTest : public ::testing::Test {
+protected:
+    void SetUp() override { useOutput(audio::NullPacing::RealTime); }
+    void TearDown() override {
+        transport.stopAll();
+        audio::freeOutput();
+    }
+
+    static void useOutput(audio::NullPacing pacing) {
+        audio::freeOutput();
+        audio::setNullPacing(pacing);
+        audio::initOutput(0, 44100);
+    }
+
+    // A session of `length` seconds with one tone from start to end seconds.
+    void addTone(double startSeconds, double endSeconds, int length = 1200) {
+        doc.length = length;
+        if (doc.tracks.getCount() == 0)
+            doc.tracks.createDefaultTracks();
+        for (int i = 0; i < doc.tracks.getCount(); ++i) {
+            if (doc.tracks.getTrack(i).type != TypeTrack::Tone)
+                continue;
+            std::unique_ptr<CSegment> made = CSegments::createSegment(TypeTrack::Tone);
+            auto& tone = static_cast<CSegmentTone&>(*made);
+            tone.start = startSeconds / length;
+            tone.end = endSeconds / length;
+            tone.overtones.setValue(0);
+            doc.tracks.getTrack(i).segments.insertSegment(std::move(made));
+            return;
+        }
+    }
+
+    double load = 0.0;
+    COrvenDoc doc;
+    CAudioMixer mixer;
+    RecordingDisplay display;
+    CTransport transport{doc, mixer, display, {[this] { return load; }, [] { return 7u; }}};
+};
+
+} // namespace
+
+TEST_F(TransportTest, PlayOnASessionWithoutSegmentsWarnsAndStartsNothing) {
+    doc.length = 1200;
+    doc.tracks.createDefaultTracks();
+    transport.play();
+    ASSERT_EQ(display.warnings.size(), 1u);
+    EXPECT_EQ(display.warnings[0].title, "Session");
+    EXPECT_EQ(display.warnings[0].text, "The session is empty.");
+    EXPECT_EQ(display.warnings[0].details, "Please add segments to this session.");
+    EXPECT_FALSE(doc.isPlaying);
+    EXPECT_FALSE(mixer.isRunning());
+    EXPECT_FALSE(display.timerRunning);
+}
+
+TEST_F(TransportTest, PauseThenPlayResumesAtThePauseNotTheMovedCursorAndStopForgetsIt) {
+    addTone(0, 1200);
+    doc.cursorPosition = 0.25;
+    transport.play();
+    ASSERT_TRUE(doc.isPlaying);
+    EXPECT_TRUE(display.timerRunning);
+    EXPECT_GE(mixer.getPlaybackPosition(), 300.0);
+    ASSERT_TRUE(waitUntil([&] { return mixer.getPlaybackPosition() > 300.2; }));
+
+    transport.pause();
+    EXPECT_FALSE(doc.isPlaying);
+    EXPECT_TRUE(doc.isPaused);
+    EXPECT_FALSE(mixer.isRunning());
+    EXPECT_FALSE(display.timerRunning);
+    const double paused = doc.pausePosition;
+    EXPECT_GT(paused * 1200, 300.2);
+
+    doc.cursorPosition = 0.9;
+    transport.play();
+    EXPECT_FALSE(doc.isPaused);
+    EXPECT_GE(mixer.getPlaybackPosition(), paused * 1200 - 1e-6);
+    EXPECT_LT(mixer.getPlaybackPosition(), 0.9 * 1200);
+
+    transport.stop();
+    EXPECT_FALSE(doc.isPaused);
+    transport.play();
+    EXPECT_GE(mixer.getPlaybackPosition(), 0.9 * 1200 - 1e-6);
+}
+
+TEST_F(TransportTest, RefreshStopsAtTheSessionEndOutsideTheWindowAndAtFullLoad) {
+    struct Case {
+        const char* name;
+        double load;
+        double viewEnd;
+        int toneSeconds; // the session ends with the tone
+        bool stops;
+        bool overload;
+    };
+    const Case cases[] = {
+        {"playing on", 0.0, 1.0, 1200, false, false},
+        {"just below full load", 0.999, 1.0, 1200, false, false},
+        {"full load", 1.0, 1.0, 1200, true, true},
+        {"above full load", 1.7, 1.0, 1200, true, true},
+        {"play head past the window", 0.0, 0.1, 1200, true, false},
+        {"end of the session", 0.0, 1.0, 1, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        COrvenDoc session;
+        CAudioMixer run;
+        RecordingDisplay shown;
+        double now = c.load;
+        CTransport player(session, run, shown, {[&now] { return now; }, {}});
+        session.length = 1200;
+        session.tracks.createDefaultTracks();
+        std::unique_ptr<CSegment> tone = CSegments::createSegment(TypeTrack::Tone);
+        tone->start = 0.0;
+        tone->end = c.toneSeconds / 1200.0;
+        for (int i = 0; i < session.tracks.getCount(); ++i) {
+            if (session.tracks.getTrack(i).type == TypeTrack::Tone) {
+                session.tracks.getTrack(i).segments.insertSegment(std::move(tone));
+                break;
+            }
+        }
+        session.viewEnd = c.viewEnd;
+        session.cursorPosition = c.viewEnd < 1.0 ? c.viewEnd + 0.05 : 0.0;
+        useOutput(c.toneSeconds == 1 ? audio::NullPacing::Unpaced : audio::NullPacing::RealTime);
+        player.play();
+        ASSERT_TRUE(session.isPlaying);
+        if (c.toneSeconds == 1) {
+            ASSERT_TRUE(waitUntil([&] { return !run.isRunning(); }));
+        }
+        player.refresh();
+        EXPECT_EQ(session.isPlaying, !c.stops);
+        EXPECT_EQ(run.isRunning(), !c.stops);
+        EXPECT_EQ(shown.timerRunning, !c.stops);
+        EXPECT_EQ(shown.timePaneRepaints, c.stops ? 0 : 1);
+        ASSERT_EQ(shown.warnings.size(), c.overload ? 1u : 0u);
+        if (c.overload) {
+            EXPECT_EQ(shown.warnings[0].title, "Playback Overload");
+            EXPECT_EQ(shown.warnings[0].text, "Playback load 100%.");
+            EXPECT_EQ(shown.warnings[0].details,
+                      "The session is too complex for your computer to play it in "
+                      "real-time.\n\nFor better playback performance, please select a lower "
+                      "quality setting (sample rate) in the Options window from the top "
+                      "toolbar.");
+        }
+        player.stopAll();
+    }
+}
+
+TEST_F(TransportTest, StepsAndRewindKeepTheCursorInsideTheSession) {
+    struct Case {
+        double cursor;
+        int step; // 0: rewind
+        double viewStart;
+        double expected;
+    };
+    const Case cases[] = {
+        {0.0, -1, 0.0, 0.0},
+        {1.0, 1, 0.0, 1.0},
+        {0.5, 1, 0.0, 0.5 + 1.0 / 1200},
+        {0.5, -1, 0.0, 0.5 - 1.0 / 1200},
+        {0.5 / 1200, -1, 0.0, 0.0},
+        {0.7, 0, 0.0, 0.0},
+        // Rewind in a zoomed window lands on its start.
+        {0.7, 0, 0.4, 0.4},
+    };
+    doc.length = 1200;
+    for (const Case& c : cases) {
+        doc.cursorPosition = c.cursor;
+        doc.viewStart = c.viewStart;
+        doc.isPaused = true;
+        if (c.step == 0)
+            transport.rewind();
+        else
+            transport.step(c.step);
+        EXPECT_NEAR(doc.cursorPosition, c.expected, 1e-12) << c.cursor << " " << c.step;
+        // Rewind forgets a pause; a step does not.
+        EXPECT_EQ(doc.isPaused, c.step != 0);
+    }
+}
+
+TEST_F(TransportTest, MixerErrorStopsPlaybackAndShowsItsTextUnderAudioMixer) {
+    addTone(0, 1200);
+    transport.play();
+    transport.pause();
+    transport.play();
+    ASSERT_TRUE(doc.isPlaying);
+    transport.mixerError(nullptr);
+    EXPECT_TRUE(doc.isPlaying);
+    EXPECT_TRUE(display.warnings.empty());
+
+    transport.mixerError(std::make_unique<std::string>("The tone failed."));
+    EXPECT_FALSE(doc.isPlaying);
+    EXPECT_FALSE(doc.isPaused);
+    EXPECT_FALSE(mixer.isRunning());
+    ASSERT_EQ(display.warnings.size(), 1u);
+    EXPECT_EQ(display.warnings[0].title, "Audio Mixer");
+    EXPECT_EQ(display.warnings[0].text, "The tone failed.");
+    EXPECT_EQ(display.warnings[0].details, "");
+}
+
+TEST_F(TransportTest, SessionClockReadsThePlayingPositionOrThePauseOrTheCursor) {
+    addTone(0, 1200);
+    doc.cursorPosition = 0.5;
+    std::uint64_t tick = 0, position = 0;
+    transport.getSessionClock(tick, position);
+    EXPECT_EQ(tick, 7u);
+    EXPECT_EQ(position, 600000u);
+
+    doc.isPaused = true;
+    doc.pausePosition = 0.25;
+    transport.getSessionClock(tick, position);
+    EXPECT_EQ(position, 300000u);
+
+    transport.play();
+    ASSERT_TRUE(doc.isPlaying);
+    transport.getSessionClock(tick, position);
+    EXPECT_GE(position, 300000u);
+    EXPECT_LT(position, 360000u);
+}
+
+TEST_F(TransportTest, StructuralEditsStopARunningPlaybackAndKeepAPause) {
+    addTone(0, 1200);
+    transport.play();
+    ASSERT_TRUE(mixer.isRunning());
+    transport.stopForStructuralEdit();
+    EXPECT_FALSE(doc.isPlaying);
+    EXPECT_FALSE(mixer.isRunning());
+    EXPECT_FALSE(display.timerRunning);
+
+    transport.play();
+    transport.pause();
+    const double paused = doc.pausePosition;
+    transport.stopForStructuralEdit();
+    EXPECT_TRUE(doc.isPaused);
+    EXPECT_EQ(doc.pausePosition, paused);
+}
