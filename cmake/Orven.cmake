@@ -4,12 +4,10 @@ function(orven_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
 endfunction()
 
-# orven_library(<name> [USES_DISPLAY] [DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...])
-# One static library from the folder's *.cpp; tests/*.cpp become <name>_tests.
-# USES_DISPLAY: its tests put windows on the shared X server, so they run one at a time
-# with the other tests that do.
+# orven_library(<name> [DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...])
+# One static library from the folder's *.cpp, with its tests (orven_tests).
 function(orven_library name)
-  cmake_parse_arguments(ARG "USES_DISPLAY" "" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(sources)
     add_library(${name} STATIC ${sources})
@@ -22,36 +20,37 @@ function(orven_library name)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${ARG_DEPS} ${ARG_PRIVATE_DEPS})
   endif()
-  set(display_flag)
-  if(ARG_USES_DISPLAY)
-    set(display_flag USES_DISPLAY)
-  endif()
-  orven_tests(${name} ${display_flag} DEPS ${name} ${ARG_TEST_DEPS})
+  orven_tests(${name} DEPS ${name} ${ARG_TEST_DEPS})
 endfunction()
 
-# orven_tests(<name> DEPS ...): tests/*.cpp of the current folder as <name>_tests.
+# orven_tests(<name> DEPS ...): tests/*.cpp of the current folder as <name>_tests, run in
+# parallel; tests/display/*.cpp, which put windows on the shared X server, as
+# <name>_display_tests, run one at a time with the other tests that do.
 function(orven_tests name)
-  cmake_parse_arguments(ARG "USES_DISPLAY" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   if(NOT BUILD_TESTING)
     return()
   endif()
-  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  orven_test_executable(${name}_tests tests DEPS ${ARG_DEPS})
+  orven_test_executable(${name}_display_tests tests/display DEPS ${ARG_DEPS}
+                        PROPERTIES RESOURCE_LOCK x-display)
+endfunction()
+
+function(orven_test_executable target folder)
+  cmake_parse_arguments(ARG "" "" "DEPS;PROPERTIES" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
   if(NOT tests)
     return()
   endif()
-  add_executable(${name}_tests ${tests})
-  target_link_libraries(${name}_tests PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock)
-  target_compile_definitions(${name}_tests PRIVATE
-    ORVEN_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ORVEN_TEST_TMP="${CMAKE_BINARY_DIR}/test-tmp")
-  orven_warnings(${name}_tests)
-  set(lock)
-  if(ARG_USES_DISPLAY)
-    set(lock RESOURCE_LOCK x-display)
-  endif()
-  gtest_discover_tests(${name}_tests
+  add_executable(${target} ${tests})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} orven_testsupport GTest::gtest_main
+                                          GTest::gmock)
+  target_compile_definitions(${target} PRIVATE ORVEN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  orven_warnings(${target})
+  gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "ORVEN_DATA_DIR=${ORVEN_STAGE_DIR}" ${lock})
+    PROPERTIES ENVIRONMENT "ORVEN_DATA_DIR=${ORVEN_STAGE_DIR}" ${ARG_PROPERTIES})
 endfunction()
 
 # orven_program(<name> SOURCES ... DEPS ...): an installed executable.

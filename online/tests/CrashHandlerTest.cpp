@@ -1,5 +1,6 @@
-#include "online/tests/TestFolder.h"
-#include "platform/crash/tests/MinidumpReader.h"
+#include "testsupport/Programs.h"
+#include "testsupport/ScratchFolder.h"
+#include "testsupport/crash/MinidumpReader.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -35,18 +37,6 @@ struct HelperRun {
     int status = 0;
     std::string output;
 };
-
-std::string commandOutput(const std::string& command) {
-    std::string output;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-            output.append(buffer, n);
-        ::pclose(pipe);
-    }
-    return output;
-}
 
 bool isDumpName(const std::string& name) {
     const std::string prefix = "CrashReport_", suffix = ".dmp";
@@ -80,7 +70,7 @@ long numberAfter(const std::string& text, const std::string& key, int base = 10)
 class CrashHandlerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = freshTestFolder("crash");
+        folder_ = testsupport::freshFolder("crash");
         program_ = folder_ / "program";
         fs::create_directories(program_);
         // The helper runs from a folder of its own, where the sender is looked for.
@@ -209,8 +199,9 @@ TEST_F(CrashHandlerTest, EachKindOfCrashLeavesAReportThatNamesTheCrashingThread)
 
         // A standard debugger opens it and unwinds into the crashing function.
         const std::string debugger =
-            commandOutput("lldb --no-lldbinit --batch -c '" + dumpPath.string() +
-                          "' -o 'thread list' -o 'bt' 2>/dev/null");
+            testsupport::runCommand("lldb --no-lldbinit --batch -c '" + dumpPath.string() +
+                                    "' -o 'thread list' -o 'bt' 2>/dev/null")
+                .output;
         EXPECT_NE(debugger.find("tid = " + std::to_string(tid)), std::string::npos) << debugger;
         EXPECT_NE(debugger.find(std::string("stop reason = signal ") +
                                 (c.signal == SIGSEGV ? "SIGSEGV" : "SIGABRT")),

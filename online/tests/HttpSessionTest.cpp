@@ -2,7 +2,7 @@
 #include "online/OnlineServices.h"
 
 #include "online/tests/LoopbackServer.h"
-#include "online/tests/TestFolder.h"
+#include "testsupport/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -22,7 +23,7 @@ class HttpSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(initOnlineServices());
-        folder_ = freshTestFolder("http");
+        folder_ = testsupport::freshFolder("http");
         server_ = std::make_unique<LoopbackServer>(folder_ / "records");
         ASSERT_NE(server_->port(), 0);
     }

@@ -1,10 +1,11 @@
 #include "online/SystemSummary.h"
 
-#include "online/tests/TestFolder.h"
 #include "platform/system/SystemInfo.h"
+#include "testsupport/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <optional>
 
@@ -21,7 +22,7 @@ std::string entries(const std::string& os, const std::string& role) {
 class SystemSummaryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = freshTestFolder("summary-root");
+        root_ = testsupport::freshFolder("summary-root");
         platform::system::setRootFolder(root_);
     }
     void TearDown() override {

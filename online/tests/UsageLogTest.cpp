@@ -4,13 +4,14 @@
 #include "online/OnlineServices.h"
 #include "online/WebService.h"
 #include "online/tests/LoopbackServer.h"
-#include "online/tests/TestFolder.h"
 #include "platform/settings/SettingsStore.h"
+#include "testsupport/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -36,7 +37,7 @@ class UsageLogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(initOnlineServices());
-        folder_ = freshTestFolder("usage");
+        folder_ = testsupport::freshFolder("usage");
         platform::settings::useSettingsFile(folder_ / "settings.conf");
         ::unsetenv(kServiceAddressVariable);
         log_ = (folder_ / "Orven.log").string();
@@ -238,7 +239,7 @@ TEST(UsageLogFormat, MinutesAndSeconds) {
 
 TEST(UsageLogFolders, TheLogLivesInTheOwnerOnlyProgramDataFolder) {
     // A fresh data folder of this process, before anything asks for it.
-    const auto data = freshTestFolder("usage-data");
+    const auto data = testsupport::freshFolder("usage-data");
     ::setenv("XDG_DATA_HOME", data.c_str(), 1);
     ASSERT_TRUE(initOnlineServices());
     {

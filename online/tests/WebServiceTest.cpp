@@ -1,11 +1,12 @@
 #include "online/WebService.h"
 
-#include "online/tests/TestFolder.h"
 #include "platform/settings/SettingsStore.h"
+#include "testsupport/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 TEST(WebService, AddressesAreHttpsOrLoopbackHttp) {
     struct Case {
@@ -38,7 +39,7 @@ TEST(WebService, AddressesAreHttpsOrLoopbackHttp) {
 }
 
 TEST(WebService, BaseFromSettingsWithEnvironmentOverride) {
-    const auto folder = freshTestFolder("service");
+    const auto folder = testsupport::freshFolder("service");
     platform::settings::useSettingsFile(folder / "settings.conf");
     ::unsetenv(kServiceAddressVariable);
 

@@ -1,9 +1,11 @@
 #include "Studio.h"
 
 #include "core/base/Registry.h"
+#include "testsupport/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 namespace fs = std::filesystem;
@@ -15,10 +17,7 @@ constexpr int kYes = 0, kNo = 1, kCancel = 2;
 
 // An empty sessions folder of this test process.
 fs::path sessionsFolder(const std::string& name) {
-    const fs::path folder =
-        fs::path(ORVEN_TEST_TMP) / ("sessions-" + std::to_string(::getpid())) / name;
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    const fs::path folder = testsupport::freshFolder("sessions/" + name);
     regWriteString(RegHive::CurrentUser, "FolderSessions", folder.string());
     return folder;
 }

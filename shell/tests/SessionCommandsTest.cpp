@@ -6,13 +6,13 @@
 #include "core/model/Segments.h"
 #include "core/model/TrackTypes.h"
 #include "platform/settings/SettingsStore.h"
+#include "testsupport/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -40,11 +40,8 @@ struct ScriptedUser : CSessionCommandsUi {
 };
 
 fs::path sessionsFolder(const std::string& name) {
-    const fs::path root = fs::path(ORVEN_TEST_TMP) / ("commands-" + std::to_string(::getpid()));
-    platform::settings::useSettingsFile(root / "settings.conf");
-    const fs::path folder = root / name;
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    platform::settings::useSettingsFile(testsupport::scratchFolder() / "settings.conf");
+    const fs::path folder = testsupport::freshFolder("sessions-" + name);
     regWriteString(RegHive::CurrentUser, "FolderSessions", folder.string());
     return folder;
 }

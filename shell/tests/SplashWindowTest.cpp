@@ -2,12 +2,15 @@
 
 #include "platform/testhost/TestHost.h"
 #include "platform/window/WindowSystem.h"
+#include "testsupport/ScopedVariable.h"
+#include "testsupport/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cairo.h>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -20,23 +23,17 @@ struct SplashFixture : ::testing::Test {
     platform::testhost::TestHost host;
     CWnd owner;
     fs::path folder;
-    std::string previous;
+    std::optional<testsupport::ScopedVariable> dataFolder;
 
     void SetUp() override {
-        folder = fs::path(ORVEN_TEST_TMP) / ("splash-" + std::to_string(::getpid()));
-        fs::remove_all(folder);
+        folder = testsupport::freshFolder("splash");
         fs::create_directories(folder / "UI");
-        if (const char* data = std::getenv("ORVEN_DATA_DIR"))
-            previous = data;
-        ::setenv("ORVEN_DATA_DIR", folder.c_str(), 1);
+        dataFolder.emplace("ORVEN_DATA_DIR", folder.string());
         owner.Create(nullptr, "owner", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 600), nullptr, 0);
     }
     void TearDown() override {
         owner.DestroyWindow();
-        if (previous.empty())
-            ::unsetenv("ORVEN_DATA_DIR");
-        else
-            ::setenv("ORVEN_DATA_DIR", previous.c_str(), 1);
+        dataFolder.reset();
     }
     void writePicture(int width, int height) {
         cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);

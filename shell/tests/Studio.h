@@ -11,6 +11,7 @@
 #include "shell/MainFrame.h"
 #include "shell/OrvenView.h"
 #include "shell/SessionDocument.h"
+#include "testsupport/ScratchFolder.h"
 #include "ui/UiDialogMessage.h"
 
 #include <chrono>
@@ -41,10 +42,7 @@ struct Studio {
     // A startupBox records the first message box of the start-up and answers it.
     explicit Studio(bool runStartup = true, CViewServices services = {},
                     Box* startupBox = nullptr) {
-        const auto folder =
-            std::filesystem::path(ORVEN_TEST_TMP) / ("shell-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-        platform::settings::useSettingsFile(folder / "settings.conf");
+        platform::settings::useSettingsFile(testsupport::scratchFolder("shell") / "settings.conf");
         docTemplate = std::make_unique<CSingleDocTemplate>(
             IDR_MAINFRAME, [] { return std::make_unique<CSessionDocument>(); },
             [] { return std::make_unique<CMainFrame>(); },

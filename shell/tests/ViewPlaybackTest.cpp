@@ -1,6 +1,8 @@
 #include "Studio.h"
 
 #include "core/engine/AudioMixer.h"
+#include "testsupport/ScopedVariable.h"
+#include "testsupport/ScratchFolder.h"
 #include "ui/UiMessages.h"
 
 #include <gtest/gtest.h>
@@ -277,12 +279,8 @@ TEST(MainFrameTest, MinimumTrackingSizeIsTheMinimumScreenSize) {
 
 TEST(ViewPlaybackTest, AGeneratorThatFailsWhilePlayingStopsPlaybackWithItsText) {
     // An installation without the noise clips.
-    const auto folder =
-        std::filesystem::path(ORVEN_TEST_TMP) / ("no-clips-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    const char* data = std::getenv("ORVEN_DATA_DIR");
-    const std::string previous = data ? data : "";
-    ::setenv("ORVEN_DATA_DIR", folder.c_str(), 1);
+    const testsupport::ScopedVariable data("ORVEN_DATA_DIR",
+                                           testsupport::scratchFolder("no-clips").string());
     {
         Studio studio;
         Studio::useNullOutput(audio::NullPacing::RealTime);
@@ -306,8 +304,4 @@ TEST(ViewPlaybackTest, AGeneratorThatFailsWhilePlayingStopsPlaybackWithItsText) 
         EXPECT_FALSE(doc.isPlaying);
         EXPECT_FALSE(studio.document->mixer.isRunning());
     }
-    if (previous.empty())
-        ::unsetenv("ORVEN_DATA_DIR");
-    else
-        ::setenv("ORVEN_DATA_DIR", previous.c_str(), 1);
 }

@@ -2,10 +2,12 @@
 
 #include "online/UsageLog.h"
 #include "shell/UpdateCheck.h"
+#include "testsupport/ScratchFolder.h"
 #include "ui/UiMessages.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -15,10 +17,7 @@ struct ViewUsageTest : ::testing::Test {
     std::unique_ptr<CUsageLog> log;
 
     void SetUp() override {
-        const auto folder =
-            std::filesystem::path(ORVEN_TEST_TMP) / ("usage-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-        logPath = folder / "Orven.log";
+        logPath = testsupport::scratchFolder("usage") / "Orven.log";
         std::filesystem::remove(logPath);
         CUsageLog::Options options;
         options.path = logPath.string();

@@ -1,5 +1,7 @@
 #include "ui/SvgIcon.h"
 
+#include "testsupport/ScopedVariable.h"
+#include "testsupport/ScratchFolder.h"
 #include "ui/tests/Pixels.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -22,15 +25,12 @@ class SvgIcons : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_root = fs::path(ORVEN_TEST_TMP) / ("svg-" + std::to_string(getpid())) / info->name();
-        fs::remove_all(m_root);
+        m_root = testsupport::freshFolder(std::string("svg/") + info->name());
         fs::create_directories(m_root / "UI");
-        const char* old = std::getenv("ORVEN_DATA_DIR");
-        m_oldDataDir = old ? old : "";
-        setenv("ORVEN_DATA_DIR", m_root.c_str(), 1);
+        m_dataFolder.emplace("ORVEN_DATA_DIR", m_root.string());
     }
     void TearDown() override {
-        setenv("ORVEN_DATA_DIR", m_oldDataDir.c_str(), 1);
+        m_dataFolder.reset();
         fs::remove_all(m_root);
     }
     std::string write(const std::string& relative, const std::string& text = kSquare) {
@@ -40,7 +40,7 @@ protected:
         return path.string();
     }
     fs::path m_root;
-    std::string m_oldDataDir;
+    std::optional<testsupport::ScopedVariable> m_dataFolder;
 };
 
 } // namespace

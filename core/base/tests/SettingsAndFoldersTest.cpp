@@ -1,5 +1,7 @@
 #include "core/base/Folders.h"
 #include "core/base/Registry.h"
+#include "testsupport/ScopedVariable.h"
+#include "testsupport/ScratchFolder.h"
 
 #include "platform/settings/SettingsStore.h"
 
@@ -16,9 +18,7 @@ namespace {
 class SettingsAndFolders : public ::testing::Test {
 protected:
     void SetUp() override {
-        const fs::path dir = fs::path(ORVEN_TEST_TMP) / ("registry-" + std::to_string(getpid()));
-        fs::create_directories(dir);
-        file_ = dir / "settings.conf";
+        file_ = testsupport::scratchFolder("registry") / "settings.conf";
         fs::remove(file_);
         platform::settings::useSettingsFile(file_);
     }
@@ -96,14 +96,12 @@ TEST_F(SettingsAndFolders, FoldersExistAndProgramDataIsPrivate) {
 }
 
 TEST_F(SettingsAndFolders, InstallPathHonoursTheOverride) {
-    const char* before = std::getenv("ORVEN_DATA_DIR");
-    const std::string saved = before ? before : "";
-    ::setenv("ORVEN_DATA_DIR", "/opt/orven-data", 1);
-    EXPECT_EQ(getInstallPath(), "/opt/orven-data");
-    EXPECT_EQ(getSoundfontsFolder(), "/opt/orven-data/Soundfonts");
-    ::unsetenv("ORVEN_DATA_DIR");
+    {
+        const testsupport::ScopedVariable data("ORVEN_DATA_DIR", "/opt/orven-data");
+        EXPECT_EQ(getInstallPath(), "/opt/orven-data");
+        EXPECT_EQ(getSoundfontsFolder(), "/opt/orven-data/Soundfonts");
+    }
     // Without it the staged tree beside the executable is used.
+    const testsupport::ScopedVariable none("ORVEN_DATA_DIR", std::nullopt);
     EXPECT_TRUE(getInstallPath().ends_with("/share/orven-studio")) << getInstallPath();
-    if (before)
-        ::setenv("ORVEN_DATA_DIR", saved.c_str(), 1);
 }

@@ -1,6 +1,7 @@
 #include "core/engine/AudioFileDurationProbe.h"
 
 #include "core/model/FileDurationProbe.h"
+#include "testsupport/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +24,7 @@ fs::path writeSilence(const fs::path& file, int rate, int frames) {
 } // namespace
 
 TEST(AudioFileDurationProbe, ModelMeasuresFilesThroughTheReader) {
-    const fs::path dir = fs::path(ORVEN_TEST_TMP) / ("probe-" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    const fs::path dir = testsupport::scratchFolder("probe");
     installAudioFileDurationProbe();
 
     struct Case {

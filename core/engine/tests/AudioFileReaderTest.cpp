@@ -1,9 +1,14 @@
 #include "core/engine/AudioFileReader.h"
-#include "platform/audio/tests/SignalTools.h"
+
+#include "testsupport/AudioFiles.h"
+#include "testsupport/Signal.h"
 
 #include <gtest/gtest.h>
 
-using namespace testing_audio;
+#include <cmath>
+#include <numbers>
+
+using namespace testsupport;
 
 namespace {
 
@@ -116,14 +121,14 @@ TEST(AudioFileReaderTest, DurationsAndTheirTexts) {
     EXPECT_EQ(CAudioFileReader::formatDuration(path), "00:00:01.250");
     EXPECT_EQ(CAudioFileReader::probeDuration(""), 0.0);
     EXPECT_EQ(CAudioFileReader::formatDuration(""), "");
-    EXPECT_EQ(CAudioFileReader::probeDuration(scratchFolder() + "/missing.ogg"), 0.0);
-    EXPECT_EQ(CAudioFileReader::formatDuration(scratchFolder() + "/missing.ogg"), "00:00:00.000");
+    EXPECT_EQ(CAudioFileReader::probeDuration(fixturePath("missing.ogg")), 0.0);
+    EXPECT_EQ(CAudioFileReader::formatDuration(fixturePath("missing.ogg")), "00:00:00.000");
 }
 
 TEST(AudioFileReaderTest, AFailedOpenReleasesTheFileOpenBefore) {
     CAudioFileReader reader;
     ASSERT_TRUE(reader.open(wavTone("first.wav", 44100, 2, 0.5), 44100, false, true));
-    EXPECT_FALSE(reader.open(scratchFolder() + "/missing.wav", 44100, false, true));
+    EXPECT_FALSE(reader.open(fixturePath("missing.wav"), 44100, false, true));
     EXPECT_FALSE(reader.isOpen());
     EXPECT_EQ(reader.getLength(), 0);
     float frame[2] = {1, 1};

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+
 namespace {
 
 // Tone level 0.15 x Volume 50 % x twice the master curve's 0.5, at 441 Hz after the lane's
@@ -13,10 +16,10 @@ const double kToneGain = 0.075 * signalcheck::laneHighPassGain(441.0);
 
 double amplitudeAt(const std::vector<float>& frames, double hz, double fromSeconds,
                    double toSeconds, int which = 0) {
-    return dsptest::toneAmplitude(channelOf(frames, which,
-                                            static_cast<std::size_t>(fromSeconds * 44100),
-                                            static_cast<std::size_t>(toSeconds * 44100)),
-                                  hz);
+    return testsupport::toneAmplitude(channelOf(frames, which,
+                                                static_cast<std::size_t>(fromSeconds * 44100),
+                                                static_cast<std::size_t>(toSeconds * 44100)),
+                                      hz);
 }
 
 } // namespace
@@ -55,9 +58,9 @@ TEST(AudioMixerTest, AfterTheLastSegmentTheMixerDeliversSilenceAndStops) {
     }
     EXPECT_EQ(mixer.pullBlock(block.data(), 1000), 0u);
     ASSERT_GE(frames.size(), 2u * 2 * 44100);
-    EXPECT_LT(dsptest::rms(channelOf(frames, 0, 0, 44100)), 1e-9);
+    EXPECT_LT(testsupport::rms(channelOf(frames, 0, 0, 44100)), 1e-9);
     EXPECT_NEAR(amplitudeAt(frames, 441.0, 1.0, 2.0), kToneGain, 1e-4);
-    EXPECT_LT(dsptest::rms(channelOf(frames, 0, 2 * 44100, frames.size() / 2)), 1e-9);
+    EXPECT_LT(testsupport::rms(channelOf(frames, 0, 2 * 44100, frames.size() / 2)), 1e-9);
 }
 
 TEST(AudioMixerTest, StartingInsideASegmentInitialisesItAtThatPosition) {
@@ -70,7 +73,7 @@ TEST(AudioMixerTest, StartingInsideASegmentInitialisesItAtThatPosition) {
     // The first frame rendered is 5 s into the segment, 5/8 into its fade-in.
     for (std::size_t p : {4410u, 8820u, 44100u}) {
         const double expected = kToneGain * (5.0 * 44100 + p) / (8.0 * 44100);
-        EXPECT_NEAR(signalcheck::amplitudeNear(frames, 0, p, 441.0), expected, 1e-5) << p;
+        EXPECT_NEAR(testsupport::amplitudeNear(frames, 0, p, 441.0), expected, 1e-5) << p;
     }
     EXPECT_EQ(frames.size() / 2 % kMixerBlockFrames, 0u);
     EXPECT_GE(frames.size() / 2, 5u * 44100);
@@ -108,11 +111,11 @@ TEST(AudioMixerTest, MutedTrackIsSilentAndUnmutingStartsItsSegmentThere) {
             mixer.updateLaneStates(session.tracks);
         }
     }
-    EXPECT_LT(dsptest::rms(channelOf(frames, 0, 0, 100000)), 1e-9);
+    EXPECT_LT(testsupport::rms(channelOf(frames, 0, 0, 100000)), 1e-9);
     // Its fade-in is where the session is, not at its start.
     for (std::size_t p : {104410u, 110000u, 150000u}) {
         const double expected = kToneGain * static_cast<double>(p) / (8.0 * 44100);
-        EXPECT_NEAR(signalcheck::amplitudeNear(frames, 0, p, 441.0), expected, 1e-5) << p;
+        EXPECT_NEAR(testsupport::amplitudeNear(frames, 0, p, 441.0), expected, 1e-5) << p;
     }
 }
 
@@ -147,7 +150,7 @@ TEST(AudioMixerTest, OutputDoesNotDependOnTheBlockSize) {
         EXPECT_LT(largest, 1e-5);
     }
     // No clicks: the largest step between frames stays that of the signal itself.
-    EXPECT_LT(dsptest::largestStep(reference, 0, 1, 9 * 44100), 0.05);
+    EXPECT_LT(testsupport::largestStep(reference, 0, 1, 9 * 44100), 0.05);
 }
 
 TEST(AudioMixerTest, LastPartialBlockOfASegmentGoesThroughItsEffects) {
@@ -157,10 +160,10 @@ TEST(AudioMixerTest, LastPartialBlockOfASegmentGoesThroughItsEffects) {
     // down by far more than 20 dB.
     session.addTone(track, 0.0, 1.3, 2000.0).effects.highFilter.setValue(100.0);
     const std::vector<float> frames = session.render();
-    const double whole = dsptest::rms(channelOf(frames, 0, 20000, 40000));
-    const double last = dsptest::rms(channelOf(frames, 0, 40000, 57330));
+    const double whole = testsupport::rms(channelOf(frames, 0, 20000, 40000));
+    const double last = testsupport::rms(channelOf(frames, 0, 40000, 57330));
     EXPECT_LT(whole, 0.1 * kToneGain / std::sqrt(2.0));
-    EXPECT_NEAR(dsptest::toDb(last / whole), 0.0, 1.0);
+    EXPECT_NEAR(testsupport::toDb(last / whole), 0.0, 1.0);
 }
 
 TEST(AudioMixerTest, OneFrameAndEmptySegmentsRenderWithoutFailure) {
@@ -216,11 +219,11 @@ TEST(AudioMixerTest, MasterCurveIsFollowedFrameByFrame) {
     for (std::size_t p = 4410; p < 10 * 44100 - 100; p += 250) {
         const double expected = kToneGain * 2.0 * static_cast<double>(p) / last;
         largestError = std::max(
-            largestError, std::abs(signalcheck::amplitudeNear(frames, 0, p, 441.0) - expected));
+            largestError, std::abs(testsupport::amplitudeNear(frames, 0, p, 441.0) - expected));
     }
     EXPECT_LT(largestError, 1e-5);
     // Stepped per block, the gain would jump by 0.0068 at every block boundary.
-    EXPECT_LT(dsptest::largestStep(frames, 0, 1, 10 * 44100),
+    EXPECT_LT(testsupport::largestStep(frames, 0, 1, 10 * 44100),
               2.0 * 0.15 * 2 * std::numbers::pi / 100);
 }
 
@@ -250,7 +253,7 @@ TEST(AudioMixerTest, TheEndOfADayLongSessionAtNinetySixKilohertzIsWhereItBelongs
     for (double seconds : {0.5, 5.0, 9.0}) {
         const auto frame = static_cast<std::size_t>(seconds * 96000);
         const double expected = gain * (1.0 - seconds / 10.0);
-        EXPECT_NEAR(signalcheck::amplitudeNear(frames, 0, frame, 480.0, 96000.0, 400), expected,
+        EXPECT_NEAR(testsupport::amplitudeNear(frames, 0, frame, 480.0, 96000.0, 400), expected,
                     2e-4)
             << seconds;
     }

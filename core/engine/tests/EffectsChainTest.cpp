@@ -1,14 +1,16 @@
 #include "core/engine/EffectsChain.h"
 
 #include "platform/audio/dsp/Biquad.h"
-#include "platform/audio/dsp/tests/SignalTools.h"
+#include "testsupport/Signal.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <complex>
 #include <functional>
+#include <numbers>
 
-using namespace dsptest;
+using namespace testsupport;
 
 namespace {
 
@@ -33,7 +35,7 @@ double chainGainDb(const ChainSetup& setup, double hz, int which = 0) {
     const int window = static_cast<int>(kRate * std::max(0.2, 40.0 / hz));
     Stereo s = sine(hz, 0.5, settle + window);
     runChain(chain, s);
-    return toDb(toneAmplitude(channel(s, which, settle), hz) / 0.5);
+    return toDb(toneAmplitude(stereoChannel(s, which, settle), hz) / 0.5);
 }
 
 double magnitudeDb(const platform::audio::dsp::BiquadCoefficients& c, double hz) {
@@ -56,7 +58,7 @@ std::vector<double> lowBand(Stereo s) {
             run(filter, s, 4096);
         }
     }
-    return channel(s, 0, static_cast<int>(0.05 * kRate));
+    return stereoChannel(s, 0, static_cast<int>(0.05 * kRate));
 }
 
 // The impulse response of a chain with every level 0 (only its 20 Hz high-pass).
@@ -77,7 +79,7 @@ TEST(EffectsChainTest, NeutralLevelsPassTheBlockEssentiallyUnchanged) {
     const Stereo dry = s;
     runChain(chain, s);
     for (int which = 0; which < 2; ++which) {
-        EXPECT_NEAR(toDb(rms(channel(s, which)) / rms(channel(dry, which))), 0.0, 0.02);
+        EXPECT_NEAR(toDb(rms(stereoChannel(s, which)) / rms(stereoChannel(dry, which))), 0.0, 0.02);
     }
     // Only the 20 Hz high-pass works at all levels 0.
     EXPECT_NEAR(chainGainDb([](CEffectsChain&) {}, 100.0), 0.0, 0.1);

@@ -1,16 +1,20 @@
 #include "core/engine/FileEncoder.h"
 #include "core/engine/AudioFileReader.h"
-#include "core/engine/tests/EngineTestSupport.h"
 #include "platform/audio/AudioError.h"
-#include "platform/audio/tests/SignalTools.h"
+#include "testsupport/AudioFiles.h"
+#include "testsupport/Signal.h"
+#include "testsupport/engine/CollectedMessages.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <sys/stat.h>
 
-using namespace testing_audio;
+using namespace testsupport;
 using testing::HasSubstr;
 
 namespace {
@@ -39,25 +43,19 @@ bool writeInBlocks(CFileEncoder& encoder, const std::vector<float>& frames, unsi
 
 bool leftoversBeside(const std::string& path) {
     std::string prefix = std::filesystem::path(path).filename().string() + ".part-";
-    for (const auto& entry : std::filesystem::directory_iterator(scratchFolder()))
+    for (const auto& entry : std::filesystem::directory_iterator(fixtureFolder()))
         if (entry.path().filename().string().rfind(prefix, 0) == 0)
             return true;
     return false;
 }
 
-std::string codecOf(const std::string& path) {
-    return programOutput("ffprobe -v error -select_streams a:0 -show_entries stream=codec_name "
-                         "-of csv=p=0 '" +
-                         path + "'");
-}
-
 TEST(FileEncoderTest, CompressedFormatsRefuseRatesAbove48000WithTheirMessage) {
     CCollectedMessages messages;
     CFileEncoder encoder;
-    std::string path = scratchFolder() + "/high.mp3";
+    std::string path = fixturePath("high.mp3");
     EXPECT_FALSE(encoder.start(path, 2, kExportFormatMp3, 3, 0, 96000, false, true));
-    EXPECT_FALSE(encoder.start(scratchFolder() + "/high.ogg", 2, kExportFormatOgg, 3, 0, 96000,
-                               false, true));
+    EXPECT_FALSE(
+        encoder.start(fixturePath("high.ogg"), 2, kExportFormatOgg, 3, 0, 96000, false, true));
     auto shown = messages.all();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].caption, "File Encoder");
@@ -79,15 +77,17 @@ TEST(FileEncoderTest, WavFromFloatFramesUsesTheSampleTypeAtAnyRate) {
     CCollectedMessages messages;
     for (const WavCase& c : cases) {
         SCOPED_TRACE(c.codec);
-        std::string path = scratchFolder() + "/type" + std::to_string(c.sampleType) + ".wav";
+        std::string path = fixturePath("type") + std::to_string(c.sampleType) + ".wav";
         CFileEncoder encoder;
         ASSERT_TRUE(encoder.start(path, 2, kExportFormatWav, 3, c.sampleType, 96000, false, true));
         auto frames = toneFrames(96000, 2, 0.5);
         ASSERT_TRUE(writeInBlocks(encoder, frames, 2));
         EXPECT_FALSE(std::filesystem::exists(path)) << "the file appears when complete";
         ASSERT_TRUE(encoder.stop());
-        EXPECT_EQ(codecOf(path), c.codec);
-        EXPECT_EQ(probeStream(path), "96000,2");
+        const ProbedStream probed = probeStream(path);
+        EXPECT_EQ(probed.codec, c.codec);
+        EXPECT_EQ(probed.rate, 96000u);
+        EXPECT_EQ(probed.channels, 2u);
         CAudioFileReader reader;
         ASSERT_TRUE(reader.open(path, 96000, false, true));
         EXPECT_EQ(reader.getLength(), 48000);
@@ -97,7 +97,7 @@ TEST(FileEncoderTest, WavFromFloatFramesUsesTheSampleTypeAtAnyRate) {
 }
 
 TEST(FileEncoderTest, Rf64IsWrittenOnRequestAndSixteenBitFramesPassUnchanged) {
-    std::string path = scratchFolder() + "/large.wav";
+    std::string path = fixturePath("large.wav");
     CFileEncoder encoder;
     ASSERT_TRUE(encoder.start(path, 2, kExportFormatWav, 0, 0, 44100, true, false));
     std::vector<std::int16_t> frames = {1000, -1000, 32767, -32768};
@@ -140,7 +140,7 @@ class CompressedEncodingTest : public testing::TestWithParam<CompressedCase> {};
 TEST_P(CompressedEncodingTest, TheFileHasTheRateChannelsDurationAndTone) {
     const CompressedCase c = GetParam();
     CCollectedMessages messages;
-    std::string path = scratchFolder() + "/piped-" + std::to_string(c.rate) + "-" +
+    std::string path = fixturePath("piped-") + std::to_string(c.rate) + "-" +
                        std::to_string(c.channels) +
                        (c.format == kExportFormatMp3 ? ".mp3" : ".ogg");
     CFileEncoder encoder;
@@ -149,9 +149,11 @@ TEST_P(CompressedEncodingTest, TheFileHasTheRateChannelsDurationAndTone) {
     ASSERT_TRUE(writeInBlocks(encoder, toneFrames(c.rate, c.channels, 2.0), c.channels));
     ASSERT_TRUE(encoder.stop()) << encoder.getLastError();
     EXPECT_TRUE(messages.all().empty());
-    EXPECT_EQ(probeStream(path), std::to_string(c.rate) + "," + std::to_string(c.channels));
-    EXPECT_NEAR(probeDurationSeconds(path), 2.0, 0.1);
-    EXPECT_EQ(codecOf(path), c.format == kExportFormatMp3 ? "mp3" : "vorbis");
+    const ProbedStream probed = probeStream(path);
+    EXPECT_EQ(probed.rate, c.rate);
+    EXPECT_EQ(probed.channels, c.channels);
+    EXPECT_NEAR(probed.seconds, 2.0, 0.1);
+    EXPECT_EQ(probed.codec, c.format == kExportFormatMp3 ? "mp3" : "vorbis");
     CAudioFileReader reader;
     ASSERT_TRUE(reader.open(path, c.rate, false, true));
     EXPECT_NEAR(reader.getLength(), 2 * c.rate, c.rate / 100);
@@ -176,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Encoders, CompressedEncodingTest,
 TEST(FileEncoderTest, AnOggBitrateTheEncoderRefusesIsReportedBeforeStarting) {
     CCollectedMessages messages;
     CFileEncoder encoder;
-    std::string path = scratchFolder() + "/refused.ogg";
+    std::string path = fixturePath("refused.ogg");
     EXPECT_FALSE(encoder.start(path, 2, kExportFormatOgg, 6, 0, 22050, false, true));
     auto shown = messages.all();
     ASSERT_EQ(shown.size(), 1u);
@@ -191,7 +193,7 @@ TEST(FileEncoderTest, AnOggBitrateTheEncoderRefusesIsReportedBeforeStarting) {
 class FakeEncoder {
 public:
     explicit FakeEncoder(const std::string& script) {
-        folder_ = scratchFolder() + "/fake-bin";
+        folder_ = fixturePath("fake-bin");
         std::filesystem::create_directories(folder_);
         std::string program = folder_ + "/lame";
         std::ofstream(program) << "#!/bin/sh\n" << script << "\n";
@@ -209,7 +211,7 @@ private:
 TEST(FileEncoderTest, AnEncoderThatDiesIsAWriteFailureWithItsOwnMessage) {
     FakeEncoder fake("echo 'lame: unsupported input format' >&2; exit 1");
     CCollectedMessages messages;
-    std::string path = scratchFolder() + "/died.mp3";
+    std::string path = fixturePath("died.mp3");
     CFileEncoder encoder;
     ASSERT_TRUE(encoder.start(path, 2, kExportFormatMp3, 3, 0, 44100, false, true));
     EXPECT_FALSE(writeInBlocks(encoder, toneFrames(44100, 2, 3.0), 2));
@@ -229,16 +231,16 @@ TEST(FileEncoderTest, AFailedExitOrAnEmptyFileFailsTheStop) {
     {
         FakeEncoder fake("cat >/dev/null; echo 'lame: disk full' >&2; exit 2");
         CFileEncoder encoder;
-        ASSERT_TRUE(encoder.start(scratchFolder() + "/exit.mp3", 2, kExportFormatMp3, 3, 0, 44100,
-                                  false, true));
+        ASSERT_TRUE(
+            encoder.start(fixturePath("exit.mp3"), 2, kExportFormatMp3, 3, 0, 44100, false, true));
         EXPECT_TRUE(writeInBlocks(encoder, toneFrames(44100, 2, 0.5), 2));
         EXPECT_FALSE(encoder.stop());
     }
     {
         FakeEncoder fake("cat >/dev/null");
         CFileEncoder encoder;
-        ASSERT_TRUE(encoder.start(scratchFolder() + "/empty.mp3", 2, kExportFormatMp3, 3, 0, 44100,
-                                  false, true));
+        ASSERT_TRUE(
+            encoder.start(fixturePath("empty.mp3"), 2, kExportFormatMp3, 3, 0, 44100, false, true));
         EXPECT_TRUE(writeInBlocks(encoder, toneFrames(44100, 2, 0.5), 2));
         EXPECT_FALSE(encoder.stop());
     }
@@ -247,8 +249,8 @@ TEST(FileEncoderTest, AFailedExitOrAnEmptyFileFailsTheStop) {
     EXPECT_THAT(shown[0].details, HasSubstr("exit status 2"));
     EXPECT_THAT(shown[0].details, HasSubstr("lame: disk full"));
     EXPECT_THAT(shown[1].details, HasSubstr("wrote no data"));
-    EXPECT_FALSE(std::filesystem::exists(scratchFolder() + "/exit.mp3"));
-    EXPECT_FALSE(std::filesystem::exists(scratchFolder() + "/empty.mp3"));
+    EXPECT_FALSE(std::filesystem::exists(fixturePath("exit.mp3")));
+    EXPECT_FALSE(std::filesystem::exists(fixturePath("empty.mp3")));
 }
 
 TEST(FileEncoderTest, AMissingFolderFailsTheStartWithItsMessage) {

@@ -4,7 +4,8 @@
 #include "core/engine/EngineMessage.h"
 #include "platform/audio/AudioDevices.h"
 #include "platform/audio/AudioError.h"
-#include "platform/audio/tests/SignalTools.h"
+#include "testsupport/AudioFiles.h"
+#include "testsupport/Signal.h"
 
 #include <gtest/gtest.h>
 
@@ -101,7 +102,7 @@ TEST(MixerPlaybackTest, PlaysOnTheSoundServersNullSink) {
         GTEST_SKIP() << "needs the private sound server of ./test.sh";
     }
     // A sink of its own: the default one carries other tests' sound into their monitors.
-    testing_audio::PrivateSink sink("mixer");
+    testsupport::PrivateSink sink("mixer");
     ASSERT_TRUE(sink.loaded());
     int output = -1;
     audio::DeviceInfo device;

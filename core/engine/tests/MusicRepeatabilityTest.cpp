@@ -1,7 +1,7 @@
 #include "MusicRun.h"
 #include "core/model/SegmentMusic.h"
 #include "core/model/Segments.h"
-#include "core/music/tests/SoundfontFolder.h"
+#include "testsupport/SoundfontFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,7 @@ std::size_t firstDifference(const std::vector<float>& a, const std::vector<float
 // other piece is still open (the stream then plays a second loaded copy of the font). The
 // piece fades in, so a trace of the other piece would stand out in its first blocks.
 TEST(MusicRepeatability, ASeededPerformanceSoundsTheSameOnEveryStream) {
-    SoundfontFolder folder("repeat", kTestFont);
+    testsupport::SoundfontFolder folder("repeat", kTestFont);
     auto piece = composed(21, 60, 1.0);
     auto other = composed(22, 90, 0.0);
 

@@ -2,8 +2,8 @@
 #include "core/model/SegmentMusic.h"
 #include "core/model/Segments.h"
 #include "core/music/MusicPlayer.h"
-#include "core/music/tests/FakeSynth.h"
-#include "core/music/tests/SoundfontFolder.h"
+#include "testsupport/SoundfontFolder.h"
+#include "testsupport/music/FakeSynth.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +86,7 @@ bool sameEvents(const std::vector<SynthEvent>& a, const std::vector<SynthEvent>&
 // The generator passes the performance levels once per 2205-frame read: a Tempo jump inside
 // block 39 takes effect with block 40, not at the jump and not a block later.
 TEST(MusicTempoAutomation, ATempoChangeTakesEffectAtTheNextBlock) {
-    SoundfontFolder folder("tempo", kTestFont);
+    testsupport::SoundfontFolder folder("tempo", kTestFont);
     constexpr int kBlock = kMusicBlockFrames;
     const int jumpFrame = 39 * kBlock + 1000;
     auto segment = pieceWithTempoJump(jumpFrame);

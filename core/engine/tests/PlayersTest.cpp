@@ -3,10 +3,11 @@
 #include "core/engine/MonitorPlayer.h"
 #include "core/engine/Recorder.h"
 #include "core/engine/SoundFilePlayer.h"
-#include "core/engine/tests/EngineTestSupport.h"
 #include "platform/audio/AudioDevices.h"
 #include "platform/audio/AudioError.h"
-#include "platform/audio/tests/SignalTools.h"
+#include "testsupport/AudioFiles.h"
+#include "testsupport/Signal.h"
+#include "testsupport/engine/CollectedMessages.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@
 #include <thread>
 
 namespace audio = platform::audio;
-using namespace testing_audio;
+using namespace testsupport;
 using namespace std::chrono_literals;
 
 namespace {
@@ -142,7 +143,7 @@ TEST(PlayersWithoutOutputTest, FailuresShowTheirMessages) {
     CMonitorPlayer monitor;
     EXPECT_FALSE(monitor.open(44100));
     CSoundFilePlayer file;
-    EXPECT_FALSE(file.open(scratchFolder() + "/missing.wav"));
+    EXPECT_FALSE(file.open(fixturePath("missing.wav")));
     auto shown = messages.all();
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[0].caption, "Playback");

@@ -6,6 +6,7 @@
 #include "core/model/Segment.h"
 #include "core/model/Segments.h"
 #include "core/model/SessionStepper.h"
+#include "testsupport/ScratchFolder.h"
 
 #include <unistd.h>
 
@@ -27,27 +28,10 @@
 namespace gentest {
 
 inline std::filesystem::path scratch() {
-    std::filesystem::path folder =
-        std::filesystem::path(ORVEN_TEST_TMP) / ("engine-gen-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    return folder;
+    return testsupport::scratchFolder("generators");
 }
 
-// Points the documents folder (and so the sound library) of this test process at its own
-// scratch home. Must run before anything asks for a folder in this process.
-inline std::string useScratchHome() {
-    static const std::string home = [] {
-        const std::filesystem::path h = scratch() / "home";
-        std::filesystem::create_directories(h / "Documents");
-        std::filesystem::create_directories(h / ".config");
-        std::ofstream(h / ".config" / "user-dirs.dirs")
-            << "XDG_DOCUMENTS_DIR=\"" << (h / "Documents").string() << "\"\n";
-        ::setenv("HOME", h.c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (h / ".config").c_str(), 1);
-        return h.string();
-    }();
-    return home;
-}
+using testsupport::useScratchHome;
 
 // Writes interleaved stereo samples (or mono when channels is 1) as a float WAV.
 inline std::string writeWav(const std::string& path, const std::vector<float>& samples,

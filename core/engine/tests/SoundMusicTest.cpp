@@ -5,7 +5,7 @@
 #include "core/base/FadeCurves.h"
 #include "core/base/Random.h"
 #include "core/model/SegmentMusic.h"
-#include "core/music/tests/SoundfontFolder.h"
+#include "testsupport/SoundfontFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,7 @@ CLevel levelOf(const std::vector<float>& frames, std::size_t fromFrame, std::siz
 } // namespace
 
 TEST(SoundMusic, ThePieceSoundsThroughTheGenerator) {
-    SoundfontFolder folder("generator", kTestFont);
+    testsupport::SoundfontFolder folder("generator", kTestFont);
     auto segment = newMusic(3);
     CMusicRun render;
     const std::vector<float> frames = render.run(*segment, 6 * kRate);
@@ -67,7 +67,7 @@ TEST(SoundMusic, ThePieceSoundsThroughTheGenerator) {
 }
 
 TEST(SoundMusic, FadesAndVolumeShapeTheSynthesizersOutput) {
-    SoundfontFolder folder("fades", kTestFont);
+    testsupport::SoundfontFolder folder("fades", kTestFont);
     auto segment = newMusic(6);
     segment->fadeInSeconds = 2.0;
     segment->fadeOutSeconds = 1.0;
@@ -95,7 +95,7 @@ TEST(SoundMusic, FadesAndVolumeShapeTheSynthesizersOutput) {
 }
 
 TEST(SoundMusic, AMissingSoundfontFailsTheStart) {
-    SoundfontFolder folder("no-font", "");
+    testsupport::SoundfontFolder folder("no-font", "");
     auto segment = newMusic(7);
     CMusicRun render;
     EXPECT_TRUE(render.run(*segment, kRate).empty());
@@ -114,7 +114,7 @@ TEST(SoundMusic, AMissingSoundfontFailsTheStart) {
 }
 
 TEST(SoundMusic, TheMixerExportsMusicSegments) {
-    SoundfontFolder folder("export", kTestFont);
+    testsupport::SoundfontFolder folder("export", kTestFont);
     CMixerTestSession session;
     session.length = 20;
     const int track = session.addTrack(TypeTrack::Music);

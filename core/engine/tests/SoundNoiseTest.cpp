@@ -1,18 +1,21 @@
 #include "core/engine/SoundNoise.h"
 
 #include "MixerTestSession.h"
-#include "SignalChecks.h"
 #include "core/engine/EffectsChain.h"
+#include "testsupport/ScopedVariable.h"
+#include "testsupport/ScratchFolder.h"
+#include "testsupport/Signal.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
 
-using signalcheck::bandLevelDb;
-using signalcheck::powerSpectrum;
-using signalcheck::slopeDbPerOctave;
+using testsupport::bandLevelDb;
+using testsupport::powerSpectrum;
+using testsupport::slopeDbPerOctave;
 
 namespace {
 
@@ -102,12 +105,8 @@ TEST(SoundNoiseTest, NoiseFilterBoostsTheBandAroundItsCentre) {
 }
 
 TEST(SoundNoiseTest, MissingClipsFailTheSegmentAtItsStart) {
-    const std::filesystem::path empty =
-        std::filesystem::path(ORVEN_TEST_TMP) / ("no-internals-" + std::to_string(getpid()));
-    std::filesystem::create_directories(empty);
-    const char* saved = std::getenv("ORVEN_DATA_DIR");
-    const std::string previous = saved ? saved : "";
-    setenv("ORVEN_DATA_DIR", empty.c_str(), 1);
+    const testsupport::ScopedVariable data("ORVEN_DATA_DIR",
+                                           testsupport::scratchFolder("no-internals").string());
 
     CMixerTestSession session;
     const int tone = session.addTrack(TypeTrack::Tone);
@@ -128,14 +127,9 @@ TEST(SoundNoiseTest, MissingClipsFailTheSegmentAtItsStart) {
         }
     }
     mixer.stopExport();
-    if (saved) {
-        setenv("ORVEN_DATA_DIR", previous.c_str(), 1);
-    } else {
-        unsetenv("ORVEN_DATA_DIR");
-    }
     EXPECT_TRUE(failedAt);
     ASSERT_EQ(session.errors.size(), 1u);
     EXPECT_EQ(session.errors[0], "Failed to open the smooth noise sound file.");
-    EXPECT_GT(dsptest::rms(channelOf(frames, 0, 0, 40000)), 0.01);
-    EXPECT_EQ(dsptest::rms(channelOf(frames, 0, 40000, frames.size() / 2)), 0.0);
+    EXPECT_GT(testsupport::rms(channelOf(frames, 0, 0, 40000)), 0.01);
+    EXPECT_EQ(testsupport::rms(channelOf(frames, 0, 40000, frames.size() / 2)), 0.0);
 }

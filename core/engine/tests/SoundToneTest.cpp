@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
-using signalcheck::envelope;
-using signalcheck::peakFrequency;
-using signalcheck::withoutMean;
+#include <cmath>
+#include <numbers>
+
+using testsupport::envelope;
+using testsupport::tonePeakFrequency;
+using testsupport::withoutMean;
 
 namespace {
 
@@ -38,10 +41,10 @@ TEST(SoundToneTest, BinauralBeatSplitsTheCarrierBetweenTheEars) {
         const std::vector<float> frames = session.render();
         const auto left = channelOf(frames, 0, 44100, 11 * 44100);
         const auto right = channelOf(frames, 1, 44100, 11 * 44100);
-        EXPECT_NEAR(peakFrequency(left, 190.0, 200.0), 200.0 - test.beat / 2.0, 0.01);
-        EXPECT_NEAR(peakFrequency(right, 200.0, 210.0), 200.0 + test.beat / 2.0, 0.01);
+        EXPECT_NEAR(tonePeakFrequency(left, 190.0, 200.0), 200.0 - test.beat / 2.0, 0.01);
+        EXPECT_NEAR(tonePeakFrequency(right, 200.0, 210.0), 200.0 + test.beat / 2.0, 0.01);
         // The binaural kind leaves the amplitude alone on a tone.
-        EXPECT_NEAR(dsptest::toneAmplitude(left, 200.0 - test.beat / 2.0), kToneGain, 1e-3);
+        EXPECT_NEAR(testsupport::toneAmplitude(left, 200.0 - test.beat / 2.0), kToneGain, 1e-3);
     }
 }
 
@@ -65,10 +68,10 @@ TEST(SoundToneTest, AmplitudeBeatsModulateBothEarsAtTheBeatRate) {
         const auto left = channelOf(frames, 0, 44100, 9 * 44100);
         const auto right = channelOf(frames, 1, 44100, 9 * 44100);
         EXPECT_EQ(left, right);
-        EXPECT_NEAR(peakFrequency(left, 435.0, 447.0), 441.0, 0.01);
+        EXPECT_NEAR(tonePeakFrequency(left, 435.0, 447.0), 441.0, 0.01);
         // One envelope value per carrier period: 441 per second.
         const auto shape = envelope(left, 100);
-        EXPECT_NEAR(peakFrequency(withoutMean(shape), 5.0, 15.0, 441.0), 10.0, 0.02);
+        EXPECT_NEAR(tonePeakFrequency(withoutMean(shape), 5.0, 15.0, 441.0), 10.0, 0.02);
         EXPECT_NEAR(*std::max_element(shape.begin(), shape.end()), kToneGain, 1e-3);
         const auto silent = std::count_if(shape.begin(), shape.end(),
                                           [](double v) { return v < 0.02 * kToneGain; });
@@ -84,8 +87,8 @@ TEST(SoundToneTest, DisabledBlockLeavesBothEarsOnTheCarrier) {
     const std::vector<float> frames = session.render();
     const auto left = channelOf(frames, 0, 4410, 3 * 44100);
     EXPECT_EQ(left, channelOf(frames, 1, 4410, 3 * 44100));
-    EXPECT_NEAR(peakFrequency(left, 190.0, 210.0), 200.0, 0.01);
-    EXPECT_NEAR(dsptest::toneAmplitude(left, 200.0), kToneGain, 1e-3);
+    EXPECT_NEAR(tonePeakFrequency(left, 190.0, 210.0), 200.0, 0.01);
+    EXPECT_NEAR(testsupport::toneAmplitude(left, 200.0), kToneGain, 1e-3);
 }
 
 TEST(SoundToneTest, OvertonesFallByATenthEachAndStayBelowTheLimit) {
@@ -109,7 +112,7 @@ TEST(SoundToneTest, OvertonesFallByATenthEachAndStayBelowTheLimit) {
         for (int k = 1; k <= 11; ++k) {
             const double expected =
                 k <= test.audible ? kToneGain * std::pow(0.9, k - 1) / weights : 0.0;
-            EXPECT_NEAR(dsptest::toneAmplitude(left, 2000.0 * k, test.rate), expected, 2e-4)
+            EXPECT_NEAR(testsupport::toneAmplitude(left, 2000.0 * k, test.rate), expected, 2e-4)
                 << "partial " << k;
         }
     }
@@ -136,10 +139,10 @@ TEST(SoundToneTest, CarrierPushedToZeroHertzDoesNotFreezeThePartial) {
         ASSERT_TRUE(std::isfinite(v));
     }
     const auto before = channelOf(frames, 0, 4410, 2 * 44100);
-    EXPECT_LT(dsptest::rms(before), 1e-6);
+    EXPECT_LT(testsupport::rms(before), 1e-6);
     const auto after = channelOf(frames, 0, 3 * 44100, 9 * 44100);
-    EXPECT_NEAR(peakFrequency(after, 20.0, 40.0), 30.0, 0.01);
-    EXPECT_NEAR(dsptest::toneAmplitude(after, 30.0),
+    EXPECT_NEAR(tonePeakFrequency(after, 20.0, 40.0), 30.0, 0.01);
+    EXPECT_NEAR(testsupport::toneAmplitude(after, 30.0),
                 kToneGain * signalcheck::laneHighPassGain(30.0), 1e-3);
 }
 
@@ -185,7 +188,7 @@ TEST(SoundToneTest, FadesFollowTheirCurves) {
                                     ? 1.0
                                     : getFadeCurve(test.outCurve)(1.0 - (pos - (n - fo)) / fo);
             largestError =
-                std::max(largestError, std::abs(signalcheck::amplitudeNear(frames, 0, p, 441.0) -
+                std::max(largestError, std::abs(testsupport::amplitudeNear(frames, 0, p, 441.0) -
                                                 kToneGain441 * fade));
         }
         EXPECT_LT(largestError, 1e-4);
@@ -203,9 +206,9 @@ TEST(SoundToneTest, StereoBalancesTheEars) {
         const double s = stereo / 100.0;
         const double left = s < 0.5 ? 1.0 : 2.0 * (1.0 - s);
         const double right = s > 0.5 ? 1.0 : 2.0 * s;
-        EXPECT_NEAR(dsptest::toneAmplitude(channelOf(frames, 0, 0, 88200), 441.0), kToneGain * left,
-                    1e-4);
-        EXPECT_NEAR(dsptest::toneAmplitude(channelOf(frames, 1, 0, 88200), 441.0),
+        EXPECT_NEAR(testsupport::toneAmplitude(channelOf(frames, 0, 0, 88200), 441.0),
+                    kToneGain * left, 1e-4);
+        EXPECT_NEAR(testsupport::toneAmplitude(channelOf(frames, 1, 0, 88200), 441.0),
                     kToneGain * right, 1e-4);
     }
 }
@@ -221,8 +224,8 @@ TEST(SoundToneTest, BilateralMovementPansAtItsRate) {
     const std::vector<float> frames = session.render();
     const auto left = envelope(channelOf(frames, 0, 4410, 10 * 44100), 100);
     const auto right = envelope(channelOf(frames, 1, 4410, 10 * 44100), 100);
-    EXPECT_NEAR(peakFrequency(withoutMean(left), 1.0, 3.0, 441.0), 2.0, 0.01);
-    EXPECT_NEAR(peakFrequency(withoutMean(right), 1.0, 3.0, 441.0), 2.0, 0.01);
+    EXPECT_NEAR(tonePeakFrequency(withoutMean(left), 1.0, 3.0, 441.0), 2.0, 0.01);
+    EXPECT_NEAR(tonePeakFrequency(withoutMean(right), 1.0, 3.0, 441.0), 2.0, 0.01);
     // Fully to one side and back: each ear is silent when the other is loudest.
     double correlation = 0.0;
     const auto l = withoutMean(left);
@@ -234,7 +237,8 @@ TEST(SoundToneTest, BilateralMovementPansAtItsRate) {
     // min(1, 1 - sin) correlate by -(1/pi^2) / (1/4 - 1/pi^2).
     const double expected = -(1.0 / (std::numbers::pi * std::numbers::pi)) /
                             (0.25 - 1.0 / (std::numbers::pi * std::numbers::pi));
-    EXPECT_NEAR(correlation / (dsptest::rms(l) * dsptest::rms(r) * l.size()), expected, 0.03);
+    EXPECT_NEAR(correlation / (testsupport::rms(l) * testsupport::rms(r) * l.size()), expected,
+                0.03);
 
     EXPECT_LT(*std::min_element(left.begin(), left.end()), 0.01 * kToneGain);
     EXPECT_NEAR(*std::max_element(left.begin(), left.end()), kToneGain441, 1e-4);

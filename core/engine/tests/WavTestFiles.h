@@ -1,5 +1,7 @@
 #pragma once
 
+#include "testsupport/ScratchFolder.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -96,8 +98,5 @@ inline std::vector<std::uint8_t> pcmPattern(std::size_t bytes) {
 }
 
 inline std::filesystem::path wavScratchFolder() {
-    std::filesystem::path folder =
-        std::filesystem::path(ORVEN_TEST_TMP) / ("engine-cd-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    return folder;
+    return testsupport::scratchFolder("wav");
 }

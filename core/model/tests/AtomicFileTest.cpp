@@ -1,27 +1,17 @@
 #include "core/model/AtomicFile.h"
 
+#include "testsupport/ScratchFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
-
-namespace {
-
-fs::path scratchFolder() {
-    fs::path folder = fs::path(ORVEN_TEST_TMP) / ("atomic-" + std::to_string(::getpid()));
-    fs::create_directories(folder);
-    return folder;
-}
-
-} // namespace
+using testsupport::freshFolder;
 
 TEST(AtomicFile, WritesThroughATemporaryFileAndReadsBack) {
-    fs::path folder = scratchFolder() / "write";
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    const fs::path folder = freshFolder("write");
     std::string path = (folder / "a.orv").string();
     std::string error;
     ASSERT_TRUE(writeFileAtomically(path, {1, 2, 3}, error)) << error;
@@ -34,8 +24,7 @@ TEST(AtomicFile, WritesThroughATemporaryFileAndReadsBack) {
 }
 
 TEST(AtomicFile, AFailedWriteLeavesTheOldFile) {
-    fs::path folder = scratchFolder() / "fail";
-    fs::remove_all(folder);
+    const fs::path folder = freshFolder("fail");
     fs::create_directories(folder / "target");
     std::string error;
     // The target is a folder, so the rename fails.

@@ -8,7 +8,7 @@
 using namespace testing_support;
 
 TEST(AudioOptions, DefaultsAndStoredValues) {
-    platform::settings::useSettingsFile(scratch("options") / "fresh.conf");
+    platform::settings::useSettingsFile(freshFolder("options") / "fresh.conf");
     CAudioOptions fresh;
     fresh.load();
     EXPECT_EQ(fresh.exportFormatType, 1);
@@ -42,7 +42,7 @@ TEST(AudioOptions, DefaultsAndStoredValues) {
     };
     int n = 0;
     for (const Case& c : cases) {
-        platform::settings::useSettingsFile(scratch("options") /
+        platform::settings::useSettingsFile(freshFolder("options") /
                                             ("case" + std::to_string(n++) + ".conf"));
         regWriteString(RegHive::CurrentUser, c.value, c.text);
         CAudioOptions options;
@@ -52,7 +52,7 @@ TEST(AudioOptions, DefaultsAndStoredValues) {
 }
 
 TEST(AudioOptions, LevelIsStoredAsWholePercent) {
-    platform::settings::useSettingsFile(scratch("level") / "level.conf");
+    platform::settings::useSettingsFile(freshFolder("level") / "level.conf");
     regWriteString(RegHive::CurrentUser, "OptionsRecordingLevel", "55");
     CAudioOptions options;
     options.load();

@@ -1,5 +1,5 @@
 #pragma once
-#include "SessionFixture.h"
+#include "TestSupport.h"
 #include "core/model/Archive.h"
 #include "core/music/MusicSerialize.h"
 

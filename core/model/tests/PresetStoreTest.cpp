@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "SessionFixture.h"
+#include "TestSupport.h"
 #include "core/model/AtomicFile.h"
 #include "core/model/SegmentMusicExt.h"
 #include "core/model/SegmentNoise.h"
 #include "core/model/SegmentTone.h"
 #include "core/model/Segments.h"
+
+#include <filesystem>
 
 using namespace testing_support;
 namespace fs = std::filesystem;
@@ -18,7 +20,7 @@ const std::vector<std::string> kCategories = {"Voice", "Music",      "Nature",  
                                               "Noise", "Breathwork", "External Audio"};
 
 struct CStoreFixture {
-    explicit CStoreFixture(const std::string& name) : folder(scratch(name) / "My Presets") {
+    explicit CStoreFixture(const std::string& name) : folder(freshFolder(name) / "My Presets") {
         store.setFolder(folder.string());
         store.init(kCategories);
     }

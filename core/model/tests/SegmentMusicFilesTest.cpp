@@ -8,6 +8,8 @@
 #include "core/model/PresetStore.h"
 #include "core/model/SegmentMusic.h"
 
+#include <filesystem>
+
 using namespace testing_support;
 
 namespace {
@@ -86,7 +88,7 @@ std::vector<std::uint8_t> musicSession(int v, const CMusic& piece,
 } // namespace
 
 TEST(MusicSessionFile, SaveLoadSaveKeepsEveryMusicSegment) {
-    auto folder = scratch("music-roundtrip");
+    auto folder = freshFolder("music-roundtrip");
     CMusicDoc t;
     CSegmentMusic& first = addMusic(*t.doc, 0.1, 11);
     first.patternMode = 3;
@@ -115,7 +117,7 @@ TEST(MusicSessionFile, SaveLoadSaveKeepsEveryMusicSegment) {
 }
 
 TEST(MusicSessionFile, OldSessionsLoadTheirMusic) {
-    auto folder = scratch("music-old");
+    auto folder = freshFolder("music-old");
     seedRandomWith(5);
     auto source = CSegments::createSegment(TypeTrack::Music);
     const CMusic& piece = dynamic_cast<CSegmentMusic&>(*source).composition;
@@ -148,7 +150,7 @@ TEST(MusicSessionFile, OldSessionsLoadTheirMusic) {
 }
 
 TEST(MusicSessionFile, DamagedMusicRecordsFailTheOpen) {
-    auto folder = scratch("music-damaged");
+    auto folder = freshFolder("music-damaged");
     seedRandomWith(6);
     auto source = CSegments::createSegment(TypeTrack::Music);
     CMusic broken(dynamic_cast<CSegmentMusic&>(*source).composition);
@@ -172,7 +174,7 @@ TEST(MusicSessionFile, DamagedMusicRecordsFailTheOpen) {
 TEST(MusicPresets, APresetHoldsTheWholePiece) {
     CMusicDoc t; // never saved: version 0
     CPresetStore& store = t.doc->presets;
-    store.setFolder((scratch("music-presets") / "My Presets").string());
+    store.setFolder((freshFolder("music-presets") / "My Presets").string());
     store.init({"Voice", "Music", "Nature", "Tone", "Noise", "Breathwork", "External Audio"});
     CSegmentMusic& source = addMusic(*t.doc, 0.2, 21);
     source.phraseLength = 1;

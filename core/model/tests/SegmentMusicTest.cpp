@@ -7,7 +7,7 @@
 #include "MusicRecordFixture.h"
 #include "core/model/Segments.h"
 #include "core/music/MusicInstrument.h"
-#include "core/music/tests/ScriptedRandom.h"
+#include "testsupport/music/ScriptedRandom.h"
 
 using namespace testing_support;
 

@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
-#include "SessionFixture.h"
+#include "TestSupport.h"
 #include "core/model/Archive.h"
 #include "core/model/AtomicFile.h"
 #include "core/model/SegmentBreathwork.h"
@@ -157,7 +158,7 @@ TEST(SessionFile, VersionGatesAndMagic) {
         {7009, kSessionFileMagic, nullptr},        {7010, kSessionFileMagic, tooNew},
         {7009, 0x0440C767, "Invalid ORVEN file."},
     };
-    auto folder = scratch("gates");
+    auto folder = freshFolder("gates");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
         CTestDoc t;
@@ -230,7 +231,7 @@ TEST(SessionFile, GoldenBytesOfASmallSession) {
     track.segments.insertSegment(std::move(segment));
     doc.notes = "n";
     doc.videoPath = "v";
-    auto folder = scratch("golden");
+    auto folder = freshFolder("golden");
     std::string path = (folder / "small").string();
     ASSERT_TRUE(doc.OnSaveDocument(path));
 
@@ -314,7 +315,7 @@ void fillRichSession(COrvenDoc& doc) {
 } // namespace
 
 TEST(SessionFile, SaveLoadSaveGivesIdenticalBytes) {
-    auto folder = scratch("roundtrip");
+    auto folder = freshFolder("roundtrip");
     CTestDoc t;
     fillRichSession(*t.doc);
     std::string first = (folder / "first.orv").string();
@@ -331,7 +332,7 @@ TEST(SessionFile, SaveLoadSaveGivesIdenticalBytes) {
 }
 
 TEST(SessionFile, TruncatedFilesFailCleanly) {
-    auto folder = scratch("truncated");
+    auto folder = freshFolder("truncated");
     CTestDoc source;
     fillRichSession(*source.doc);
     std::string full = (folder / "full.orv").string();
@@ -379,7 +380,7 @@ TEST(SessionFile, DamagedValuesAreRefused) {
     add("start not finite", [&](CFixtureValues& v) { v.start = inf; });
     add("one curve point", [](CFixtureValues& v) { v.masterPointCount = 1; });
     add("huge point count", [](CFixtureValues& v) { v.masterPointCount = 0x7FFFFFFF; });
-    auto folder = scratch("damaged");
+    auto folder = freshFolder("damaged");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CTestDoc t;
@@ -414,7 +415,7 @@ TEST(SessionFile, DamagedValuesAreRefused) {
 TEST(SessionFile, SegmentsReadBeforeTheDamageStay) {
     CFixtureValues values;
     values.playMode = 9; // the last track's segment is damaged
-    auto folder = scratch("partial");
+    auto folder = freshFolder("partial");
     CTestDoc t;
     ASSERT_FALSE(t.doc->OnOpenDocument(
         writeBytes(folder, "partial.orv", buildSession(7009, kSessionFileMagic, values))));
@@ -434,7 +435,7 @@ TEST(SessionFile, SavingAddsTheExtensionAndKeepsTheOldFileOnFailure) {
         {"upper.ORV", "upper.ORV"},
         {"inside.orv.bak", "inside.orv.bak.orv"},
     };
-    auto folder = scratch("extension");
+    auto folder = freshFolder("extension");
     for (const Case& c : cases) {
         CTestDoc t;
         ASSERT_TRUE(t.doc->OnSaveDocument((folder / c.given).string()));
@@ -455,7 +456,7 @@ TEST(SessionFile, SavingAddsTheExtensionAndKeepsTheOldFileOnFailure) {
 }
 
 TEST(SessionFile, FileSegmentsFollowTheirFilesOnLoad) {
-    auto folder = scratch("files");
+    auto folder = freshFolder("files");
     CFakeSounds sounds(folder);
     std::string a = sounds.add("a.wav", 10.2);
     std::string b = sounds.add("b.wav", 5.5);
@@ -506,7 +507,7 @@ TEST(SessionFile, MissingProbeAndMissingFileHaveMessages) {
     double seconds = 1;
     std::string error;
     installFileDurationProbe(nullptr);
-    auto folder = scratch("probe");
+    auto folder = freshFolder("probe");
     EXPECT_FALSE(probeFileDuration((folder / "none.wav").string(), seconds, error));
     EXPECT_NE(error.find("cannot be found"), std::string::npos);
     std::string present = (folder / "present.wav").string();

@@ -10,23 +10,18 @@
 
 #include "core/model/FileDurationProbe.h"
 #include "platform/settings/SettingsStore.h"
+#include "testsupport/ScratchFolder.h"
+#include "testsupport/SessionFixture.h"
 
 namespace testing_support {
 
-// A folder of this test process's own, emptied on first use.
-inline std::filesystem::path scratch(const std::string& name) {
-    std::filesystem::path folder =
-        std::filesystem::path(ORVEN_TEST_TMP) / ("model-" + std::to_string(::getpid())) / name;
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    return folder;
-}
+using namespace testsupport;
 
 // Settings of this process only, so the document's audio options start from defaults.
 inline void useOwnSettings() {
     static bool done = false;
     if (!done) {
-        platform::settings::useSettingsFile(scratch("settings") / "settings.conf");
+        platform::settings::useSettingsFile(freshFolder("settings") / "settings.conf");
         done = true;
     }
 }
@@ -63,47 +58,6 @@ public:
 private:
     std::filesystem::path folder_;
     std::map<std::string, double> lengths_;
-};
-
-// Little-endian bytes written by hand from the file layout, independent of CArchive.
-struct CBytes {
-    std::vector<std::uint8_t> data;
-
-    CBytes& u8(int v) {
-        data.push_back(static_cast<std::uint8_t>(v));
-        return *this;
-    }
-    CBytes& i32(std::int64_t v) {
-        auto u = static_cast<std::uint32_t>(v);
-        for (int i = 0; i < 4; ++i)
-            data.push_back(static_cast<std::uint8_t>(u >> (8 * i)));
-        return *this;
-    }
-    CBytes& f64(double v) {
-        std::uint64_t u = 0;
-        std::memcpy(&u, &v, 8);
-        for (int i = 0; i < 8; ++i)
-            data.push_back(static_cast<std::uint8_t>(u >> (8 * i)));
-        return *this;
-    }
-    // An ASCII text in the Unicode form (short lengths only).
-    CBytes& text(const std::string& ascii) {
-        u8(0xFF).u8(0xFE).u8(0xFF).u8(static_cast<int>(ascii.size()));
-        for (char c : ascii)
-            u8(c).u8(0);
-        return *this;
-    }
-    CBytes& bytes(const std::vector<std::uint8_t>& more) {
-        data.insert(data.end(), more.begin(), more.end());
-        return *this;
-    }
-    // A property in Value mode as setValue leaves it; the walk spans the range, rate 3.
-    CBytes& valueProperty(double min, double max, double value) {
-        double y = (value - min) / (max - min) + 0.0001;
-        i32(0).f64(min).f64(max).f64(value);
-        i32(0).i32(2).f64(0).f64(y).f64(1).f64(y);
-        return f64(min).f64(max).f64(min).f64(max).i32(3);
-    }
 };
 
 } // namespace testing_support

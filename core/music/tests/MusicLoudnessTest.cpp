@@ -1,7 +1,7 @@
 #include "core/music/MusicPlayer.h"
 
 #include "MusicFixture.h"
-#include "SoundfontFolder.h"
+#include "testsupport/SoundfontFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 // default levels on the program's soundfont should sit near it; the synthesizer's gain is set
 // so that three default pieces measure RMS 0.104 (peak 0.73) over their first 40 seconds.
 TEST(MusicLoudness, DefaultPieceSitsNearADefaultTone) {
-    SoundfontFolder folder("loudness", ORVEN_PROGRAM_SOUNDFONT);
+    testsupport::SoundfontFolder folder("loudness", ORVEN_PROGRAM_SOUNDFONT);
     constexpr int kRate = 44100;
     constexpr int kSeconds = 40;
     double sum = 0;

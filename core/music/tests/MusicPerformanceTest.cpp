@@ -1,9 +1,9 @@
 #include "core/music/MidiSynth.h"
 #include "core/music/Music.h"
 
-#include "FakeSynth.h"
 #include "MusicFixture.h"
-#include "SoundfontFolder.h"
+#include "testsupport/SoundfontFolder.h"
+#include "testsupport/music/FakeSynth.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ protected:
         }
     }
 
-    SoundfontFolder folder{"performance", ORVEN_TEST_SOUNDFONT};
+    testsupport::SoundfontFolder folder{"performance", ORVEN_TEST_SOUNDFONT};
     SynthJournal journal;
     CMidiSynth synth{recordingFactory(journal)};
     double harmony = 0.85, melody = 0.25, drums = 0.0, performers = 1.0;

@@ -4,9 +4,9 @@
 
 #include "core/model/Archive.h"
 
-#include "FakeSynth.h"
 #include "MusicFixture.h"
-#include "SoundfontFolder.h"
+#include "testsupport/SoundfontFolder.h"
+#include "testsupport/music/FakeSynth.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +65,7 @@ protected:
         return found;
     }
 
-    SoundfontFolder folder{"fake", ORVEN_TEST_SOUNDFONT};
+    testsupport::SoundfontFolder folder{"fake", ORVEN_TEST_SOUNDFONT};
     SynthJournal journal;
     CMusicPlayer player{recordingFactory(journal)};
 };
@@ -239,7 +239,7 @@ TEST_F(FakePlayback, StartSendsInstrumentsAndTheDrumKit) {
 }
 
 TEST(MidiSynth, SendsClampedVelocitiesPansAndMappedPrograms) {
-    SoundfontFolder folder("synth", ORVEN_TEST_SOUNDFONT);
+    testsupport::SoundfontFolder folder("synth", ORVEN_TEST_SOUNDFONT);
     SynthJournal journal;
     CMidiSynth synth(recordingFactory(journal));
     ASSERT_TRUE(synth.open(kRate)) << synth.getLastError();
@@ -264,7 +264,7 @@ TEST(MidiSynth, SendsClampedVelocitiesPansAndMappedPrograms) {
 }
 
 TEST(MusicPlayer, OneSecondOfAPieceSoundsOnTheSoundfont) {
-    SoundfontFolder folder("real", ORVEN_TEST_SOUNDFONT);
+    testsupport::SoundfontFolder folder("real", ORVEN_TEST_SOUNDFONT);
     ComposedPiece piece(11);
     CMusicPlayer player;
     ASSERT_TRUE(player.start(*piece.music, &piece.catalogue, 10 * kRate, kRate))
@@ -285,7 +285,7 @@ TEST(MusicPlayer, OneSecondOfAPieceSoundsOnTheSoundfont) {
 }
 
 TEST(MusicPlayer, MissingSoundfontFailsTheStartWithItsReason) {
-    SoundfontFolder folder("missing", "");
+    testsupport::SoundfontFolder folder("missing", "");
     ComposedPiece piece(12);
     CMusicPlayer player;
     EXPECT_FALSE(player.start(*piece.music, &piece.catalogue, kRate, kRate));

@@ -1,7 +1,7 @@
 #include "core/music/NoteLengths.h"
 #include "core/music/MusicParams.h"
 
-#include "ScriptedRandom.h"
+#include "testsupport/music/ScriptedRandom.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
 #include "data/heartbeat/HeartbeatClip.h"
 
+#include "testsupport/AudioFiles.h"
+
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,17 +18,12 @@ constexpr double kRate = 44100.0;
 // The breathwork generator's fastest heartbeat.
 constexpr double kFastestBeatSeconds = 60.0 / 90.0;
 
-std::vector<float> readStaged(HeartSound sound, SF_INFO& info) {
+testsupport::SoundFile readStaged(HeartSound sound) {
     const std::string path =
         std::string(ORVEN_HEARTBEAT_STAGE_DIR) + "/" + heartbeatClipName(sound);
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    EXPECT_NE(file, nullptr) << path;
-    if (!file)
-        return {};
-    std::vector<float> samples(static_cast<std::size_t>(info.frames * info.channels));
-    sf_readf_float(file, samples.data(), info.frames);
-    sf_close(file);
-    return samples;
+    testsupport::SoundFile file = testsupport::readSoundFile(path);
+    EXPECT_TRUE(file.opened) << path;
+    return file;
 }
 
 // The frequency between 20 and 200 Hz with the most energy, by a plain DFT scan.
@@ -51,18 +47,17 @@ double strongestLowFrequency(const std::vector<float>& x) {
 } // namespace
 
 TEST(HeartbeatClip, StagedClipsAreMonoAndFitOneFastBeatWithRoomForTheGap) {
-    SF_INFO lubInfo{}, dubInfo{};
-    const std::vector<float> lub = readStaged(HeartSound::Lub, lubInfo);
-    const std::vector<float> dub = readStaged(HeartSound::Dub, dubInfo);
-    ASSERT_FALSE(lub.empty());
-    ASSERT_FALSE(dub.empty());
-    EXPECT_EQ(lubInfo.channels, 1);
-    EXPECT_EQ(dubInfo.channels, 1);
-    EXPECT_EQ(lubInfo.samplerate, 44100);
-    const double together = static_cast<double>(lubInfo.frames + dubInfo.frames) / kRate;
+    const testsupport::SoundFile lub = readStaged(HeartSound::Lub);
+    const testsupport::SoundFile dub = readStaged(HeartSound::Dub);
+    ASSERT_FALSE(lub.samples.empty());
+    ASSERT_FALSE(dub.samples.empty());
+    EXPECT_EQ(lub.channels, 1);
+    EXPECT_EQ(dub.channels, 1);
+    EXPECT_EQ(lub.rate, 44100);
+    const double together = static_cast<double>(lub.frames + dub.frames) / kRate;
     EXPECT_LT(together, 0.5 * kFastestBeatSeconds);
-    EXPECT_GT(static_cast<double>(lubInfo.frames) / kRate, 0.05);
-    EXPECT_GT(static_cast<double>(dubInfo.frames) / kRate, 0.05);
+    EXPECT_GT(static_cast<double>(lub.frames) / kRate, 0.05);
+    EXPECT_GT(static_cast<double>(dub.frames) / kRate, 0.05);
 }
 
 TEST(HeartbeatClip, EachClipStartsAndEndsSilentAndPeaksAtItsLevel) {

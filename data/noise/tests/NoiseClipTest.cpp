@@ -1,8 +1,9 @@
 #include "data/noise/NoiseClip.h"
 #include "data/noise/Fft.h"
 
+#include "testsupport/AudioFiles.h"
+
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
@@ -35,18 +36,12 @@ Channels split(const std::vector<float>& interleaved) {
 }
 
 Channels readWav(const std::string& path) {
-    SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    EXPECT_NE(file, nullptr) << path;
-    if (file == nullptr) {
-        return {};
-    }
-    EXPECT_EQ(info.channels, 2);
-    EXPECT_EQ(info.samplerate, 44100);
-    std::vector<float> samples(static_cast<std::size_t>(info.frames) * 2);
-    EXPECT_EQ(sf_readf_float(file, samples.data(), info.frames), info.frames);
-    sf_close(file);
-    return split(samples);
+    const testsupport::SoundFile file = testsupport::readSoundFile(path);
+    EXPECT_TRUE(file.opened) << path;
+    EXPECT_EQ(file.channels, 2);
+    EXPECT_EQ(file.rate, 44100);
+    EXPECT_EQ(file.samples.size(), static_cast<std::size_t>(2 * file.frames));
+    return split(file.samples);
 }
 
 // Decodes with ffmpeg, as a player other than ours would.

@@ -1,15 +1,17 @@
 #include "platform/audio/AudioError.h"
 #include "platform/audio/FileDecoder.h"
 #include "platform/audio/ResamplingReader.h"
-#include "platform/audio/tests/SignalTools.h"
+#include "testsupport/AudioFiles.h"
+#include "testsupport/Signal.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <tuple>
 
 using namespace platform::audio;
-using namespace testing_audio;
+using namespace testsupport;
 
 namespace {
 
@@ -198,9 +200,9 @@ TEST(ResamplingReaderTest, ALoopingSourceContinuesWithoutSilenceOrGap) {
 }
 
 TEST(FileDecoderTest, UnreadableFilesFailWithTheirCode) {
-    EXPECT_FALSE(FileDecoder::open(scratchFolder() + "/missing.wav", false));
+    EXPECT_FALSE(FileDecoder::open(fixturePath("missing.wav"), false));
     EXPECT_EQ(getLastErrorCode(), static_cast<int>(AudioError::FileOpen));
-    std::string text = scratchFolder() + "/not-audio.wav";
+    std::string text = fixturePath("not-audio.wav");
     FILE* file = std::fopen(text.c_str(), "w");
     std::fputs("this is not a sound file at all", file);
     std::fclose(file);

@@ -2,18 +2,21 @@
 #include "platform/audio/AudioError.h"
 #include "platform/audio/CaptureStream.h"
 #include "platform/audio/PlaybackStream.h"
-#include "platform/audio/tests/SignalTools.h"
+#include "testsupport/AudioFiles.h"
+#include "testsupport/Signal.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <numbers>
 #include <thread>
 
 using namespace platform::audio;
-using namespace testing_audio;
+using namespace testsupport;
 using namespace std::chrono_literals;
 
 namespace {

@@ -2,16 +2,18 @@
 #include "platform/audio/EncoderCommands.h"
 #include "platform/audio/PipeEncoder.h"
 #include "platform/audio/WavFileWriter.h"
-#include "platform/audio/tests/SignalTools.h"
+#include "testsupport/AudioFiles.h"
+#include "testsupport/Signal.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sndfile.h>
 
 using namespace platform::audio;
-using namespace testing_audio;
+using namespace testsupport;
 using testing::HasSubstr;
 
 namespace {
@@ -62,8 +64,8 @@ class WavWriterTest : public testing::TestWithParam<std::tuple<WavCase, bool /*r
 
 TEST_P(WavWriterTest, FloatFramesAreStoredInTheTypeAndClippedNotWrapped) {
     auto [c, rf64] = GetParam();
-    std::string path = scratchFolder() + "/written-" + std::to_string(int(c.type)) +
-                       (rf64 ? "-rf64" : "") + ".wav";
+    std::string path =
+        fixturePath("written-") + std::to_string(int(c.type)) + (rf64 ? "-rf64" : "") + ".wav";
     auto writer = WavFileWriter::create(path, 96000, 2, c.type, rf64, SampleFormat::Float32);
     ASSERT_TRUE(writer);
     EXPECT_FALSE(std::filesystem::exists(path)) << "only complete files get the final name";
@@ -92,7 +94,7 @@ TEST_P(WavWriterTest, FloatFramesAreStoredInTheTypeAndClippedNotWrapped) {
         float want = c.type == WavSampleType::Float32 ? frames[i] : expected[i];
         EXPECT_NEAR(back[i], want, c.step * 1.5) << "sample " << i;
     }
-    for (const auto& entry : std::filesystem::directory_iterator(scratchFolder()))
+    for (const auto& entry : std::filesystem::directory_iterator(fixtureFolder()))
         EXPECT_EQ(entry.path().string().find(".part-"), std::string::npos) << entry.path();
 }
 
@@ -105,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                      testing::Bool()));
 
 TEST(WavWriterTest, SixteenBitInputIsWrittenAsGiven) {
-    std::string path = scratchFolder() + "/from16.wav";
+    std::string path = fixturePath("from16.wav");
     auto writer =
         WavFileWriter::create(path, 22050, 1, WavSampleType::Int16, false, SampleFormat::Int16);
     ASSERT_TRUE(writer);
@@ -129,7 +131,7 @@ TEST(WavWriterTest, AnUnwritableFolderFails) {
 }
 
 TEST(WavWriterTest, AnAbandonedFileLeavesNothingBehind) {
-    std::string path = scratchFolder() + "/abandoned.wav";
+    std::string path = fixturePath("abandoned.wav");
     {
         auto writer = WavFileWriter::create(path, 44100, 2, WavSampleType::Int16, false,
                                             SampleFormat::Float32);
@@ -137,12 +139,12 @@ TEST(WavWriterTest, AnAbandonedFileLeavesNothingBehind) {
         ASSERT_TRUE(writer->write(frame, sizeof frame));
     }
     EXPECT_FALSE(std::filesystem::exists(path));
-    for (const auto& entry : std::filesystem::directory_iterator(scratchFolder()))
+    for (const auto& entry : std::filesystem::directory_iterator(fixtureFolder()))
         EXPECT_EQ(entry.path().string().find("abandoned.wav.part"), std::string::npos);
 }
 
 TEST(PipeEncoderTest, SamplesReachTheProgramAndItsSuccessIsChecked) {
-    std::string out = scratchFolder() + "/piped.raw";
+    std::string out = fixturePath("piped.raw");
     std::string error;
     auto encoder = PipeEncoder::start({"tee", out}, out, error);
     ASSERT_TRUE(encoder) << error;
@@ -153,7 +155,7 @@ TEST(PipeEncoderTest, SamplesReachTheProgramAndItsSuccessIsChecked) {
 }
 
 TEST(PipeEncoderTest, FailuresCarryTheEncodersOwnMessage) {
-    std::string out = scratchFolder() + "/never.raw";
+    std::string out = fixturePath("never.raw");
     std::string error;
     // Exits with an error once its input ends.
     auto failing = PipeEncoder::start(

@@ -1,5 +1,7 @@
 #include "platform/cd/DriveAccess.h"
 
+#include "testsupport/ScratchFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,12 +28,6 @@ public:
     }
     int reads = 0;
 };
-
-fs::path scratchFolder() {
-    fs::path folder = fs::path(ORVEN_TEST_TMP) / ("cd-" + std::to_string(getpid()));
-    fs::create_directories(folder);
-    return folder;
-}
 
 } // namespace
 
@@ -71,7 +67,7 @@ TEST(LibburnDriveAccess, MissingDriveDoesNotOpen) {
 // A file pseudo-drive goes through grab, media query, write and release like a burner,
 // but holds no CD: it must be refused as media and for audio, without hanging.
 TEST(LibburnDriveAccess, FileDriveIsNoBlankCdAndRefusesAudio) {
-    fs::path image = scratchFolder() / "pseudo-drive.bin";
+    fs::path image = testsupport::scratchFolder() / "pseudo-drive.bin";
     fs::remove(image);
     auto session = systemDriveAccess().start();
     ASSERT_NE(session, nullptr);

@@ -1,5 +1,7 @@
 #include "platform/crash/CrashSignals.h"
 
+#include "testsupport/ScratchFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -79,9 +81,9 @@ TEST(CrashSignals, ReleaseWithoutACrashRestoresThePreviousHandlers) {
 
 TEST(CrashSignalsDeathTest, TheWatcherGetsTheCrashThenTheSignalEndsTheProcess) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    std::filesystem::create_directories(ORVEN_TEST_TMP);
-    // The same name in the re-executed child that dies, which has a process id of its own.
-    const std::string path = std::string(ORVEN_TEST_TMP) + "/crash-signals-death-test.txt";
+    // The re-executed child that dies shares this process's scratch folder.
+    const std::string path =
+        (testsupport::scratchFolder() / "crash-signals-death-test.txt").string();
     std::snprintf(g_reportPath, sizeof(g_reportPath), "%s", path.c_str());
     std::filesystem::remove(path);
 

@@ -1,6 +1,7 @@
 #include "platform/crash/MinidumpWriter.h"
 
-#include "platform/crash/tests/MinidumpReader.h"
+#include "testsupport/ScratchFolder.h"
+#include "testsupport/crash/MinidumpReader.h"
 
 #include <gtest/gtest.h>
 
@@ -52,8 +53,7 @@ std::string buildIdOfThisProgram() {
 class MinidumpWriterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::filesystem::create_directories(ORVEN_TEST_TMP);
-        path_ = std::string(ORVEN_TEST_TMP) + "/dump-" + std::to_string(getpid()) + ".dmp";
+        path_ = (testsupport::scratchFolder() / "dump.dmp").string();
         prepareMinidumpWriter();
     }
     void TearDown() override { std::filesystem::remove(path_); }

@@ -1,5 +1,7 @@
 #include "platform/crash/ProcMaps.h"
 
+#include "testsupport/ScratchFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,9 +13,7 @@
 using namespace platform::crash;
 
 TEST(ProcMaps, ParsesEveryKindOfLine) {
-    const std::string file =
-        std::string(ORVEN_TEST_TMP) + "/maps-" + std::to_string(getpid()) + ".txt";
-    std::filesystem::create_directories(ORVEN_TEST_TMP);
+    const std::string file = (testsupport::scratchFolder() / "maps.txt").string();
     const std::string overlong(6000, 'x');
     std::ofstream(file) << "55d0c0a00000-55d0c0a02000 r--p 00000000 08:01 123 /usr/bin/prog\n"
                            "55d0c0a02000-55d0c0a05000 r-xp 00002000 08:01 123 /usr/bin/prog\n"

@@ -1,7 +1,7 @@
 #include "platform/midi/MidiStream.h"
 #include "platform/midi/SoundFont.h"
 
-#include "Spectrum.h"
+#include "testsupport/Signal.h"
 
 #include <gtest/gtest.h>
 
@@ -53,9 +53,9 @@ TEST(SynthStream, MelodicNotesSoundAtTheirPitch) {
     for (const Case& c : cases) {
         stream->event(c.channel, MidiEvent::Program, c.program);
         const auto out = renderNote(*stream, c.channel, c.key);
-        const auto bins = spectrum::magnitudes(out, 0, 2048, 16384);
+        const auto bins = testsupport::magnitudes(out, 0, 2048, 16384);
         const double expected = midiFrequency(c.key);
-        EXPECT_NEAR(spectrum::peakFrequency(bins, kRate, 50, 5000), expected, expected * 0.01)
+        EXPECT_NEAR(testsupport::peakBinFrequency(bins, kRate, 50, 5000), expected, expected * 0.01)
             << "channel " << c.channel << " key " << c.key;
     }
 }
@@ -65,13 +65,13 @@ TEST(SynthStream, LastChannelPlaysDrums) {
     ASSERT_NE(stream, nullptr);
     // Key 42 is a closed hi-hat on a drum kit and a low F sharp on a melodic channel.
     const auto drum = renderNote(*stream, 127, 42, 8192);
-    const auto drumBins = spectrum::magnitudes(drum, 0, 0, 4096);
-    EXPECT_GT(spectrum::centroid(drumBins, kRate), 3000.0);
-    EXPECT_GT(spectrum::rms(drum, 0), 1e-3);
+    const auto drumBins = testsupport::magnitudes(drum, 0, 0, 4096);
+    EXPECT_GT(testsupport::centroid(drumBins, kRate), 3000.0);
+    EXPECT_GT(testsupport::rms(testsupport::channel(drum, 2, 0)), 1e-3);
 
     const auto melodic = renderNote(*stream, 9, 42, 8192);
-    const auto melodicBins = spectrum::magnitudes(melodic, 0, 0, 4096);
-    EXPECT_LT(spectrum::centroid(melodicBins, kRate), 2000.0);
+    const auto melodicBins = testsupport::magnitudes(melodic, 0, 0, 4096);
+    EXPECT_LT(testsupport::centroid(melodicBins, kRate), 2000.0);
 }
 
 TEST(SynthStream, PanControllerMovesTheNote) {
@@ -84,7 +84,8 @@ TEST(SynthStream, PanControllerMovesTheNote) {
     for (const Case c : {Case{0, true}, Case{127, false}}) {
         stream->event(3, MidiEvent::Pan, c.pan);
         const auto out = renderNote(*stream, 3, 60, 8192);
-        const double left = spectrum::rms(out, 0), right = spectrum::rms(out, 1);
+        const double left = testsupport::rms(testsupport::channel(out, 2, 0)),
+                     right = testsupport::rms(testsupport::channel(out, 2, 1));
         ASSERT_GT(left + right, 1e-3);
         if (c.leftLouder)
             EXPECT_LT(right, 0.05 * left);
@@ -93,8 +94,9 @@ TEST(SynthStream, PanControllerMovesTheNote) {
     }
     stream->event(3, MidiEvent::Pan, 64);
     const auto centred = renderNote(*stream, 3, 60, 8192);
-    EXPECT_NEAR(spectrum::rms(centred, 0), spectrum::rms(centred, 1),
-                0.05 * spectrum::rms(centred, 0));
+    EXPECT_NEAR(testsupport::rms(testsupport::channel(centred, 2, 0)),
+                testsupport::rms(testsupport::channel(centred, 2, 1)),
+                0.05 * testsupport::rms(testsupport::channel(centred, 2, 0)));
 }
 
 TEST(SynthStream, ANewStreamStartsCleanAfterAnotherClosed) {
@@ -112,15 +114,18 @@ TEST(SynthStream, ANewStreamStartsCleanAfterAnotherClosed) {
     ASSERT_NE(stream, nullptr);
     std::vector<float> out(2 * 4096);
     ASSERT_EQ(stream->read(out.data(), 4096), 4096);
-    EXPECT_EQ(spectrum::rms(out, 0) + spectrum::rms(out, 1), 0.0);
+    EXPECT_EQ(testsupport::rms(testsupport::channel(out, 2, 0)) +
+                  testsupport::rms(testsupport::channel(out, 2, 1)),
+              0.0);
     EXPECT_EQ(stream->getPosition(), 4096u * 8);
 
     const auto centred = renderNote(*stream, 3, 60, 8192);
-    EXPECT_NEAR(spectrum::rms(centred, 0), spectrum::rms(centred, 1),
-                0.05 * spectrum::rms(centred, 0));
+    EXPECT_NEAR(testsupport::rms(testsupport::channel(centred, 2, 0)),
+                testsupport::rms(testsupport::channel(centred, 2, 1)),
+                0.05 * testsupport::rms(testsupport::channel(centred, 2, 0)));
     const auto melodic = renderNote(*stream, 5, 57);
-    const auto bins = spectrum::magnitudes(melodic, 0, 2048, 16384);
-    EXPECT_NEAR(spectrum::peakFrequency(bins, kRate, 50, 5000), 220.0, 2.2);
+    const auto bins = testsupport::magnitudes(melodic, 0, 2048, 16384);
+    EXPECT_NEAR(testsupport::peakBinFrequency(bins, kRate, 50, 5000), 220.0, 2.2);
 }
 
 TEST(SynthStream, FontLoadsOnceForTheProcessAndMissingFilesFail) {

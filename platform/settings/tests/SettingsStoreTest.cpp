@@ -1,5 +1,7 @@
 #include "platform/settings/SettingsStore.h"
 
+#include "testsupport/ScratchFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,9 +13,7 @@ using platform::settings::Store;
 
 namespace {
 fs::path freshFile(const std::string& name) {
-    fs::path dir = fs::path(ORVEN_TEST_TMP) / ("settings-" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    fs::path file = dir / name;
+    fs::path file = testsupport::scratchFolder() / name;
     fs::remove(file);
     return file;
 }

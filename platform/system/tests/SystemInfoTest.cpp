@@ -1,7 +1,10 @@
 #include "platform/system/SystemInfo.h"
 
+#include "testsupport/ScratchFolder.h"
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <unistd.h>
 
@@ -13,9 +16,7 @@ namespace {
 class FakeRoot : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::path(ORVEN_TEST_TMP) / ("system-root-" + std::to_string(getpid()));
-        fs::remove_all(root_);
-        fs::create_directories(root_);
+        root_ = testsupport::freshFolder("system-root");
         setRootFolder(root_);
     }
     void TearDown() override {

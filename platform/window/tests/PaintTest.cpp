@@ -1,5 +1,6 @@
 #include "platform/testhost/TestHost.h"
 #include "platform/window/Dc.h"
+#include "testsupport/ScratchFolder.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -154,9 +155,8 @@ namespace {
 TEST(Paint, PicturesGradientsAndAlphaBlend) {
     TestHost host;
     // A 2 x 1 picture, red then blue, drawn scaled to 20 x 10.
-    const std::string folder = std::string(ORVEN_TEST_TMP) + "/paint-" + std::to_string(getpid());
-    std::filesystem::create_directories(folder);
-    const std::string path = folder + "/two.png";
+    const std::filesystem::path folder = testsupport::freshFolder("paint");
+    const std::string path = (folder / "two.png").string();
     {
         CBitmap bitmap;
         CDC dc;
@@ -169,7 +169,7 @@ TEST(Paint, PicturesGradientsAndAlphaBlend) {
         ASSERT_EQ(cairo_surface_write_to_png(bitmap.surface(), path.c_str()), CAIRO_STATUS_SUCCESS);
     }
     CImage image;
-    EXPECT_LT(image.Load(folder + "/missing.png"), 0);
+    EXPECT_LT(image.Load((folder / "missing.png").string()), 0);
     EXPECT_TRUE(image.IsNull());
     ASSERT_EQ(image.Load(path), 0);
     EXPECT_EQ(image.GetWidth(), 2);
@@ -199,7 +199,6 @@ TEST(Paint, PicturesGradientsAndAlphaBlend) {
     blend.SourceConstantAlpha = 128;
     dc.AlphaBlend(40, 0, 10, 10, &source, 0, 0, 10, 10, blend);
     EXPECT_NEAR(GetRValue(dc.GetPixel(45, 5)), 127, 2);
-    std::filesystem::remove_all(folder);
 }
 
 } // namespace

@@ -8,6 +8,11 @@
 #include "ui/UiDialogMessage.h"
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <filesystem>
+
+using namespace testsupport;
 
 using platform::testhost::TestHost;
 
@@ -113,7 +118,7 @@ DialogRun runDialog(CExportTestSession& session, const std::string& path,
 TEST(DlgExportTest, AnExportRunsModallyToItsNotice) {
     CExportTestSession session;
     session.addTone(0.0, 3.0);
-    const std::string path = exportScratch() + "/dialog.wav";
+    const std::string path = fixturePath("dialog.wav");
     DialogRun run = runDialog(session, path, {kExportFormatWav, 3, 1, 44100});
     EXPECT_EQ(run.result, CExportRender::Result::Completed);
     EXPECT_EQ(run.modalResult, IDOK);
@@ -122,16 +127,15 @@ TEST(DlgExportTest, AnExportRunsModallyToItsNotice) {
     EXPECT_TRUE(run.ownerDisabledWhileRendering) << "the session stays out of reach";
     EXPECT_EQ(run.noticeTitle, "End of Export");
     EXPECT_EQ(run.noticeText, "The session was exported to the sound file dialog.wav.");
-    EXPECT_EQ(run.noticeDetails, exportScratch());
+    EXPECT_EQ(run.noticeDetails, fixtureFolder());
     EXPECT_EQ(run.stuckLoops, 0);
     EXPECT_EQ(run.fileLabel, path);
     EXPECT_EQ(run.formatLabel, "WAV (uncompressed)");
     EXPECT_EQ(run.lengthLabel, "00:00:03");
     EXPECT_EQ(run.progressText, "100.00%");
-    SF_INFO info;
-    readWavFrames(path, info);
-    EXPECT_EQ(info.frames, 3 * 44100 + 700);
-    EXPECT_EQ(info.format & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_24);
+    const SoundFile file = readSoundFile(path);
+    EXPECT_EQ(file.frames, 3 * 44100 + 700);
+    EXPECT_EQ(file.format & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_24);
 }
 
 TEST(DlgExportTest, CancelAsksFirstAndYesRemovesTheFile) {
@@ -140,7 +144,7 @@ TEST(DlgExportTest, CancelAsksFirstAndYesRemovesTheFile) {
         SCOPED_TRACE(yes ? "Yes" : "Cancel");
         CExportTestSession session;
         session.addTone(0.0, 3.0);
-        const std::string path = exportScratch() + (yes ? "/cancel-yes.mp3" : "/cancel-no.mp3");
+        const std::string path = fixtureFolder() + (yes ? "/cancel-yes.mp3" : "/cancel-no.mp3");
         DialogRun run = runDialog(session, path, {kExportFormatMp3, 3, 0, 44100}, answer);
         EXPECT_EQ(run.cancelQuestion, "Are you sure you want to cancel the export process?");
         EXPECT_EQ(run.result,
@@ -158,7 +162,7 @@ TEST(DlgExportTest, CancelAsksFirstAndYesRemovesTheFile) {
 TEST(DlgExportTest, ARefusedEncoderEndsTheDialogWithItsMessageOnly) {
     CExportTestSession session;
     session.addTone(0.0, 3.0);
-    const std::string path = exportScratch() + "/refused.mp3";
+    const std::string path = fixturePath("refused.mp3");
     DialogRun run = runDialog(session, path, {kExportFormatMp3, 3, 0, 96000});
     EXPECT_EQ(run.result, CExportRender::Result::Failed);
     EXPECT_EQ(run.modalResult, IDCANCEL);

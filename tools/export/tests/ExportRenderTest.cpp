@@ -3,13 +3,18 @@
 #include "ExportTestSession.h"
 #include "core/base/UiHooks.h"
 #include "platform/audio/EncoderCommands.h"
+#include "testsupport/ScopedVariable.h"
+#include "testsupport/ScratchFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+
+using namespace testsupport;
 
 using testing::HasSubstr;
 
@@ -68,7 +73,7 @@ struct FormatCase {
 class ScopedPath {
 public:
     explicit ScopedPath(const std::string& name, bool keepRest = true)
-        : folder_(exportScratch() + "/" + name), saved_(std::getenv("PATH")) {
+        : folder_(fixturePath(name)), saved_(std::getenv("PATH")) {
         std::filesystem::create_directories(folder_);
         ::setenv("PATH", keepRest ? (folder_ + ":" + saved_).c_str() : folder_.c_str(), 1);
     }
@@ -100,7 +105,7 @@ TEST(ExportRenderTest, EachFormatHoldsTheSessionToItsEndFrame) {
                                         << c.sampleType << " at " << c.rate);
         CExportTestSession session;
         session.addTone(0.0, 2.3);
-        const std::string path = exportScratch() + "/each-" + std::to_string(c.formatType) + "-" +
+        const std::string path = fixturePath("each-") + std::to_string(c.formatType) + "-" +
                                  std::to_string(c.sampleType) + "-" + std::to_string(c.rate) +
                                  ".file";
         ExportRun run =
@@ -108,7 +113,7 @@ TEST(ExportRenderTest, EachFormatHoldsTheSessionToItsEndFrame) {
         ASSERT_EQ(run.result, CExportRender::Result::Completed);
         EXPECT_TRUE(run.messages.empty());
         EXPECT_EQ(run.endFrame, static_cast<unsigned>(2.3 / 3 * 3 * c.rate));
-        const CProbedStream probed = probeStream(path);
+        const ProbedStream probed = probeStream(path);
         EXPECT_EQ(probed.codec, c.codec);
         EXPECT_EQ(probed.rate, c.rate);
         EXPECT_EQ(probed.channels, 2u);
@@ -122,14 +127,14 @@ TEST(ExportRenderTest, EachFormatHoldsTheSessionToItsEndFrame) {
 TEST(ExportRenderTest, AWavEndsOnAWholeBlockWithSilenceAfterTheLastSegment) {
     CExportTestSession session;
     session.addTone(0.5, 1.25);
-    const std::string path = exportScratch() + "/blocks.wav";
+    const std::string path = fixturePath("blocks.wav");
     ExportRun run = exportSession(session, path, {kExportFormatWav, 3, 3, 44100});
     ASSERT_EQ(run.result, CExportRender::Result::Completed);
     const unsigned endFrame = static_cast<unsigned>(1.25 / 3 * 3 * 44100);
     ASSERT_EQ(run.endFrame, endFrame);
-    SF_INFO info;
-    std::vector<float> frames = readWavFrames(path, info);
-    ASSERT_EQ(info.frames, roundedUpToBlocks(endFrame));
+    const SoundFile file = readSoundFile(path);
+    const std::vector<float>& frames = file.samples;
+    ASSERT_EQ(file.frames, roundedUpToBlocks(endFrame));
     auto peak = [&](std::size_t from, std::size_t to) {
         float most = 0.0f;
         for (std::size_t i = 2 * from; i < 2 * to; ++i)
@@ -138,14 +143,14 @@ TEST(ExportRenderTest, AWavEndsOnAWholeBlockWithSilenceAfterTheLastSegment) {
     };
     EXPECT_EQ(peak(0, 22050), 0.0f) << "nothing before the segment";
     EXPECT_GT(peak(22050, endFrame), 0.01f);
-    EXPECT_EQ(peak(endFrame, static_cast<std::size_t>(info.frames)), 0.0f);
+    EXPECT_EQ(peak(endFrame, static_cast<std::size_t>(file.frames)), 0.0f);
 }
 
 TEST(ExportRenderTest, ProgressRisesEveryHundredMillisecondsAndEndsAtOne) {
     CExportTestSession session;
     session.addTone(0.0, 3.0);
     ExportRun run =
-        exportSession(session, exportScratch() + "/progress.wav", {kExportFormatWav, 3, 0, 22050});
+        exportSession(session, fixturePath("progress.wav"), {kExportFormatWav, 3, 0, 22050});
     ASSERT_EQ(run.result, CExportRender::Result::Completed);
     const unsigned blocks = roundedUpToBlocks(3 * 22050) / kExportBlockFrames;
     // At 30 ms per block the display is refreshed at every fourth block, between the
@@ -166,7 +171,7 @@ TEST(ExportRenderTest, CancelAtTheFirstRefreshLeavesNoFile) {
         SCOPED_TRACE(format);
         CExportTestSession session;
         session.addTone(0.0, 3.0);
-        const std::string path = exportScratch() + "/cancel." + std::to_string(format);
+        const std::string path = fixturePath("cancel.") + std::to_string(format);
         ExportRun run = exportSession(session, path, {format, 3, 0, 44100}, 1);
         EXPECT_EQ(run.result, CExportRender::Result::Cancelled);
         EXPECT_TRUE(run.messages.empty());
@@ -203,7 +208,7 @@ TEST(ExportRenderTest, AFailingEncoderShowsItsMessageAndLeavesNoFile) {
         SCOPED_TRACE(c.name);
         CExportTestSession session(20);
         session.addTone(0.0, 20.0);
-        const std::string path = exportScratch() + "/fails-" + std::to_string(&c - cases) + ".mp3";
+        const std::string path = fixturePath("fails-") + std::to_string(&c - cases) + ".mp3";
         std::unique_ptr<ScopedPath> scoped;
         if (c.lame == nullptr) {
             scoped = std::make_unique<ScopedPath>("empty-bin", false);
@@ -227,17 +232,13 @@ TEST(ExportRenderTest, AFailingEncoderShowsItsMessageAndLeavesNoFile) {
 
 TEST(ExportRenderTest, AGeneratorFailureFailsTheExportWithItsMessage) {
     // Without the installed noise clips the noise segment cannot start.
-    const std::string dataDir = exportScratch() + "/no-data";
-    std::filesystem::create_directories(dataDir);
-    const char* saved = std::getenv("ORVEN_DATA_DIR");
-    const std::string savedDir = saved ? saved : "";
-    ::setenv("ORVEN_DATA_DIR", dataDir.c_str(), 1);
+    const ScopedVariable data("ORVEN_DATA_DIR", scratchFolder("no-data").string());
     for (int format : {kExportFormatWav, kExportFormatMp3}) {
         SCOPED_TRACE(format);
         CExportTestSession session;
         session.addTone(0.0, 3.0);
         session.addNoise(1.5, 2.5);
-        const std::string path = exportScratch() + "/generator." + std::to_string(format);
+        const std::string path = fixturePath("generator.") + std::to_string(format);
         ExportRun run = exportSession(session, path, {format, 3, 0, 44100});
         EXPECT_EQ(run.result, CExportRender::Result::Failed);
         ASSERT_EQ(run.messages.size(), 1u);
@@ -248,11 +249,6 @@ TEST(ExportRenderTest, AGeneratorFailureFailsTheExportWithItsMessage) {
         EXPECT_LT(run.progress.back(), 1.0);
         EXPECT_FALSE(std::filesystem::exists(path));
         EXPECT_FALSE(leftoversBeside(path));
-    }
-    if (saved) {
-        ::setenv("ORVEN_DATA_DIR", savedDir.c_str(), 1);
-    } else {
-        ::unsetenv("ORVEN_DATA_DIR");
     }
 }
 

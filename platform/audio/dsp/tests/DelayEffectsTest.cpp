@@ -1,14 +1,15 @@
 #include "platform/audio/dsp/Chorus.h"
 #include "platform/audio/dsp/Echo.h"
 
-#include "SignalTools.h"
+#include "testsupport/Signal.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 
 using namespace platform::audio::dsp;
-using namespace dsptest;
+using namespace testsupport;
 
 namespace {
 
@@ -185,8 +186,9 @@ TEST_P(ChorusLevel, LeavesTheLevelRoughlyUnchanged) {
         run(chorus, s);
         const int from = static_cast<int>(0.5 * kRate);
         for (int which = 0; which < 2; ++which) {
-            EXPECT_NEAR(toDb(rms(channel(s, which, from)) / rms(channel(input, which, from))), 0.0,
-                        3.0);
+            EXPECT_NEAR(
+                toDb(rms(stereoChannel(s, which, from)) / rms(stereoChannel(input, which, from))),
+                0.0, 3.0);
         }
     }
 }

@@ -7,15 +7,16 @@
 #include "platform/audio/dsp/ParametricEq.h"
 #include "platform/audio/dsp/Reverb.h"
 
-#include "SignalTools.h"
+#include "testsupport/Signal.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
 using namespace platform::audio::dsp;
-using namespace dsptest;
+using namespace testsupport;
 
 namespace {
 
@@ -114,8 +115,8 @@ TEST_P(SilenceAfterLoudInput, DecaysWithoutNaNOrDenormals) {
         ASSERT_NE(std::fpclassify(v), FP_SUBNORMAL);
     }
     const int frames = static_cast<int>(s.size() / 2);
-    EXPECT_LT(rms(channel(s, 0, frames - 20000)), 1e-6);
-    EXPECT_LT(rms(channel(s, 1, frames - 20000)), 1e-6);
+    EXPECT_LT(rms(stereoChannel(s, 0, frames - 20000)), 1e-6);
+    EXPECT_LT(rms(stereoChannel(s, 1, frames - 20000)), 1e-6);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,12 +1,14 @@
 #include "platform/audio/dsp/BiquadFilter.h"
 #include "platform/audio/dsp/ParametricEq.h"
 
-#include "SignalTools.h"
+#include "testsupport/Signal.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace platform::audio::dsp;
-using namespace dsptest;
+using namespace testsupport;
 
 namespace {
 
@@ -121,8 +123,8 @@ TEST_P(PassFilterResponse, UnselectedChannelPassesUnchanged) {
     Stereo s = whiteNoise(0.5, 3000);
     const Stereo before = s;
     run(filter, s, 700);
-    EXPECT_EQ(channel(s, 1), channel(before, 1));
-    EXPECT_NE(channel(s, 0), channel(before, 0));
+    EXPECT_EQ(stereoChannel(s, 1), stereoChannel(before, 1));
+    EXPECT_NE(stereoChannel(s, 0), stereoChannel(before, 0));
 }
 
 // With a bandwidth B in octaves the section has 1/Q = 2 sinh(ln2 / 2 x B): for 2 octaves

@@ -1,12 +1,14 @@
 #include "platform/audio/dsp/Reverb.h"
 #include "platform/audio/dsp/BiquadFilter.h"
 
-#include "SignalTools.h"
+#include "testsupport/Signal.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace platform::audio::dsp;
-using namespace dsptest;
+using namespace testsupport;
 
 namespace {
 
@@ -32,7 +34,7 @@ std::vector<double> band(Stereo s, double lowHz, double highHz, int which) {
             run(filter, s, 4096);
         }
     }
-    return channel(s, which);
+    return stereoChannel(s, which);
 }
 
 class ReverbTime : public testing::TestWithParam<double> {};
@@ -41,7 +43,7 @@ TEST_P(ReverbTime, TailFallsBySixtyDecibelsInTheReverbTime) {
     const double timeMs = GetParam();
     const Stereo response = impulseResponse({0.0, 0.0, timeMs, 0.999}, 1.6 * timeMs / 1000.0 + 0.3);
     for (int which = 0; which < 2; ++which) {
-        EXPECT_NEAR(decayTimeMs(channel(response, which)) / timeMs, 1.0, 0.15) << which;
+        EXPECT_NEAR(decayTimeMs(stereoChannel(response, which)) / timeMs, 1.0, 0.15) << which;
         EXPECT_NEAR(decayTimeMs(band(response, 200.0, 800.0, which)) / timeMs, 1.0, 0.15) << which;
     }
 }
@@ -51,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(Times, ReverbTime, testing::Values(300.0, 1000.0, 2000.
 TEST(Reverb, ReverbTimeHoldsAtOtherSampleRates) {
     for (double rate : {22050.0, 48000.0, 96000.0}) {
         const Stereo response = impulseResponse({0.0, 0.0, 1000.0, 0.999}, 2.0, rate);
-        EXPECT_NEAR(decayTimeMs(channel(response, 0), rate) / 1000.0, 1.0, 0.15) << rate;
+        EXPECT_NEAR(decayTimeMs(stereoChannel(response, 0), rate) / 1000.0, 1.0, 0.15) << rate;
     }
 }
 
@@ -70,8 +72,8 @@ TEST(Reverb, HighFrequencyRatioShortensOnlyTheHighBand) {
 
 TEST(Reverb, ChannelsAreDecorrelated) {
     const Stereo response = impulseResponse({0.0, 0.0, 1500.0, 0.5}, 2.0);
-    const auto left = channel(response, 0, 4410);
-    const auto right = channel(response, 1, 4410);
+    const auto left = stereoChannel(response, 0, 4410);
+    const auto right = stereoChannel(response, 1, 4410);
     double product = 0.0;
     for (std::size_t i = 0; i < left.size(); ++i) {
         product += left[i] * right[i];
@@ -90,8 +92,8 @@ TEST(Reverb, LevelBarelyFollowsTheReverbTime) {
         reverb.reset();
         Stereo s = whiteNoise(0.3, static_cast<int>(5.0 * kRate));
         run(reverb, s);
-        levels.push_back(toDb(rms(channel(s, 0, static_cast<int>(4.0 * kRate))) /
-                              rms(channel(whiteNoise(0.3, 1000), 0))));
+        levels.push_back(toDb(rms(stereoChannel(s, 0, static_cast<int>(4.0 * kRate))) /
+                              rms(stereoChannel(whiteNoise(0.3, 1000), 0))));
     }
     for (double level : levels) {
         EXPECT_NEAR(level, 0.0, 3.0);

@@ -1,33 +1,19 @@
+#include "core/model/AtomicFile.h"
+#include "testsupport/Programs.h"
+#include "testsupport/ScratchFolder.h"
+#include "testsupport/SessionFixture.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <sys/wait.h>
+#include <filesystem>
 
-#include "SessionFixture.h"
-#include "core/model/AtomicFile.h"
-
-using namespace testing_support;
+using namespace testsupport;
 
 namespace {
 
-struct CRun {
-    int status = -1;
-    std::string output;
-};
-
 // Runs the tool with its error output captured; paths come from the test itself.
-CRun runTool(const std::string& arguments) {
-    CRun run;
-    std::string command = std::string("'") + ORVEN_RENDER_TOOL + "' " + arguments + " 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe))
-        run.output += buffer;
-    int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+CommandRun runTool(const std::string& arguments) {
+    return runCommand(std::string("'") + ORVEN_RENDER_TOOL + "' " + arguments + " 2>&1");
 }
 
 std::string quoted(const std::filesystem::path& path) {
@@ -37,12 +23,12 @@ std::string quoted(const std::filesystem::path& path) {
 } // namespace
 
 TEST(OrvenRender, ResavesThroughTheDocument) {
-    auto folder = scratch("render");
+    auto folder = freshFolder("render");
     std::string error;
     auto in = folder / "old.orv";
     ASSERT_TRUE(writeFileAtomically(in.string(), buildSession(6030), error));
     auto out = folder / "new.orv";
-    CRun run = runTool("--resave " + quoted(out) + " " + quoted(in));
+    CommandRun run = runTool("--resave " + quoted(out) + " " + quoted(in));
     EXPECT_EQ(run.status, 0) << run.output;
     std::vector<std::uint8_t> bytes;
     ASSERT_TRUE(readFileBytes(out.string(), bytes, error));
@@ -59,11 +45,11 @@ TEST(OrvenRender, ResavesThroughTheDocument) {
 }
 
 TEST(OrvenRender, RefusedAndDamagedFilesPrintTheMessage) {
-    auto folder = scratch("render-refused");
+    auto folder = freshFolder("render-refused");
     std::string error;
     auto old = folder / "6020.orv";
     ASSERT_TRUE(writeFileAtomically(old.string(), buildSession(6020), error));
-    CRun refused = runTool("--resave " + quoted(folder / "x.orv") + " " + quoted(old));
+    CommandRun refused = runTool("--resave " + quoted(folder / "x.orv") + " " + quoted(old));
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.output, "Session File: The version of the session file is too old.\n"
                               "You can still use this session file with the old ORVEN "
@@ -72,7 +58,7 @@ TEST(OrvenRender, RefusedAndDamagedFilesPrintTheMessage) {
     cut.resize(cut.size() / 2);
     auto damaged = folder / "cut.orv";
     ASSERT_TRUE(writeFileAtomically(damaged.string(), cut, error));
-    CRun broken = runTool("--resave " + quoted(folder / "y.orv") + " " + quoted(damaged));
+    CommandRun broken = runTool("--resave " + quoted(folder / "y.orv") + " " + quoted(damaged));
     EXPECT_EQ(broken.status, 1);
     EXPECT_EQ(broken.output.rfind("Session File: ", 0), 0u) << broken.output;
     EXPECT_FALSE(std::filesystem::exists(folder / "y.orv"));

@@ -1,3 +1,4 @@
+#include "testsupport/ScratchFolder.h"
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -96,12 +97,6 @@ std::vector<std::string> programEnvironment(const fs::path& dataHome,
     return env;
 }
 
-fs::path scratch() {
-    const fs::path folder = fs::path(ORVEN_TEST_TMP) / ("studio-" + std::to_string(getpid()));
-    fs::create_directories(folder);
-    return folder;
-}
-
 // Asks the window to close as a window manager does.
 bool sendDeleteWindow(unsigned long window) {
     Display* display = XOpenDisplay(nullptr);
@@ -125,7 +120,7 @@ bool sendDeleteWindow(unsigned long window) {
 TEST(StudioProgramTest, StartsShowsTheMainWindowAndEndsWithCodeZeroWhenClosed) {
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "needs the X server of test.sh";
-    const fs::path folder = scratch();
+    const fs::path folder = testsupport::scratchFolder("studio");
     const fs::path data = folder / "data";
     const pid_t studio = spawn({ORVEN_STUDIO_PROGRAM}, programEnvironment(data), folder / "out.txt",
                                folder / "err.txt");
@@ -171,7 +166,7 @@ TEST(StudioProgramTest, StartsShowsTheMainWindowAndEndsWithCodeZeroWhenClosed) {
 }
 
 TEST(StudioProgramTest, WithoutADisplayItFailsWithAClearMessage) {
-    const fs::path folder = scratch();
+    const fs::path folder = testsupport::scratchFolder("studio");
     const fs::path data = folder / "nodisplay-data";
     const pid_t studio = spawn({ORVEN_STUDIO_PROGRAM}, programEnvironment(data, "DISPLAY"),
                                folder / "nodisplay-out.txt", folder / "nodisplay-err.txt");

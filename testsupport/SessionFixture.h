@@ -1,11 +1,57 @@
 #pragma once
-#include "TestSupport.h"
 
-// A session written by hand in the layout of a given file version: one track of every
-// kind but Music, one segment each, every field set away from its default.
-namespace testing_support {
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
 
-// Values a damage test may set out of range.
+// Session files written by hand from the file layout, independent of CArchive.
+namespace testsupport {
+
+// Little-endian bytes written by hand from the file layout, independent of CArchive.
+struct CBytes {
+    std::vector<std::uint8_t> data;
+
+    CBytes& u8(int v) {
+        data.push_back(static_cast<std::uint8_t>(v));
+        return *this;
+    }
+    CBytes& i32(std::int64_t v) {
+        auto u = static_cast<std::uint32_t>(v);
+        for (int i = 0; i < 4; ++i)
+            data.push_back(static_cast<std::uint8_t>(u >> (8 * i)));
+        return *this;
+    }
+    CBytes& f64(double v) {
+        std::uint64_t u = 0;
+        std::memcpy(&u, &v, 8);
+        for (int i = 0; i < 8; ++i)
+            data.push_back(static_cast<std::uint8_t>(u >> (8 * i)));
+        return *this;
+    }
+    // An ASCII text in the Unicode form (short lengths only).
+    CBytes& text(const std::string& ascii) {
+        u8(0xFF).u8(0xFE).u8(0xFF).u8(static_cast<int>(ascii.size()));
+        for (char c : ascii)
+            u8(c).u8(0);
+        return *this;
+    }
+    CBytes& bytes(const std::vector<std::uint8_t>& more) {
+        data.insert(data.end(), more.begin(), more.end());
+        return *this;
+    }
+    // A property in Value mode as setValue leaves it; the walk spans the range, rate 3.
+    CBytes& valueProperty(double min, double max, double value) {
+        double y = (value - min) / (max - min) + 0.0001;
+        i32(0).f64(min).f64(max).f64(value);
+        i32(0).i32(2).f64(0).f64(y).f64(1).f64(y);
+        return f64(min).f64(max).f64(min).f64(max).i32(3);
+    }
+};
+
+// A session in the layout of a given file version: one track of every kind but Music, one
+// segment each, every field set away from its default. Values a damage test may set out
+// of range:
 struct CFixtureValues {
     int length = 900;
     int trackTypeOffset = 0;   // added to each track's type
@@ -132,4 +178,4 @@ inline std::vector<std::uint8_t> buildSession(int v, std::uint32_t magic = 0x044
     return b.data;
 }
 
-} // namespace testing_support
+} // namespace testsupport

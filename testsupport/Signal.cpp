@@ -1,0 +1,322 @@
+#include "testsupport/Signal.h"
+
+#include <cmath>
+#include <numbers>
+#include <random>
+
+namespace testsupport {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+double hann(std::size_t i, std::size_t n) {
+    return 0.5 - 0.5 * std::cos(2 * kPi * static_cast<double>(i) / static_cast<double>(n));
+}
+
+template <typename Sample> double rmsOf(const std::vector<Sample>& samples) {
+    double sum = 0;
+    for (Sample s : samples)
+        sum += double(s) * s;
+    return samples.empty() ? 0 : std::sqrt(sum / static_cast<double>(samples.size()));
+}
+
+} // namespace
+
+Stereo sine(double hz, double amplitude, int frames, double rate) {
+    Stereo out(2 * frames);
+    for (int i = 0; i < frames; ++i) {
+        const auto v = static_cast<float>(amplitude * std::sin(2.0 * kPi * hz * i / rate));
+        out[2 * i] = out[2 * i + 1] = v;
+    }
+    return out;
+}
+
+Stereo whiteNoise(double amplitude, int frames, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
+    Stereo out(2 * frames);
+    for (float& v : out)
+        v = static_cast<float>(amplitude) * uniform(random);
+    return out;
+}
+
+Stereo impulse(int frames, int at, int channel) {
+    Stereo out(2 * frames, 0.0f);
+    out[2 * at + channel] = 1.0f;
+    return out;
+}
+
+std::vector<float> channel(const std::vector<float>& interleaved, unsigned channels,
+                           unsigned which) {
+    std::vector<float> out;
+    for (std::size_t i = which; i < interleaved.size(); i += channels)
+        out.push_back(interleaved[i]);
+    return out;
+}
+
+std::vector<double> stereoChannel(const Stereo& s, int which, int from, int to) {
+    if (to < 0)
+        to = static_cast<int>(s.size() / 2);
+    std::vector<double> out;
+    for (int i = from; i < to; ++i)
+        out.push_back(s[2 * i + which]);
+    return out;
+}
+
+std::vector<float> slice(const std::vector<float>& samples, std::size_t from, std::size_t count) {
+    from = std::min(from, samples.size());
+    count = std::min(count, samples.size() - from);
+    return {samples.begin() + static_cast<std::ptrdiff_t>(from),
+            samples.begin() + static_cast<std::ptrdiff_t>(from + count)};
+}
+
+std::vector<double> withoutMean(std::vector<double> x) {
+    double mean = 0.0;
+    for (double v : x)
+        mean += v;
+    mean /= static_cast<double>(x.size());
+    for (double& v : x)
+        v -= mean;
+    return x;
+}
+
+double rms(const std::vector<float>& samples) {
+    return rmsOf(samples);
+}
+
+double rms(const std::vector<double>& samples) {
+    return rmsOf(samples);
+}
+
+float peak(const std::vector<float>& samples) {
+    float best = 0;
+    for (float s : samples)
+        best = std::max(best, std::fabs(s));
+    return best;
+}
+
+double toDb(double ratio) {
+    return 20.0 * std::log10(ratio);
+}
+
+double largestStep(const Stereo& s, int which, int from, int to) {
+    double largest = 0.0;
+    for (int i = std::max(from, 1); i < to; ++i)
+        largest = std::max(largest, std::abs(double(s[2 * i + which]) - s[2 * (i - 1) + which]));
+    return largest;
+}
+
+std::vector<double> envelope(const std::vector<double>& x, std::size_t period) {
+    std::vector<double> out;
+    for (std::size_t start = 0; start + period <= x.size(); start += period) {
+        double top = 0.0;
+        for (std::size_t i = start; i < start + period; ++i)
+            top = std::max(top, std::abs(x[i]));
+        out.push_back(top);
+    }
+    return out;
+}
+
+double decayTimeMs(const std::vector<double>& response, double rate) {
+    std::vector<double> remaining(response.size());
+    double sum = 0.0;
+    for (std::size_t i = response.size(); i-- > 0;) {
+        sum += response[i] * response[i];
+        remaining[i] = sum;
+    }
+    auto crossing = [&](double db) {
+        const double level = remaining[0] * std::pow(10.0, db / 10.0);
+        for (std::size_t i = 0; i < remaining.size(); ++i)
+            if (remaining[i] < level)
+                return static_cast<double>(i);
+        return static_cast<double>(remaining.size());
+    };
+    return (crossing(-35.0) - crossing(-5.0)) * 2.0 * 1000.0 / rate;
+}
+
+void fft(std::vector<std::complex<double>>& a) {
+    const std::size_t n = a.size();
+    for (std::size_t i = 1, j = 0; i < n; ++i) {
+        std::size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1)
+            j ^= bit;
+        j ^= bit;
+        if (i < j)
+            std::swap(a[i], a[j]);
+    }
+    for (std::size_t len = 2; len <= n; len <<= 1) {
+        const std::complex<double> step = std::polar(1.0, -2 * kPi / static_cast<double>(len));
+        for (std::size_t i = 0; i < n; i += len) {
+            std::complex<double> w = 1;
+            for (std::size_t k = 0; k < len / 2; ++k) {
+                const auto u = a[i + k];
+                const auto v = a[i + k + len / 2] * w;
+                a[i + k] = u + v;
+                a[i + k + len / 2] = u - v;
+                w *= step;
+            }
+        }
+    }
+}
+
+double peakFrequency(const std::vector<float>& samples, double rate) {
+    std::size_t n = 1;
+    while (n < samples.size() * 4)
+        n <<= 1;
+    std::vector<std::complex<double>> x(n);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        x[i] = samples[i] * hann(i, samples.size() - 1);
+    fft(x);
+    std::size_t best = 1;
+    for (std::size_t k = 1; k < n / 2; ++k)
+        if (std::abs(x[k]) > std::abs(x[best]))
+            best = k;
+    const double a = std::abs(x[best - 1]), b = std::abs(x[best]), c = std::abs(x[best + 1]);
+    const double shift = (a - c) / (2 * (a - 2 * b + c));
+    return (static_cast<double>(best) + shift) * rate / static_cast<double>(n);
+}
+
+double toneAmplitude(const std::vector<double>& x, double hz, double rate) {
+    std::complex<double> sum = 0.0;
+    double weights = 0.0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const double w = hann(i, x.size());
+        sum += w * x[i] * std::polar(1.0, -2.0 * kPi * hz * static_cast<double>(i) / rate);
+        weights += w;
+    }
+    return 2.0 * std::abs(sum) / weights;
+}
+
+double tonePeakFrequency(const std::vector<double>& x, double low, double high, double rate) {
+    const double ratio = (std::sqrt(5.0) - 1.0) / 2.0;
+    double a = low;
+    double b = high;
+    double c = b - ratio * (b - a);
+    double d = a + ratio * (b - a);
+    double fc = toneAmplitude(x, c, rate);
+    double fd = toneAmplitude(x, d, rate);
+    while (b - a > 1e-4) {
+        if (fc > fd) {
+            b = d;
+            d = c;
+            fd = fc;
+            c = b - ratio * (b - a);
+            fc = toneAmplitude(x, c, rate);
+        } else {
+            a = c;
+            c = d;
+            fc = fd;
+            d = a + ratio * (b - a);
+            fd = toneAmplitude(x, d, rate);
+        }
+    }
+    return (a + b) / 2.0;
+}
+
+double amplitudeNear(const std::vector<float>& interleaved, int which, std::size_t centre,
+                     double hz, double rate, std::size_t span) {
+    double ss = 0.0, sc = 0.0, cc = 0.0, xs = 0.0, xc = 0.0;
+    for (std::size_t i = centre - span / 2; i < centre + span / 2; ++i) {
+        const double phase = 2.0 * kPi * hz * static_cast<double>(i) / rate;
+        const double s = std::sin(phase);
+        const double c = std::cos(phase);
+        const double x = interleaved[2 * i + which];
+        ss += s * s;
+        sc += s * c;
+        cc += c * c;
+        xs += x * s;
+        xc += x * c;
+    }
+    const double det = ss * cc - sc * sc;
+    const double a = (xs * cc - xc * sc) / det;
+    const double b = (xc * ss - xs * sc) / det;
+    return std::hypot(a, b);
+}
+
+std::vector<double> magnitudes(const Stereo& stereo, int channel, std::size_t start,
+                               std::size_t size) {
+    std::vector<std::complex<double>> a(size);
+    for (std::size_t i = 0; i < size; ++i)
+        a[i] = stereo[2 * (start + i) + static_cast<std::size_t>(channel)] * hann(i, size - 1);
+    fft(a);
+    std::vector<double> result(size / 2);
+    for (std::size_t i = 0; i < size / 2; ++i)
+        result[i] = std::abs(a[i]);
+    return result;
+}
+
+double peakBinFrequency(const std::vector<double>& bins, double rate, double low, double high) {
+    const double binWidth = rate / static_cast<double>(2 * bins.size());
+    std::size_t best = 0;
+    for (std::size_t i = 1; i + 1 < bins.size(); ++i) {
+        const double f = static_cast<double>(i) * binWidth;
+        if (f >= low && f <= high && (best == 0 || bins[i] > bins[best]))
+            best = i;
+    }
+    const double a = bins[best - 1], b = bins[best], c = bins[best + 1];
+    const double offset = (a - 2 * b + c) != 0 ? 0.5 * (a - c) / (a - 2 * b + c) : 0;
+    return (static_cast<double>(best) + offset) * binWidth;
+}
+
+double centroid(const std::vector<double>& bins, double rate) {
+    const double binWidth = rate / static_cast<double>(2 * bins.size());
+    double weighted = 0, total = 0;
+    for (std::size_t i = 0; i < bins.size(); ++i) {
+        weighted += bins[i] * static_cast<double>(i) * binWidth;
+        total += bins[i];
+    }
+    return total > 0 ? weighted / total : 0;
+}
+
+std::vector<double> powerSpectrum(const std::vector<double>& x, std::size_t size) {
+    std::vector<double> power(size / 2, 0.0);
+    int windows = 0;
+    for (std::size_t start = 0; start + size <= x.size(); start += size / 2) {
+        std::vector<std::complex<double>> a(size);
+        for (std::size_t i = 0; i < size; ++i)
+            a[i] = hann(i, size) * x[start + i];
+        fft(a);
+        for (std::size_t k = 0; k < size / 2; ++k)
+            power[k] += std::norm(a[k]);
+        ++windows;
+    }
+    for (double& p : power)
+        p /= windows;
+    return power;
+}
+
+double slopeDbPerOctave(const std::vector<double>& power, double low, double high, double rate) {
+    const double binHz = rate / (2.0 * static_cast<double>(power.size()));
+    double sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0;
+    int n = 0;
+    // One point per sixth of an octave, so that every octave counts the same.
+    for (double f = low; f <= high; f *= std::pow(2.0, 1.0 / 6.0)) {
+        const auto from = static_cast<std::size_t>(f / binHz);
+        const auto to = static_cast<std::size_t>(f * std::pow(2.0, 1.0 / 6.0) / binHz);
+        double sum = 0.0;
+        for (std::size_t k = from; k < std::max(to, from + 1); ++k)
+            sum += power[k];
+        const double x = std::log2(f);
+        const double y = 10.0 * std::log10(sum / std::max<std::size_t>(to - from, 1));
+        sx += x;
+        sy += y;
+        sxx += x * x;
+        sxy += x * y;
+        ++n;
+    }
+    return (n * sxy - sx * sy) / (n * sxx - sx * sx);
+}
+
+double bandLevelDb(const std::vector<double>& power, double low, double high, double rate) {
+    const double binHz = rate / (2.0 * static_cast<double>(power.size()));
+    double sum = 0.0;
+    int n = 0;
+    for (auto k = static_cast<std::size_t>(low / binHz); k <= high / binHz; ++k) {
+        sum += power[k];
+        ++n;
+    }
+    return 10.0 * std::log10(sum / n);
+}
+
+} // namespace testsupport
