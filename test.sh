@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 root=$(pwd)
 deps/install-packages.sh
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVEN_SANITIZE=ON \
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVEN_SANITIZE=ON -DORVEN_WERROR=ON \
       -DCMAKE_CXX_FLAGS="-O1 -g"
 cmake --build build/test
 
@@ -57,7 +57,8 @@ ctest --test-dir build/test --output-on-failure -j"$(nproc)" "$@"
 
 # Coverage-guided fuzzing needs clang's libFuzzer: a small build of the fuzz targets only.
 if [[ $# -eq 0 ]]; then
-  CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DORVEN_WERROR=ON >/dev/null
   cmake --build build/fuzz --target orven_core_model_fuzz orven_core_model_fuzz_corpus
   ctest --test-dir build/fuzz --output-on-failure -L fuzz
 fi

@@ -1,7 +1,7 @@
 # Shared build helpers for every folder of the tree.
 
 function(orven_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra $<$<BOOL:${ORVEN_WERROR}>:-Werror>)
 endfunction()
 
 # orven_library(<name> [DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...])

@@ -7,12 +7,12 @@
 #include "online/SystemSummary.h"
 #include "online/UsageLog.h"
 #include "platform/window/Services.h"
-#include "platform/window/UiHooksInstall.h"
 #include "platform/window/WindowSystem.h"
 #include "res/Resource.h"
 #include "shell/MainFrame.h"
 #include "shell/OrvenView.h"
 #include "shell/SessionDocument.h"
+#include "shell/UiHooksInstall.h"
 #include "shell/UsageLine.h"
 #include "ui/SvgIcon.h"
 #include "ui/Theme.h"
@@ -78,7 +78,7 @@ BOOL COrvenApp::InitInstance() {
     g_dpiScale = platform::window::services().monitors
                      ? platform::window::services().monitors->displayScale()
                      : 1.0;
-    platform::window::installWindowUiHooks();
+    installWindowUiHooks();
 
     std::string logText;
     if (!checkDisplaySize(logText)) {

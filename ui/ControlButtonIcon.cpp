@@ -18,11 +18,6 @@ bool CUiControlButtonIcon::create(const std::string& iconPath, const std::string
     return created;
 }
 
-BOOL CUiControlButtonIcon::PreTranslateMessage(MSG* msg) {
-    takeDoubleClickAsPress(this, msg);
-    return CButton::PreTranslateMessage(msg);
-}
-
 void CUiControlButtonIcon::DrawItem(LPDRAWITEMSTRUCT item) {
     CDC* dc = item->pDC;
     const CRect rect(item->rcItem);
@@ -51,26 +46,4 @@ void CUiControlButtonIcon::DrawItem(LPDRAWITEMSTRUCT item) {
         CRect labelRect(0, static_cast<int>(top + side) - 2, w, h - 2);
         dc->DrawText(m_label, &labelRect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     }
-}
-
-void CUiControlButtonIcon::OnMouseMove(UINT flags, CPoint point) {
-    if (!m_tracking) {
-        m_tracking = startHoverTracking(this, false);
-        m_hover = true;
-        Invalidate(FALSE);
-    }
-    CButton::OnMouseMove(flags, point);
-}
-
-void CUiControlButtonIcon::OnMouseLeave() {
-    m_tracking = 0;
-    m_hover = false;
-    Invalidate(FALSE);
-    CButton::OnMouseLeave();
-}
-
-void CUiControlButtonIcon::OnEnable(BOOL enable) {
-    m_enabled = enable != FALSE;
-    Invalidate(FALSE);
-    CButton::OnEnable(enable);
 }

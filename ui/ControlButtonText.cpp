@@ -13,11 +13,6 @@ void CUiControlButtonText::setText(const std::string& text) {
     Invalidate(FALSE);
 }
 
-BOOL CUiControlButtonText::PreTranslateMessage(MSG* msg) {
-    takeDoubleClickAsPress(this, msg);
-    return CButton::PreTranslateMessage(msg);
-}
-
 void CUiControlButtonText::OnPaint() {
     CPaintDC dc(this);
     CColorPair fill = m_enabled ? kUiButtonGradient : CColorPair(kUiDarkFace);
@@ -40,44 +35,4 @@ void CUiControlButtonText::OnPaint() {
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(text.toColorRef());
     dc.DrawText(GetWindowTextString(), &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-}
-
-void CUiControlButtonText::OnMouseMove(UINT flags, CPoint point) {
-    if (!m_tracking)
-        m_tracking = startHoverTracking(this, true);
-    CButton::OnMouseMove(flags, point);
-}
-
-void CUiControlButtonText::OnMouseHover(UINT flags, CPoint point) {
-    if (!m_hover) {
-        m_hover = true;
-        Invalidate(FALSE);
-    }
-    CButton::OnMouseHover(flags, point);
-}
-
-void CUiControlButtonText::OnMouseLeave() {
-    m_tracking = 0;
-    m_hover = false;
-    m_pressed = false;
-    Invalidate(FALSE);
-    CButton::OnMouseLeave();
-}
-
-void CUiControlButtonText::OnLButtonDown(UINT flags, CPoint point) {
-    m_pressed = true;
-    Invalidate(FALSE);
-    CButton::OnLButtonDown(flags, point);
-}
-
-void CUiControlButtonText::OnLButtonUp(UINT flags, CPoint point) {
-    m_pressed = false;
-    Invalidate(FALSE);
-    CButton::OnLButtonUp(flags, point);
-}
-
-void CUiControlButtonText::OnEnable(BOOL enable) {
-    m_enabled = enable != FALSE;
-    Invalidate(FALSE);
-    CButton::OnEnable(enable);
 }

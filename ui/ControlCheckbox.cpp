@@ -12,11 +12,6 @@ CUiControlCheckbox::CUiControlCheckbox()
     m_unchecked.setHandle(getSvgIcon(getUiFolder() + "/icons/controls/control_checkbox_off.svg"));
 }
 
-BOOL CUiControlCheckbox::PreTranslateMessage(MSG* msg) {
-    takeDoubleClickAsPress(this, msg);
-    return CButton::PreTranslateMessage(msg);
-}
-
 void CUiControlCheckbox::OnPaint() {
     CPaintDC dc(this);
     CRect client(clientRectOf(this));
@@ -35,42 +30,4 @@ void CUiControlCheckbox::OnPaint() {
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(text.toColorRef());
     dc.DrawText(GetWindowTextString(), &label, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-}
-
-void CUiControlCheckbox::OnMouseMove(UINT flags, CPoint point) {
-    if (!m_tracking)
-        m_tracking = startHoverTracking(this, true);
-    CButton::OnMouseMove(flags, point);
-}
-
-void CUiControlCheckbox::OnMouseHover(UINT flags, CPoint point) {
-    if (!m_hover) {
-        m_hover = true;
-        Invalidate(FALSE);
-    }
-    CButton::OnMouseHover(flags, point);
-}
-
-void CUiControlCheckbox::OnMouseLeave() {
-    m_tracking = 0;
-    m_hover = false;
-    m_pressed = false;
-    Invalidate(FALSE);
-    CButton::OnMouseLeave();
-}
-
-void CUiControlCheckbox::OnLButtonDown(UINT flags, CPoint point) {
-    m_pressed = true;
-    CButton::OnLButtonDown(flags, point);
-}
-
-void CUiControlCheckbox::OnLButtonUp(UINT flags, CPoint point) {
-    m_pressed = false;
-    CButton::OnLButtonUp(flags, point);
-}
-
-void CUiControlCheckbox::OnEnable(BOOL enable) {
-    m_enabled = enable != FALSE;
-    Invalidate(FALSE);
-    CButton::OnEnable(enable);
 }

@@ -1,6 +1,7 @@
 #include "core/base/FileNames.h"
 
 #include "core/base/TimeTexts.h"
+#include "platform/system/FileManager.h"
 
 std::string getFileExtension(const std::string& path) {
     const auto dot = path.rfind('.');
@@ -35,4 +36,8 @@ std::string makeExportFileName(const std::string& label, const std::string& name
     std::tm local{};
     localtime_r(&now, &local);
     return makeExportFileName(label, name, formatType, local);
+}
+
+void showInExplorer(const std::string& folder, const std::string& file) {
+    platform::system::showInFileManager(folder, file);
 }

@@ -1,7 +1,7 @@
 #include "platform/gtk/GtkServices.h"
 
-#include "core/base/FileNames.h"
 #include "platform/gtk/GtkHost.h"
+#include "platform/system/FileManager.h"
 #include "platform/window/WindowSystem.h"
 #include "platform/window/Wnd.h"
 
@@ -154,8 +154,7 @@ public:
         return gtk_show_uri_on_window(nullptr, uri.c_str(), GDK_CURRENT_TIME, nullptr) != FALSE;
     }
     bool showInFolder(const std::string& folder, const std::string& file) override {
-        showInExplorer(folder, file);
-        return true;
+        return platform::system::showInFileManager(folder, file);
     }
     void beep(UINT) override { gdk_display_beep(gdk_display_get_default()); }
 };

@@ -1,8 +1,11 @@
 #include "platform/window/ComboBox.h"
 
 #include "platform/window/Dc.h"
+#include "platform/window/StockLook.h"
 
 #include <algorithm>
+
+using namespace platform::window;
 
 namespace {
 constexpr int kMaxVisibleItems = 30;
@@ -181,9 +184,7 @@ int CComboBox::GetItemHeight(int nIndex) const {
 }
 
 void CComboBox::notify(UINT code) {
-    if (CWnd* parent = GetParent())
-        parent->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), code),
-                            reinterpret_cast<LPARAM>(m_hWnd));
+    notifyParent(*this, code);
 }
 
 BOOL CComboBox::GetDroppedState() const {
@@ -281,12 +282,12 @@ void CComboBox::drawItem(CDC& dc, int index, const CRect& rect, bool selected, b
         DrawItem(&item);
         return;
     }
-    dc.FillSolidRect(&rect, selected ? RGB(0, 120, 215) : RGB(255, 255, 255));
+    dc.FillSolidRect(&rect, selected ? kStockAccent : RGB(255, 255, 255));
     if (index < 0 || index >= GetCount())
         return;
     dc.SelectObject(GetFont());
     dc.SetBkMode(TRANSPARENT);
-    dc.SetTextColor(selected ? RGB(255, 255, 255) : RGB(0, 0, 0));
+    dc.SetTextColor(selected ? RGB(255, 255, 255) : kStockText);
     CRect text = rect;
     text.left += 3;
     dc.DrawText(m_items[index].text, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
@@ -296,8 +297,8 @@ void CComboBox::paintClosed() {
     CPaintDC dc(this);
     CRect client;
     GetClientRect(&client);
-    dc.FillSolidRect(&client, RGB(240, 240, 240));
-    CBrush frame(RGB(160, 160, 160));
+    dc.FillSolidRect(&client, kStockFace);
+    CBrush frame(kStockFrame);
     dc.FrameRect(&client, &frame);
     CRect field = client;
     field.DeflateRect(3, 3);

@@ -5,6 +5,7 @@
 #include "platform/window/Edit.h"
 #include "platform/window/SliderCtrl.h"
 #include "platform/window/Static.h"
+#include "platform/window/StockLook.h"
 #include "platform/window/SystemState.h"
 
 #include <algorithm>
@@ -322,6 +323,6 @@ void CDialog::OnClose() {
 BOOL CDialog::OnEraseBkgnd(CDC* pDC) {
     CRect client;
     GetClientRect(&client);
-    pDC->FillSolidRect(&client, RGB(240, 240, 240));
+    pDC->FillSolidRect(&client, kStockFace);
     return TRUE;
 }

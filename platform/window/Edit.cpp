@@ -3,6 +3,7 @@
 #include "platform/window/Dc.h"
 #include "platform/window/FontImpl.h"
 #include "platform/window/Services.h"
+#include "platform/window/StockLook.h"
 #include "platform/window/WindowData.h"
 
 #include <algorithm>
@@ -97,9 +98,7 @@ void CEdit::setTextKeepingWindow(const std::string& text) {
 
 void CEdit::changed() {
     Invalidate(FALSE);
-    if (CWnd* parent = GetParent())
-        parent->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), EN_CHANGE),
-                            reinterpret_cast<LPARAM>(m_hWnd));
+    notifyParent(*this, EN_CHANGE);
 }
 
 void CEdit::SetSel(int nStartChar, int nEndChar, BOOL bNoScroll) {
@@ -270,7 +269,7 @@ void CEdit::paint() {
     CRect client;
     GetClientRect(&client);
     const bool enabled = IsWindowEnabled();
-    dc.FillSolidRect(&client, enabled && !readOnly() ? RGB(255, 255, 255) : RGB(240, 240, 240));
+    dc.FillSolidRect(&client, enabled && !readOnly() ? RGB(255, 255, 255) : kStockFace);
     CBrush frame(RGB(122, 122, 122));
     dc.FrameRect(&client, &frame);
     const CRect area = textArea();
@@ -290,7 +289,7 @@ void CEdit::paint() {
             const CRect b = layout.caretAt(next);
             if (a.top == b.top)
                 dc.FillSolidRect(area.left + a.left - m_scrollX, area.top + a.top - m_scrollY,
-                                 b.left - a.left, a.Height(), RGB(0, 120, 215));
+                                 b.left - a.left, a.Height(), kStockAccent);
             index = next;
         }
     }
@@ -338,16 +337,12 @@ LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETFOCUS:
         if (!multiLine())
             SetSel(0, -1);
-        if (CWnd* parent = GetParent())
-            parent->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), EN_SETFOCUS),
-                                reinterpret_cast<LPARAM>(m_hWnd));
+        notifyParent(*this, EN_SETFOCUS);
         Invalidate(FALSE);
         return 0;
     case WM_KILLFOCUS:
         Invalidate(FALSE);
-        if (CWnd* parent = GetParent())
-            parent->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), EN_KILLFOCUS),
-                                reinterpret_cast<LPARAM>(m_hWnd));
+        notifyParent(*this, EN_KILLFOCUS);
         return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:

@@ -1,6 +1,7 @@
 #include "platform/window/Menu.h"
 
 #include "platform/window/Services.h"
+#include "platform/window/StockLook.h"
 #include "platform/window/WindowSystem.h"
 
 #include <algorithm>
@@ -282,9 +283,9 @@ void MenuLoop::draw(CMenuWindow& window, CDC& dc) {
             continue;
         }
         if (hot)
-            dc.FillSolidRect(&row, RGB(204, 228, 247));
+            dc.FillSolidRect(&row, kStockHot);
         dc.SetBkMode(TRANSPARENT);
-        dc.SetTextColor((item.flags & MF_GRAYED) ? RGB(160, 160, 160) : RGB(0, 0, 0));
+        dc.SetTextColor((item.flags & MF_GRAYED) ? kStockGreyText : kStockText);
         if (item.flags & MF_CHECKED) {
             CRect mark(row.left + 8, row.top + 6, row.left + 16, row.bottom - 6);
             dc.FillSolidRect(&mark, RGB(0, 0, 0));

@@ -1,8 +1,11 @@
 #include "platform/window/SliderCtrl.h"
 
 #include "platform/window/Dc.h"
+#include "platform/window/StockLook.h"
 
 #include <algorithm>
+
+using namespace platform::window;
 
 BOOL CSliderCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
     return CWnd::Create("msctls_trackbar32", nullptr, dwStyle, rect, pParentWnd, nID);
@@ -295,7 +298,7 @@ void CSliderCtrl::paintDefault() {
     GetClientRect(&client);
     GetChannelRect(&channel);
     GetThumbRect(&thumb);
-    dc.FillSolidRect(&client, RGB(240, 240, 240));
+    dc.FillSolidRect(&client, kStockFace);
     dc.FillSolidRect(&channel, RGB(200, 200, 200));
-    dc.FillSolidRect(&thumb, IsWindowEnabled() ? RGB(0, 120, 215) : RGB(160, 160, 160));
+    dc.FillSolidRect(&thumb, IsWindowEnabled() ? kStockAccent : kStockGreyText);
 }

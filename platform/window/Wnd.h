@@ -2,6 +2,7 @@
 
 #include "platform/window/CmdTarget.h"
 #include "platform/window/Messages.h"
+#include "platform/window/WinApi.h"
 #include "platform/window/WinTypes.h"
 
 #include <functional>
@@ -166,22 +167,3 @@ private:
 
 // A scroll bar as the framework's handlers name it; the trackbar passes itself as one.
 class CScrollBar : public CWnd {};
-
-// The framework's free functions on handles.
-LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
-BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
-BOOL IsWindow(HWND hwnd);
-HWND GetFocus();
-HWND SetFocus(HWND hwnd);
-HWND GetCapture();
-HWND SetCapture(HWND hwnd);
-BOOL ReleaseCapture();
-BOOL TrackMouseEvent(LPTRACKMOUSEEVENT lpEventTrack);
-BOOL GetCursorPos(LPPOINT lpPoint);
-short GetKeyState(int nVirtKey);
-void PostQuitMessage(int nExitCode);
-BOOL TranslateMessage(const MSG* lpMsg);
-LRESULT DispatchMessage(const MSG* lpMsg);
-BOOL MessageBeep(UINT uType);
-CWnd* AfxGetMainWnd();
-void AfxSetMainWnd(CWnd* pWnd);

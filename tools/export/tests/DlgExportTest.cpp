@@ -4,7 +4,6 @@
 #include "core/base/UiHooks.h"
 #include "platform/testhost/TestHost.h"
 #include "platform/window/Services.h"
-#include "platform/window/UiHooksInstall.h"
 #include "ui/UiDialogMessage.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,12 @@
-#include "platform/window/UiHooksInstall.h"
+#include "shell/UiHooksInstall.h"
 
 #include "core/base/UiHooks.h"
 #include "platform/window/Services.h"
 #include "platform/window/WindowSystem.h"
 #include "platform/window/Wnd.h"
 
-namespace platform::window {
-
 void installWindowUiHooks() {
+    using namespace platform::window;
     CUiHooks hooks;
     hooks.pumpMessages = [] {
         if (Host* current = host())
@@ -25,5 +24,3 @@ void installWindowUiHooks() {
     };
     installUiHooks(std::move(hooks));
 }
-
-} // namespace platform::window

@@ -1,6 +1,6 @@
 #include "core/base/UiHooks.h"
 #include "platform/testhost/TestHost.h"
-#include "platform/window/UiHooksInstall.h"
+#include "shell/UiHooksInstall.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ public:
 
 struct Hooks : testing::Test {
     TestHost host{1.25};
-    Hooks() { platform::window::installWindowUiHooks(); }
+    Hooks() { installWindowUiHooks(); }
     ~Hooks() override { installUiHooks({}); }
 };
 

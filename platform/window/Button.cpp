@@ -1,21 +1,9 @@
 #include "platform/window/Button.h"
+
 #include "platform/window/Dc.h"
-#include "platform/window/Static.h"
+#include "platform/window/StockLook.h"
 
-namespace {
-
-constexpr COLORREF kFace = RGB(240, 240, 240);
-constexpr COLORREF kFrame = RGB(160, 160, 160);
-constexpr COLORREF kText = RGB(0, 0, 0);
-constexpr COLORREF kGreyText = RGB(160, 160, 160);
-
-void notifyParent(CWnd& control, UINT code) {
-    if (CWnd* parent = control.GetParent())
-        parent->SendMessage(WM_COMMAND, MAKEWPARAM(control.GetDlgCtrlID(), code),
-                            reinterpret_cast<LPARAM>(control.m_hWnd));
-}
-
-} // namespace
+using namespace platform::window;
 
 BOOL CButton::Create(const char* lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
                      UINT nID) {
@@ -151,69 +139,26 @@ void CButton::paintDefault(CDC& dc) {
     const std::string text = GetWindowTextString();
     dc.SelectObject(GetFont());
     dc.SetBkMode(TRANSPARENT);
-    dc.SetTextColor(IsWindowEnabled() ? kText : kGreyText);
+    dc.SetTextColor(IsWindowEnabled() ? kStockText : kStockGreyText);
     const UINT type = GetButtonStyle();
     if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX) {
         const int box = 13;
         CRect mark(0, (client.Height() - box) / 2, box, (client.Height() - box) / 2 + box);
         dc.FillSolidRect(&mark, RGB(255, 255, 255));
-        CBrush frame(kFrame);
+        CBrush frame(kStockFrame);
         dc.FrameRect(&mark, &frame);
         if (m_check == BST_CHECKED) {
             CRect inner = mark;
             inner.DeflateRect(3, 3);
-            dc.FillSolidRect(&inner, kText);
+            dc.FillSolidRect(&inner, kStockText);
         }
         CRect label = client;
         label.left = box + 4;
         dc.DrawText(text, &label, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
         return;
     }
-    dc.FillSolidRect(&client, m_pushed ? RGB(204, 228, 247) : kFace);
-    CBrush frame(GetButtonStyle() == BS_DEFPUSHBUTTON ? RGB(0, 120, 215) : kFrame);
+    dc.FillSolidRect(&client, m_pushed ? kStockHot : kStockFace);
+    CBrush frame(GetButtonStyle() == BS_DEFPUSHBUTTON ? kStockAccent : kStockFrame);
     dc.FrameRect(&client, &frame);
     dc.DrawText(text, &client, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
-}
-
-BOOL CStatic::Create(const char* lpszText, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
-                     UINT nID) {
-    return CWnd::Create("Static", lpszText, dwStyle, rect, pParentWnd, nID);
-}
-
-LRESULT CStatic::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_SETTEXT:
-    case WM_ENABLE:
-        Invalidate();
-        return CWnd::DefWindowProc(message, wParam, lParam);
-    case WM_PAINT: {
-        CPaintDC dc(this);
-        CRect client;
-        GetClientRect(&client);
-        dc.SelectObject(GetFont());
-        dc.SetBkMode(TRANSPARENT);
-        dc.SetTextColor(IsWindowEnabled() ? kText : kGreyText);
-        const DWORD style = GetStyle();
-        UINT format = 0;
-        const DWORD align = style & SS_TYPEMASK;
-        if (align == SS_CENTER)
-            format |= DT_CENTER;
-        else if (align == SS_RIGHT)
-            format |= DT_RIGHT;
-        if (style & SS_NOPREFIX)
-            format |= DT_NOPREFIX;
-        format |= (style & SS_CENTERIMAGE) ? (DT_SINGLELINE | DT_VCENTER) : DT_WORDBREAK;
-        dc.DrawText(GetWindowTextString(), &client, format);
-        return 0;
-    }
-    case WM_LBUTTONDOWN:
-        if (GetStyle() & SS_NOTIFY) {
-            if (CWnd* parent = GetParent())
-                parent->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), 0),
-                                    reinterpret_cast<LPARAM>(m_hWnd));
-        }
-        return 0;
-    default:
-        return CWnd::DefWindowProc(message, wParam, lParam);
-    }
 }

@@ -1,0 +1,3 @@
+#include "core/engine/Mixer.h"
+
+#include "core/base/Colors.h"

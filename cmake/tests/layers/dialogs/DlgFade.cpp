@@ -1,0 +1,2 @@
+#include "DlgFade.h"
+#include "dialogs/properties/PanelFade.h"

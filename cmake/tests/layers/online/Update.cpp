@@ -1,0 +1,2 @@
+#include "core/base/Colors.h"
+#include "dialogs/DlgFade.h"

@@ -1,0 +1,2 @@
+#include "core/base/Colors.h"
+#include "platform/window/Wnd.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include "online/Update.h"
+#include "tools/export/DlgExport.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include "dialogs/properties/PanelFade.h"
+#include "tools/editor/Editor.h"

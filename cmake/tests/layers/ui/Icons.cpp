@@ -1,0 +1,2 @@
+#include "../shell/OrvenView.h"
+#include "ui/Theme.h"
