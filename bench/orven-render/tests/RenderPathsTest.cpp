@@ -2,6 +2,7 @@
 #include "core/base/Random.h"
 #include "core/model/OrvenDoc.h"
 #include "core/model/SegmentMusicExt.h"
+#include "core/model/SegmentSuggestions.h"
 #include "core/model/TrackTypes.h"
 #include "testsupport/AudioFiles.h"
 #include "testsupport/Programs.h"
@@ -27,11 +28,11 @@ constexpr int kSeconds = kMinSessionLength;
 // time when they start; both renders take this seed instead.
 constexpr std::uint32_t kSeed = 20240611;
 
-CSegmentMusicExt& externalAudio(COrvenDoc& doc) {
+template <typename Kind> Kind& segmentOf(COrvenDoc& doc, int type) {
     for (int i = 0; i < doc.tracks.getCount(); ++i)
-        if (doc.tracks.getTrack(i).type == TypeTrack::ExternalAudio)
-            return static_cast<CSegmentMusicExt&>(*doc.tracks.getTrack(i).segments.getSegment(0));
-    throw std::logic_error("the session has no External Audio track");
+        if (doc.tracks.getTrack(i).type == type)
+            return static_cast<Kind&>(*doc.tracks.getTrack(i).segments.getSegment(0));
+    throw std::logic_error("the session has no track of kind " + std::to_string(type));
 }
 
 } // namespace
@@ -47,8 +48,10 @@ TEST(RenderPaths, OrvenRenderAndTheStudiosExportGiveTheSameFrames) {
         std::string error;
         ASSERT_TRUE(buildAllKindsReference(made, true, error)) << error;
         made.length = kSeconds;
+        // In random order the voice plays only files that end inside the session.
+        segmentOf<CSegmentSuggestions>(made, TypeTrack::Voice).order = 0;
         // As the file's first save leaves it: the trims were never set.
-        CSegmentMusicExt& external = externalAudio(made);
+        auto& external = segmentOf<CSegmentMusicExt>(made, TypeTrack::ExternalAudio);
         external.trimStart = 0.0;
         external.trimEnd = 0.0;
         ASSERT_TRUE(made.OnSaveDocument(session));
@@ -62,7 +65,7 @@ TEST(RenderPaths, OrvenRenderAndTheStudiosExportGiveTheSameFrames) {
     opened.startupDone = true;
     ASSERT_TRUE(opened.OnOpenDocument(session)) << refused;
     // Opening measured the file and took all of it.
-    EXPECT_DOUBLE_EQ(externalAudio(opened).trimEnd, 90.0);
+    EXPECT_DOUBLE_EQ(segmentOf<CSegmentMusicExt>(opened, TypeTrack::ExternalAudio).trimEnd, 90.0);
     const std::string exported = (folder / "export.wav").string();
     CCollectedMessages shown;
     CExportRender render(opened, exported);
