@@ -1,8 +1,7 @@
 #include "shell/OrvenApp.h"
 
 #include "core/base/TimeTexts.h"
-#include "core/engine/AudioFileDurationProbe.h"
-#include "core/engine/SoundLibrarySetup.h"
+#include "core/engine/EngineSetup.h"
 #include "online/CrashHandler.h"
 #include "online/SystemSummary.h"
 #include "online/UsageLog.h"
@@ -90,9 +89,8 @@ BOOL COrvenApp::InitInstance() {
     m_engineMessages = std::make_unique<CEngineMessageWindow>([](const CEngineMessage& message) {
         uiMessageBox(message.caption, message.text, message.details, exclamation, UiMessageOk);
     });
-    installAudioFileDurationProbe();
-    if (std::string libraryError; !setupSoundLibrary(libraryError))
-        logLine("Sound library setup failed - " + libraryError);
+    for (const std::string& failure : setupEngine())
+        logLine(failure);
 
     CUsageLog* usageLog = m_usageLog;
     CViewServices services;

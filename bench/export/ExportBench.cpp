@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/orven-render/ReferenceSessions.h"
+#include "core/engine/EngineSetup.h"
 #include "core/model/OrvenDoc.h"
 #include "tools/export/ExportRender.h"
 
@@ -74,6 +75,8 @@ double exportRender(COrvenDoc& doc, const std::string& path, const CExportFormat
 
 int main(int argc, char** argv) {
     const int minutes = argc > 1 ? std::atoi(argv[1]) : 20;
+    for (const std::string& failure : setupEngine())
+        std::fprintf(stderr, "%s\n", failure.c_str());
     const char* tmp = std::getenv("TMPDIR");
     const std::string folder =
         std::string(tmp ? tmp : "/tmp") + "/orven-export-bench-" + std::to_string(::getpid());

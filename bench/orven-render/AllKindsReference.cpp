@@ -9,7 +9,6 @@
 #include <numbers>
 #include <vector>
 
-#include "core/engine/SoundLibrarySetup.h"
 #include "core/model/OrvenDoc.h"
 #include "core/model/SegmentBreathwork.h"
 #include "core/model/SegmentMusic.h"
@@ -110,8 +109,6 @@ bool buildAllKindsReference(COrvenDoc& doc, bool withMusic, std::string& error) 
         error = "cannot write the reference files into " + folder.string();
         return false;
     }
-    if (!setupSoundLibrary(error))
-        return false;
 
     doc.tracks.removeAll();
     doc.resetGlobalGraphs();

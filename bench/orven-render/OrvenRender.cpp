@@ -3,6 +3,7 @@
 // render.
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,8 +14,10 @@
 #include <sys/resource.h>
 
 #include "ReferenceSessions.h"
+#include "core/base/Random.h"
 #include "core/engine/AudioMixer.h"
 #include "core/engine/EngineMessage.h"
+#include "core/engine/EngineSetup.h"
 #include "core/engine/FileEncoder.h"
 #include "core/model/OrvenDoc.h"
 #include "platform/audio/AudioDevices.h"
@@ -25,8 +28,9 @@ int usage(const char* program) {
     std::fprintf(
         stderr,
         "usage: %s --resave OUT.orv IN.orv\n"
-        "       %s IN.orv OUT.wav [--rate HZ]\n"
-        "       %s --reference plain|rich|music|all-kinds|file-kinds OUT.wav [--rate HZ]\n",
+        "       %s IN.orv OUT.wav [--rate HZ] [--seed N]\n"
+        "       %s --reference plain|rich|music|all-kinds|file-kinds OUT.wav [--rate HZ] [--seed "
+        "N]\n",
         program, program, program);
     return 2;
 }
@@ -149,6 +153,9 @@ int main(int argc, char** argv) {
     doc.startupDone = true;
     installEngineMessageSink(
         [](const CEngineMessage& m) { printMessage(m.caption, m.text, m.details); });
+    // Set up as the studio is, so that a session renders here as it plays there.
+    for (const std::string& failure : setupEngine())
+        std::fprintf(stderr, "%s\n", failure.c_str());
 
     if (std::strcmp(argv[1], "--resave") == 0)
         return argc == 4 ? resave(doc, argv[2], argv[3]) : usage(argv[0]);
@@ -169,16 +176,17 @@ int main(int argc, char** argv) {
 
     const bool reference = std::strcmp(argv[1], "--reference") == 0;
     const int first = reference ? 2 : 1;
-    if (argc != first + 2 && argc != first + 4)
+    if (argc < first + 2 || (argc - first) % 2 != 0)
         return usage(argv[0]);
     unsigned rate = 44100;
-    if (argc == first + 4) {
-        if (std::strcmp(argv[first + 2], "--rate") != 0)
+    for (int option = first + 2; option < argc; option += 2) {
+        const long value = std::strtol(argv[option + 1], nullptr, 10);
+        if (std::strcmp(argv[option], "--rate") == 0 && value >= 8000 && value <= 192000)
+            rate = static_cast<unsigned>(value);
+        else if (std::strcmp(argv[option], "--seed") == 0 && value >= 0 && value <= 0xFFFFFFFFL)
+            fixRandomSeed(static_cast<std::uint32_t>(value));
+        else
             return usage(argv[0]);
-        const long asked = std::strtol(argv[first + 3], nullptr, 10);
-        if (asked < 8000 || asked > 192000)
-            return usage(argv[0]);
-        rate = static_cast<unsigned>(asked);
     }
     if (reference) {
         if (!buildReferenceSession(argv[first], doc)) {

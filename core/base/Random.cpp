@@ -1,10 +1,14 @@
 #include "core/base/Random.h"
 
+#include <atomic>
+#include <cstdint>
 #include <ctime>
 
 namespace {
 // A thread starts with seed 1, like the C library's generator.
 thread_local std::uint32_t t_state = 1;
+// Negative while seeds come from the time.
+std::atomic<std::int64_t> g_fixedSeed = -1;
 } // namespace
 
 int getRandom15() {
@@ -22,7 +26,13 @@ int getRandomInt(int n) {
 }
 
 void seedRandom() {
-    seedRandomWith(static_cast<std::uint32_t>(std::time(nullptr)));
+    const std::int64_t fixed = g_fixedSeed.load(std::memory_order_relaxed);
+    seedRandomWith(fixed >= 0 ? static_cast<std::uint32_t>(fixed)
+                              : static_cast<std::uint32_t>(std::time(nullptr)));
+}
+
+void fixRandomSeed(std::uint32_t seed) {
+    g_fixedSeed.store(seed, std::memory_order_relaxed);
 }
 
 void seedRandomWith(std::uint32_t seed) {

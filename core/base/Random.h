@@ -11,3 +11,6 @@ double getRandom01();    // [0, 1)
 int getRandomInt(int n); // [0, n) for n > 0
 void seedRandom();       // seeds the calling thread from the calendar time in seconds
 void seedRandomWith(std::uint32_t seed); // for repeatable sequences in tests
+// From now on seedRandom seeds every thread with seed instead of the time, so that a session
+// renders alike in two runs (orven-render --seed, tests).
+void fixRandomSeed(std::uint32_t seed);

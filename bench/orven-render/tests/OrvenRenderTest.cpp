@@ -64,3 +64,15 @@ TEST(OrvenRender, RefusedAndDamagedFilesPrintTheMessage) {
     EXPECT_FALSE(std::filesystem::exists(folder / "y.orv"));
     EXPECT_EQ(runTool("--resave").status, 2);
 }
+
+TEST(OrvenRender, UnknownAndOutOfRangeOptionsPrintTheUsage) {
+    const std::string out = quoted(freshFolder("render-usage") / "out.wav");
+    for (const std::string options :
+         {"--rate 7999", "--rate 192001", "--seed -1", "--seed 4294967296", "--speed 2",
+          "--rate 8000 --seed", "--rate"}) {
+        SCOPED_TRACE(options);
+        const CommandRun run = runTool("--reference plain " + out + " " + options);
+        EXPECT_EQ(run.status, 2) << run.output;
+        EXPECT_NE(run.output.find("usage: "), std::string::npos) << run.output;
+    }
+}

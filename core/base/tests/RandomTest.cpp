@@ -70,3 +70,18 @@ TEST(Random, EachThreadHasItsOwnSequence) {
     seedRandomWith(1);
     EXPECT_EQ(fresh, draws(3)); // a new thread starts from seed 1
 }
+
+TEST(Random, AFixedSeedMakesEveryThreadRepeatItsSequence) {
+    fixRandomSeed(4321);
+    seedRandom();
+    const auto here = draws(20);
+    std::vector<int> other;
+    std::thread worker([&] {
+        seedRandom();
+        other = draws(20);
+    });
+    worker.join();
+    EXPECT_EQ(other, here);
+    seedRandomWith(4321);
+    EXPECT_EQ(draws(20), here);
+}
