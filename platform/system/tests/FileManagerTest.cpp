@@ -1,6 +1,8 @@
 #include "platform/system/FileManager.h"
 
+#include "testsupport/ScratchFolder.h"
 #include <gio/gio.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -148,8 +150,7 @@ private:
 class ShowInFileManager : public testing::Test {
 protected:
     void SetUp() override {
-        m_root = fs::path(ORVEN_TEST_TMP) / ("file-manager-" + std::to_string(getpid()));
-        fs::remove_all(m_root);
+        m_root = testsupport::freshFolder("file-manager");
         fs::create_directories(m_root / "My Exports");
         std::ofstream(m_root / "My Exports" / kFile) << "x";
     }
