@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <cassert>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,9 +66,14 @@ private:
 };
 
 // Held by a mixer run from its start until it stops: the tracks count it as using them.
+// One run at a time: the session steppers, the segments' modulation blocks and random walks
+// keep their run state in the model.
 class CTracksRun {
 public:
-    explicit CTracksRun(CTracks& tracks) : tracks_(tracks) { tracks_.runs_.fetch_add(1); }
+    explicit CTracksRun(CTracks& tracks) : tracks_(tracks) {
+        [[maybe_unused]] const int others = tracks_.runs_.fetch_add(1);
+        assert(others == 0 && "a second run started while a mixer run uses the tracks");
+    }
     CTracksRun(const CTracksRun&) = delete;
     CTracksRun& operator=(const CTracksRun&) = delete;
     ~CTracksRun() { tracks_.runs_.fetch_sub(1); }

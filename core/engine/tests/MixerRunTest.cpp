@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 
 namespace audio = platform::audio;
 
@@ -36,15 +37,16 @@ struct CRunningDoc {
         segment->end = end;
         list.insertSegment(std::move(segment));
     }
-    bool start() {
+    CMixerStartParams params() {
         CMixerStartParams params;
         params.tracks = &doc->tracks;
         params.sessionLength = static_cast<unsigned>(doc->length);
         params.brainwaves = &doc->brainwaveStepper;
         params.bilateral = &doc->bilateralStepper;
         params.masterCurve = &doc->masterCurve;
-        return mixer.startExport(params);
+        return params;
     }
+    bool start() { return mixer.startExport(params()); }
     CSegments& toneSegments() { return doc->tracks.getTrack(TypeTrack::Tone).segments; }
 };
 
@@ -87,6 +89,11 @@ std::vector<CStructuralEdit> structuralEdits() {
              CArchive in = loading();
              r.toneSegments().Serialize(in, TypeTrack::Tone);
          }},
+        {"another run",
+         [](CRunningDoc& r) {
+             CAudioMixer other;
+             other.startExport(r.params());
+         }},
         {"new document", [](CRunningDoc& r) { r.doc->OnNewDocument(); }},
         {"open document", [](CRunningDoc& r) { r.doc->OnOpenDocument("/nonexistent.orv"); }},
         {"load document",
@@ -127,8 +134,7 @@ TEST(MixerRunTest, StructuralEditsGoThroughOnceTheRunStopped) {
     }
 }
 
-// A run uses its tracks from its start until its stop, also after it played to the end, and
-// the tracks count every run: an export and a playback over the same session.
+// A run uses its tracks from its start until its stop, also after it played to the end.
 TEST(MixerRunTest, TracksAreInUseFromTheStartToTheStopOfEveryRun) {
     audio::setNullPacing(audio::NullPacing::Unpaced);
     ASSERT_TRUE(audio::initOutput(0, 44100));
@@ -137,25 +143,27 @@ TEST(MixerRunTest, TracksAreInUseFromTheStartToTheStopOfEveryRun) {
     session.addTone(track, 0.0, 1.0, 441.0);
     EXPECT_FALSE(session.tracks.isUsedByRun());
     {
-        CAudioMixer exporter;
-        CAudioMixer player;
-        ASSERT_TRUE(exporter.startExport(session.params()));
+        CAudioMixer mixer;
+        ASSERT_TRUE(mixer.startExport(session.params()));
         EXPECT_TRUE(session.tracks.isUsedByRun());
-        ASSERT_TRUE(player.startPlayback(session.params()));
         std::vector<float> block(2 * kMixerBlockFrames);
-        while (exporter.pullBlock(block.data(), kMixerBlockFrames) > 0) {
+        while (mixer.pullBlock(block.data(), kMixerBlockFrames) > 0) {
         }
-        EXPECT_FALSE(exporter.isRunning());
+        EXPECT_FALSE(mixer.isRunning());
         EXPECT_TRUE(session.tracks.isUsedByRun());
-        exporter.stopExport();
-        EXPECT_TRUE(session.tracks.isUsedByRun()); // the playback still runs
-        player.stopPlayback();
+        // Another start stops the run before.
+        ASSERT_TRUE(mixer.startPlayback(session.params()));
+        EXPECT_TRUE(session.tracks.isUsedByRun());
+        while (mixer.isRunning())
+            std::this_thread::yield();
+        EXPECT_TRUE(session.tracks.isUsedByRun());
+        mixer.stopPlayback();
         EXPECT_FALSE(session.tracks.isUsedByRun());
         // A start that fails holds nothing.
         audio::freeOutput();
-        EXPECT_FALSE(player.startPlayback(session.params()));
+        EXPECT_FALSE(mixer.startPlayback(session.params()));
         EXPECT_FALSE(session.tracks.isUsedByRun());
-        ASSERT_TRUE(exporter.startExport(session.params()));
+        ASSERT_TRUE(mixer.startExport(session.params()));
     }
     // The destroyed mixer stopped its run.
     EXPECT_FALSE(session.tracks.isUsedByRun());
