@@ -55,10 +55,63 @@ export ORVEN_TEST_SCRATCH="$scratch"
 
 ctest --test-dir build/test --output-on-failure -j"$(nproc)" "$@"
 
-# Coverage-guided fuzzing needs clang's libFuzzer: a small build of the fuzz targets only.
+# ThreadSanitizer: the mixer reads without a lock what the user interface edits while a
+# session plays. A small build of the engine, model and shell tests, run beside the
+# fuzzing below (which keeps one core busy for a minute), each binary in shards at once.
+# The engine runs the tests of its threads: mixer runs with live edits, playback, players,
+# recorder, encoders, the CD writer's job and the synthesizer. Its generator tests are left
+# out: they render through the same mixer hand-over and would take three more minutes of
+# processor time. The model runs whole but for its two damaged-file sweeps (single-threaded
+# loading). The shell runs its window-free transport and session-command tests and the
+# structural commands during playback.
+tsan_stage() {
+  local started=$SECONDS
+  cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_C_FLAGS=-fsanitize=thread -DCMAKE_CXX_FLAGS=-fsanitize=thread \
+        -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread >/dev/null
+  cmake --build build/tsan --target orven_core_engine_tests orven_core_model_tests orven_shell_tests \
+    | tail -n 1
+  local runs=(
+    "orven_core_engine_tests 4 AudioMixer*:Mixer*:*Output*:Players*:BufferPlayer*:Recorder*:*Encod*:AudioCdWriterTest.*:SoundMusic.*:Music*"
+    "orven_core_model_tests 2 -SessionFile.TruncatedFilesFailCleanly:PresetStore.Damaged*"
+    "orven_shell_tests 1 Transport*:SessionCommands*:StructuralCommands*"
+  )
+  local logs=() waits=() failed=0
+  for run in "${runs[@]}"; do
+    read -r binary shards filter <<<"$run"
+    for ((shard = 0; shard < shards; ++shard)); do
+      logs+=("$scratch/tsan-$binary-$shard.log")
+      GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$shard \
+        ORVEN_DATA_DIR="$root/build/tsan/share/orven-studio" \
+        TSAN_OPTIONS="suppressions=$root/deps/tsan.supp" \
+        "build/tsan/bin/$binary" --gtest_filter="$filter" >"${logs[-1]}" 2>&1 &
+      waits+=($!)
+    done
+  done
+  for i in "${!waits[@]}"; do
+    if ! wait "${waits[$i]}"; then
+      cat "${logs[$i]}"
+      failed=1
+    fi
+  done
+  echo "ThreadSanitizer stage: $((SECONDS - started)) s"
+  return $failed
+}
+
 if [[ $# -eq 0 ]]; then
-  CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DORVEN_WERROR=ON >/dev/null
-  cmake --build build/fuzz --target orven_core_model_fuzz orven_core_model_fuzz_corpus
-  ctest --test-dir build/fuzz --output-on-failure -L fuzz
+  tsan_stage >"$scratch/tsan.log" 2>&1 &
+  tsan=$!
+  pids+=($tsan)
+  # Coverage-guided fuzzing needs clang's libFuzzer: a small build of the fuzz targets only.
+  fuzz_status=0
+  {
+    CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DORVEN_WERROR=ON >/dev/null &&
+      cmake --build build/fuzz --target orven_core_model_fuzz orven_core_model_fuzz_corpus &&
+      ctest --test-dir build/fuzz --output-on-failure -L fuzz
+  } || fuzz_status=$?
+  tsan_status=0
+  wait "$tsan" || tsan_status=$?
+  cat "$scratch/tsan.log"
+  [[ $fuzz_status -eq 0 && $tsan_status -eq 0 ]]
 fi

@@ -142,6 +142,7 @@ void CAudioMixer::nextSegment(CMixerLane& lane) {
 void CAudioMixer::freeLanes() {
     lanes_.reset();
     laneCount_ = 0;
+    run_.reset();
 }
 
 bool CAudioMixer::prepare(const CMixerStartParams& params) {
@@ -152,6 +153,7 @@ bool CAudioMixer::prepare(const CMixerStartParams& params) {
     }
     stop_ = false;
     tracks_ = params.tracks;
+    run_.emplace(*tracks_);
     sampleRate_ = params.sampleRate;
     sessionLength_ = params.sessionLength;
     startFraction_ = std::clamp(params.startFraction, 0.0, 1.0);

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -9,18 +10,19 @@
 #include "core/engine/MixerLane.h"
 #include "core/engine/MixerStartParams.h"
 #include "core/engine/SpectrumBands.h"
+#include "core/model/Tracks.h"
 
 namespace platform::audio {
 class PlaybackStream;
 }
-class CTracks;
 
 inline constexpr const char* kAudioMixerCaption = "Audio Mixer";
 
 // Renders a session into stereo 32-bit float frames on a thread of its own, one block per
 // request: asked by the output stream while playing, pulled by the caller while exporting.
 // Everything a run needs is allocated when it starts; rendering allocates nothing and
-// takes no lock but the curves' own.
+// takes no lock. From its start until its stop a run counts as using its tracks, which
+// then take no structural edit (CTracks::isUsedByRun).
 class CAudioMixer {
 public:
     CAudioMixer();
@@ -88,6 +90,7 @@ private:
     std::unique_ptr<CMixerLane[]> lanes_;
     int laneCount_ = 0;
     CTracks* tracks_ = nullptr;
+    std::optional<CTracksRun> run_;
     unsigned sampleRate_ = 44100;
     unsigned sessionLength_ = 0;
     FrameCount totalFrames_ = 0;

@@ -25,14 +25,41 @@ std::vector<CDPoint> cutCorners(const std::vector<CDPoint>& points) {
 
 } // namespace
 
-CGraph::CGraph() : points_{{0.0, 0.5}, {1.0, 0.5}} {}
+// The version current while it lives stays valid: the reader is counted before it takes
+// the pointer, and a writer frees replaced versions only when it counts no reader after
+// publishing. All four steps are sequentially consistent, which that argument needs.
+class CGraph::Reading {
+public:
+    explicit Reading(const CGraph& graph) : graph_(graph) {
+        graph_.readers_.fetch_add(1);
+        version_ = graph_.current_.load();
+    }
+    Reading(const Reading&) = delete;
+    Reading& operator=(const Reading&) = delete;
+    ~Reading() { graph_.readers_.fetch_sub(1); }
+
+    const Version& operator*() const { return *version_; }
+    const Version* operator->() const { return version_; }
+
+private:
+    const CGraph& graph_;
+    const Version* version_ = nullptr;
+};
+
+CGraph::CGraph() {
+    replace(0, {{0.0, 0.5}, {1.0, 0.5}});
+}
+
+CGraph::~CGraph() = default;
 
 double CGraph::evaluate(double t) const {
     if (!(t >= 0.0 && t <= 1.0))
         return 0.0;
-    std::lock_guard guard(lock_);
+    Reading version(*this);
     const std::vector<CDPoint>& list =
-        (smooth_ != 0 && points_.size() > 2 && !smoothed_.empty()) ? smoothed_ : points_;
+        (version->smooth != 0 && version->points.size() > 2 && !version->smoothed.empty())
+            ? version->smoothed
+            : version->points;
     if (list.size() < 2)
         return 0.0;
     std::size_t i = 1;
@@ -47,11 +74,40 @@ double CGraph::evaluate(double t) const {
     return a.y + (t - a.x) / (b.x - a.x) * (b.y - a.y);
 }
 
+template <typename Change> void CGraph::edit(Change change) {
+    std::lock_guard guard(writeLock_);
+    auto next = std::make_unique<Version>();
+    next->smooth = owned_->smooth;
+    next->points = owned_->points;
+    if (change(*next))
+        publish(std::move(next));
+}
+
+void CGraph::replace(int smooth, std::vector<CDPoint> points) {
+    auto next = std::make_unique<Version>();
+    next->smooth = smooth;
+    next->points = std::move(points);
+    std::lock_guard guard(writeLock_);
+    publish(std::move(next));
+}
+
+void CGraph::publish(std::unique_ptr<Version> next) {
+    if (next->smooth != 0 && next->points.size() > 2) {
+        next->smoothed = next->points;
+        for (int pass = 0; pass < kSmoothingPasses; ++pass)
+            next->smoothed = cutCorners(next->smoothed);
+    }
+    current_.store(next.get());
+    if (owned_)
+        retired_.push_back(std::move(owned_));
+    owned_ = std::move(next);
+    // Off the mixer thread, and only when no reader holds any version.
+    if (readers_.load() == 0)
+        retired_.clear();
+}
+
 void CGraph::setConstant(double y) {
-    std::lock_guard guard(lock_);
-    smooth_ = 0;
-    points_ = {{0.0, y}, {1.0, y}};
-    smoothed_.clear();
+    replace(0, {{0.0, y}, {1.0, y}});
 }
 
 void CGraph::reset() {
@@ -59,116 +115,105 @@ void CGraph::reset() {
 }
 
 void CGraph::insertPoint(const CDPoint& point) {
-    std::lock_guard guard(lock_);
-    auto at = points_.end();
-    for (auto it = points_.begin() + 1; it != points_.end(); ++it) {
-        if (it->x > point.x) {
-            at = it;
-            break;
-        }
-    }
-    points_.insert(at, point);
-    rebuildLocked();
+    edit([&](Version& next) {
+        auto at = std::find_if(next.points.begin() + 1, next.points.end(),
+                               [&](const CDPoint& p) { return p.x > point.x; });
+        next.points.insert(at, point);
+        return true;
+    });
 }
 
 void CGraph::removePoint(int index) {
-    std::lock_guard guard(lock_);
-    if (index <= 0 || index >= static_cast<int>(points_.size()) - 1)
-        return;
-    points_.erase(points_.begin() + index);
-    if (points_.size() == 2) {
-        smooth_ = 0;
-        smoothed_.clear();
-    }
-    rebuildLocked();
+    edit([&](Version& next) {
+        if (index <= 0 || index >= static_cast<int>(next.points.size()) - 1)
+            return false;
+        next.points.erase(next.points.begin() + index);
+        if (next.points.size() == 2)
+            next.smooth = 0;
+        return true;
+    });
 }
 
 void CGraph::movePoint(int index, double x, double y) {
-    std::lock_guard guard(lock_);
-    int count = static_cast<int>(points_.size());
-    if (index < 0 || index >= count)
-        return;
-    CDPoint& point = points_[index];
-    if (index > 0 && index < count - 1)
-        point.x = std::clamp(x, points_[index - 1].x, points_[index + 1].x);
-    point.y = y;
-    rebuildLocked();
+    edit([&](Version& next) {
+        std::vector<CDPoint>& points = next.points;
+        int count = static_cast<int>(points.size());
+        if (index < 0 || index >= count)
+            return false;
+        CDPoint& point = points[index];
+        if (index > 0 && index < count - 1)
+            point.x = std::clamp(x, points[index - 1].x, points[index + 1].x);
+        point.y = y;
+        return true;
+    });
 }
 
 void CGraph::setPoint(int index, const CDPoint& point) {
-    std::lock_guard guard(lock_);
-    if (index < 0 || index >= static_cast<int>(points_.size()))
-        return;
-    points_[index] = point;
-    rebuildLocked();
+    edit([&](Version& next) {
+        if (index < 0 || index >= static_cast<int>(next.points.size()))
+            return false;
+        next.points[index] = point;
+        return true;
+    });
 }
 
 void CGraph::getPoint(int index, CDPoint& point) const {
-    std::lock_guard guard(lock_);
-    if (index >= 0 && index < static_cast<int>(points_.size()))
-        point = points_[index];
+    Reading version(*this);
+    if (index >= 0 && index < static_cast<int>(version->points.size()))
+        point = version->points[index];
 }
 
 int CGraph::getPointCount() const {
-    std::lock_guard guard(lock_);
-    return static_cast<int>(points_.size());
+    Reading version(*this);
+    return static_cast<int>(version->points.size());
 }
 
 std::vector<CDPoint> CGraph::getPoints() const {
-    std::lock_guard guard(lock_);
-    return points_;
+    Reading version(*this);
+    return version->points;
 }
 
 int CGraph::getSmoothedCount() const {
-    std::lock_guard guard(lock_);
-    return static_cast<int>(smoothed_.size());
+    Reading version(*this);
+    return static_cast<int>(version->smoothed.size());
 }
 
 void CGraph::setSmooth(bool smooth) {
-    std::lock_guard guard(lock_);
-    smooth_ = smooth ? 1 : 0;
-    rebuildLocked();
+    edit([&](Version& next) {
+        next.smooth = smooth ? 1 : 0;
+        return true;
+    });
 }
 
 bool CGraph::isFlat() const {
-    std::lock_guard guard(lock_);
-    return std::all_of(points_.begin(), points_.end(),
-                       [&](const CDPoint& point) { return point.y == points_.front().y; });
+    Reading version(*this);
+    const std::vector<CDPoint>& points = version->points;
+    return std::all_of(points.begin(), points.end(),
+                       [&](const CDPoint& point) { return point.y == points.front().y; });
 }
 
 bool CGraph::isSmooth() const {
-    std::lock_guard guard(lock_);
-    return smooth_ != 0;
+    Reading version(*this);
+    return version->smooth != 0;
 }
 
 void CGraph::copyFrom(const CGraph& other) {
     if (&other == this)
         return;
-    std::scoped_lock guard(lock_, other.lock_);
-    smooth_ = other.smooth_;
-    points_ = other.points_;
-    rebuildLocked();
+    Reading source(other);
+    replace(source->smooth, source->points);
 }
 
 void CGraph::rebuild() {
-    std::lock_guard guard(lock_);
-    rebuildLocked();
-}
-
-void CGraph::rebuildLocked() {
-    smoothed_.clear();
-    if (smooth_ == 0 || points_.size() <= 2)
-        return;
-    smoothed_ = points_;
-    for (int pass = 0; pass < kSmoothingPasses; ++pass)
-        smoothed_ = cutCorners(smoothed_);
+    edit([](Version&) { return true; });
 }
 
 void CGraph::Serialize(CArchive& ar) {
     if (ar.isStoring()) {
-        std::lock_guard guard(lock_);
-        ar << static_cast<std::int32_t>(smooth_) << static_cast<std::int32_t>(points_.size());
-        for (const CDPoint& point : points_)
+        Reading version(*this);
+        ar << static_cast<std::int32_t>(version->smooth)
+           << static_cast<std::int32_t>(version->points.size());
+        for (const CDPoint& point : version->points)
             ar << point.x << point.y;
         return;
     }
@@ -184,10 +229,7 @@ void CGraph::Serialize(CArchive& ar) {
         if (!std::isfinite(point.x) || !std::isfinite(point.y))
             CArchive::throwBadFormat();
     }
-    std::lock_guard guard(lock_);
-    smooth_ = smooth;
-    points_ = std::move(points);
-    rebuildLocked();
+    replace(smooth, std::move(points));
 }
 
 void copyPointsToVector(const CGraph& graph, std::list<CDPoint>& out) {

@@ -1,5 +1,7 @@
 #pragma once
+#include <atomic>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -12,13 +14,15 @@ struct CDPoint {
 };
 
 // A hand-drawn automation curve over normalised time. The mixer thread evaluates it every
-// frame while the curve editor changes it, so both point lists sit behind a lock.
+// frame while the curve editor changes it, so readers never wait: every edit publishes a
+// new immutable version through an atomic pointer, and a replaced version is freed by a
+// later edit once no reader can still hold it.
 class CGraph {
 public:
     CGraph();
     CGraph(const CGraph&) = delete;
     CGraph& operator=(const CGraph&) = delete;
-    virtual ~CGraph() = default;
+    virtual ~CGraph();
 
     double evaluate(double t) const;
     void setConstant(double y);
@@ -41,12 +45,29 @@ public:
     virtual void Serialize(CArchive& ar);
 
 private:
-    void rebuildLocked();
+    struct Version {
+        int smooth = 0;
+        std::vector<CDPoint> points;
+        std::vector<CDPoint> smoothed; // empty unless smoothing applies
+    };
+    class Reading;
+    friend class CGraphTestAccess;
 
-    mutable std::mutex lock_;
-    int smooth_ = 0;
-    std::vector<CDPoint> points_;
-    std::vector<CDPoint> smoothed_;
+    // Copies the current version, lets change edit the copy (false: nothing to do) and
+    // publishes it.
+    template <typename Change> void edit(Change change);
+    void replace(int smooth, std::vector<CDPoint> points);
+    // With the writers' lock: builds the smoothed copy, makes next current and frees the
+    // replaced versions that no reader can hold any more.
+    void publish(std::unique_ptr<Version> next);
+
+    std::atomic<const Version*> current_ = nullptr;
+    // Readers between taking the current version and letting it go.
+    mutable std::atomic<int> readers_ = 0;
+    // Orders the writers (user-interface thread); a reader never takes it.
+    std::mutex writeLock_;
+    std::unique_ptr<const Version> owned_;
+    std::vector<std::unique_ptr<const Version>> retired_;
 };
 
 void copyPointsToVector(const CGraph& graph, std::list<CDPoint>& out);

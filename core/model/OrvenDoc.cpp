@@ -1,6 +1,7 @@
 #include "core/model/OrvenDoc.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cctype>
 
 #include "core/base/Random.h"
@@ -59,6 +60,10 @@ void COrvenDoc::showMessage(const std::string& text, const std::string& details)
         ui_.showMessage(kSessionFileCaption, text, details);
 }
 
+void COrvenDoc::assertStopped() const {
+    assert(!tracks.isUsedByRun() && "session replaced while a mixer run uses it");
+}
+
 void COrvenDoc::resetGlobalGraphs() {
     brainwaveCurve.setConstant(kDefaultBrainwaveLevel);
     bilateralCurve.setConstant(kDefaultBilateralLevel);
@@ -68,6 +73,7 @@ void COrvenDoc::resetGlobalGraphs() {
 }
 
 bool COrvenDoc::OnNewDocument() {
+    assertStopped();
     seedRandom();
     length = startupDone ? kNewSessionLength : 0;
     tracks.createDefaultTracks();
@@ -158,6 +164,7 @@ void COrvenDoc::storeSession(CArchive& ar) {
 }
 
 void COrvenDoc::loadSession(CArchive& ar) {
+    assertStopped();
     std::uint32_t magic = 0;
     ar >> magic;
     if (magic != kSessionFileMagic)

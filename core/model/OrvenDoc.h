@@ -95,6 +95,8 @@ public:
     bool startupDone = false;
 
 private:
+    // A new or loaded session replaces what a mixer run reads: only while stopped.
+    void assertStopped() const;
     void showMessage(const std::string& text, const std::string& details = {}) const;
     void loadSession(CArchive& ar);
     void storeSession(CArchive& ar);

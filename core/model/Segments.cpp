@@ -1,12 +1,17 @@
 #include "core/model/Segments.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "core/model/Archive.h"
 #include "core/model/SegmentFactory.h"
 
 CSegments::~CSegments() {
-    removeAll();
+    clear();
+}
+
+void CSegments::assertStopped() const {
+    assert((!runs_ || runs_->load() == 0) && "segments edited while a mixer run uses them");
 }
 
 std::unique_ptr<CSegment> CSegments::createSegment(int code) {
@@ -17,6 +22,7 @@ std::unique_ptr<CSegment> CSegments::createSegment(int code) {
 }
 
 int CSegments::insertSegment(std::unique_ptr<CSegment> segment) {
+    assertStopped();
     auto at = std::find_if(segments_.begin(), segments_.end(),
                            [&](const auto& s) { return s->start >= segment->start; });
     int index = static_cast<int>(at - segments_.begin());
@@ -25,6 +31,7 @@ int CSegments::insertSegment(std::unique_ptr<CSegment> segment) {
 }
 
 void CSegments::deleteSegment(int index) {
+    assertStopped();
     if (index < 0 || index >= getCount())
         return;
     segments_[index]->cleanup();
@@ -32,6 +39,11 @@ void CSegments::deleteSegment(int index) {
 }
 
 void CSegments::removeAll() {
+    assertStopped();
+    clear();
+}
+
+void CSegments::clear() {
     for (auto& segment : segments_)
         segment->cleanup();
     segments_.clear();
@@ -66,6 +78,7 @@ void CSegments::getMoveLimits(int index, int sessionSeconds, double& minStart,
 }
 
 void CSegments::fitToFileLength(int index, int sessionSeconds) {
+    assertStopped();
     if (index < 0 || index >= getCount() || sessionSeconds <= 0)
         return;
     CSegment& segment = *segments_[index];
@@ -108,6 +121,7 @@ int CSegments::hitTest(double position, double minWidth) const {
 void CSegments::copyFrom(const CSegments& other) {
     if (&other == this)
         return;
+    assertStopped();
     std::vector<std::unique_ptr<CSegment>> copies;
     for (const auto& source : other.segments_) {
         std::unique_ptr<CSegment> copy = createSegment(source->getType());
@@ -129,6 +143,7 @@ void CSegments::Serialize(CArchive& ar, int trackType) {
         }
         return;
     }
+    assertStopped();
     // A segment takes far more than 64 bytes; the bound only stops absurd counts early.
     int count = ar.readRecordCount(64);
     for (int i = 0; i < count; ++i) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -6,7 +7,8 @@
 
 class CArchive;
 
-// One track's segments, ordered by start; the list owns them.
+// One track's segments, ordered by start; the list owns them. The edits that add, remove
+// or place segments happen only while no mixer run uses the tracks (see CTracksRun).
 class CSegments {
 public:
     CSegments() = default;
@@ -31,5 +33,11 @@ public:
     void Serialize(CArchive& ar, int trackType);
 
 private:
+    friend class CTracks;
+    void clear();
+    void assertStopped() const;
+
     std::vector<std::unique_ptr<CSegment>> segments_;
+    // The run count of the tracks that hold the list; null for a list of its own.
+    const std::atomic<int>* runs_ = nullptr;
 };

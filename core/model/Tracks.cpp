@@ -1,27 +1,35 @@
 #include "core/model/Tracks.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "core/model/Archive.h"
 
-namespace {
+CTracks::~CTracks() {
+    assertStopped();
+}
 
-std::unique_ptr<CTrack> makeTrack(int type, const CColor& color) {
+void CTracks::assertStopped() const {
+    assert(!isUsedByRun() && "tracks edited while a mixer run uses them");
+}
+
+std::unique_ptr<CTrack> CTracks::makeTrack(int type, const CColor& color) const {
     auto track = std::make_unique<CTrack>();
     track->type = type;
     track->color = color;
+    track->segments.runs_ = &runs_;
     return track;
 }
 
-} // namespace
-
 void CTracks::createDefaultTracks() {
+    assertStopped();
     removeAll();
     for (int code = 0; code < kTrackTypeCount; ++code)
         tracks_.push_back(makeTrack(code, getTrackTypeColor(code)));
 }
 
 int CTracks::addTrack(int after, int type) {
+    assertStopped();
     auto track = makeTrack(type, getTrackTypeColor(type));
     if (after < 0 || after >= getCount()) {
         tracks_.push_back(std::move(track));
@@ -32,6 +40,7 @@ int CTracks::addTrack(int after, int type) {
 }
 
 int CTracks::insertTrack(int index, int type, bool after) {
+    assertStopped();
     CColor color =
         index >= 0 && index < getCount() ? tracks_[index]->color : getTrackTypeColor(type);
     int position = std::clamp(after ? index + 1 : index, 0, getCount());
@@ -40,6 +49,7 @@ int CTracks::insertTrack(int index, int type, bool after) {
 }
 
 int CTracks::duplicateTrack(int index) {
+    assertStopped();
     const CTrack& source = getTrack(index);
     int position = addTrack(index, source.type);
     CTrack& copy = *tracks_[position];
@@ -59,6 +69,7 @@ int CTracks::duplicateTrack(int index) {
 }
 
 void CTracks::moveTrack(int from, int to) {
+    assertStopped();
     if (from == to || from < 0 || from >= getCount() || to < 0 || to > getCount())
         return;
     std::unique_ptr<CTrack> track = std::move(tracks_[from]);
@@ -69,16 +80,19 @@ void CTracks::moveTrack(int from, int to) {
 }
 
 void CTracks::removeTrack(int index) {
+    assertStopped();
     if (index < 0 || index >= getCount())
         return;
     tracks_.erase(tracks_.begin() + index);
 }
 
 void CTracks::removeEmptyTracks() {
+    assertStopped();
     std::erase_if(tracks_, [](const auto& track) { return track->segments.isEmpty(); });
 }
 
 void CTracks::removeAll() {
+    assertStopped();
     tracks_.clear();
 }
 
@@ -117,6 +131,7 @@ bool CTracks::isTypeUnique(int index) const {
 }
 
 void CTracks::fitFileSegments(int sessionSeconds) {
+    assertStopped();
     for (auto& track : tracks_) {
         for (int i = 0; i < track->segments.getCount(); ++i)
             track->segments.fitToFileLength(i, sessionSeconds);
@@ -124,6 +139,7 @@ void CTracks::fitFileSegments(int sessionSeconds) {
 }
 
 void CTracks::updateAllFileInfo(int sessionSeconds, int sampleRate) {
+    assertStopped();
     for (auto& track : tracks_) {
         for (int i = 0; i < track->segments.getCount(); ++i)
             track->segments.getSegment(i)->updateFileInfo(sessionSeconds, sampleRate);
@@ -145,6 +161,7 @@ void CTracks::Serialize(CArchive& ar) {
         }
         return;
     }
+    assertStopped();
     removeAll();
     bool old = ar.getDocumentVersion() < 6000;
     // A track takes at least its type, a text, the flags and the segment count.

@@ -1,4 +1,6 @@
 #pragma once
+#include <atomic>
+#include <cassert>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,13 +21,16 @@ struct CTrack {
 };
 
 // The session's tracks. Tracks are held by pointer so that moving one never copies or
-// frees a segment that the view or the mixer points at.
+// frees a segment that the view or the mixer points at. The mixer reads the tracks and
+// segments without a lock, so structural edits (adding, removing, moving or placing
+// tracks and segments, their kinds and files, fitting them to the session length, loading)
+// happen only while no run uses them; a debug build asserts it.
 class CTracks {
 public:
     CTracks() = default;
     CTracks(const CTracks&) = delete;
     CTracks& operator=(const CTracks&) = delete;
-    virtual ~CTracks() = default;
+    virtual ~CTracks();
 
     int getCount() const { return static_cast<int>(tracks_.size()); }
     CTrack& getTrack(int index) const { return *tracks_.at(index); }
@@ -47,7 +52,32 @@ public:
     void updateAllFileInfo(int sessionSeconds, int sampleRate);
     bool hasSegments() const;
     virtual void Serialize(CArchive& ar);
+    // A mixer run (playback or export) renders these tracks: between its start and its stop.
+    bool isUsedByRun() const { return runs_.load() > 0; }
 
 private:
+    friend class CTracksRun;
+    std::unique_ptr<CTrack> makeTrack(int type, const CColor& color) const;
+    void assertStopped() const;
+
+    // Before the tracks, so that it outlives their segment lists, which point at it.
+    std::atomic<int> runs_ = 0;
     std::vector<std::unique_ptr<CTrack>> tracks_;
+};
+
+// Held by a mixer run from its start until it stops: the tracks count it as using them.
+// One run at a time: the session steppers, the segments' modulation blocks and random walks
+// keep their run state in the model.
+class CTracksRun {
+public:
+    explicit CTracksRun(CTracks& tracks) : tracks_(tracks) {
+        [[maybe_unused]] const int others = tracks_.runs_.fetch_add(1);
+        assert(others == 0 && "a second run started while a mixer run uses the tracks");
+    }
+    CTracksRun(const CTracksRun&) = delete;
+    CTracksRun& operator=(const CTracksRun&) = delete;
+    ~CTracksRun() { tracks_.runs_.fetch_sub(1); }
+
+private:
+    CTracks& tracks_;
 };

@@ -2,9 +2,30 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "core/base/Random.h"
 #include "core/model/Archive.h"
 #include "core/model/AutoGraph.h"
+
+// Reaches the curve's writer lock and its reader count, as a writer and a reader do.
+class CGraphTestAccess {
+public:
+    static std::unique_lock<std::mutex> holdWriters(CGraph& graph) {
+        return std::unique_lock(graph.writeLock_);
+    }
+    // Counts a reader in and takes the current points, as evaluate does.
+    static const std::vector<CDPoint>& enterReader(const CGraph& graph) {
+        graph.readers_.fetch_add(1);
+        return graph.current_.load()->points;
+    }
+    static void leaveReader(const CGraph& graph) { graph.readers_.fetch_sub(1); }
+    static std::size_t retiredCount(CGraph& graph) {
+        std::lock_guard guard(graph.writeLock_);
+        return graph.retired_.size();
+    }
+};
 
 TEST(Graph, NewCurveIsHalfInsideAndZeroOutside) {
     CGraph graph;
@@ -93,6 +114,94 @@ TEST(Graph, StoredFormAndDamagedRecords) {
     std::vector<std::uint8_t> tooMany = {0, 0, 0, 0, 9, 0, 0, 0};
     tooMany.resize(8 + 32);
     damaged(tooMany);
+}
+
+TEST(Graph, ReadersDoNotWaitForAWriter) {
+    CGraph graph;
+    graph.setConstant(0.25);
+    graph.insertPoint({0.5, 0.75});
+    graph.setSmooth(true);
+    CGraph target;
+    {
+        // A writer in the middle of an edit: every reading still goes through, from
+        // another thread (a reader that took the writers' lock would never return).
+        auto held = CGraphTestAccess::holdWriters(graph);
+        std::thread reader([&] {
+            EXPECT_DOUBLE_EQ(graph.evaluate(0.5), 0.25 + 0.5 * 0.75);
+            EXPECT_EQ(graph.getPointCount(), 3);
+            EXPECT_EQ(graph.getSmoothedCount(), 48);
+            EXPECT_FALSE(graph.isFlat());
+            EXPECT_TRUE(graph.isSmooth());
+            CArchive out;
+            graph.Serialize(out);
+            EXPECT_EQ(out.bytes().size(), 8u + 3 * 16);
+            target.copyFrom(graph);
+        });
+        reader.join();
+    }
+    EXPECT_EQ(target.getPoints(), graph.getPoints());
+    EXPECT_DOUBLE_EQ(target.evaluate(0.5), graph.evaluate(0.5));
+}
+
+TEST(Graph, AVersionInUseOutlivesEditsAndIsFreedAfterwards) {
+    CGraph graph;
+    graph.setConstant(0.25);
+    const std::vector<CDPoint> before = graph.getPoints();
+    const std::vector<CDPoint>& held = CGraphTestAccess::enterReader(graph);
+    for (int i = 1; i <= 20; ++i) {
+        graph.insertPoint({i / 21.0, 0.5});
+        graph.movePoint(1, 0.01, 0.9);
+    }
+    // Every replaced version waits, the one the reader holds among them.
+    EXPECT_EQ(CGraphTestAccess::retiredCount(graph), 40u);
+    EXPECT_EQ(held, before);
+    EXPECT_DOUBLE_EQ(graph.evaluate(0.5), 0.5);
+    CGraphTestAccess::leaveReader(graph);
+    graph.setPoint(0, {0.0, 0.1});
+    EXPECT_EQ(CGraphTestAccess::retiredCount(graph), 0u);
+    // Edits that change nothing publish nothing.
+    graph.removePoint(0);
+    graph.movePoint(99, 0.5, 0.5);
+    graph.setPoint(-1, {0.5, 0.5});
+    EXPECT_EQ(CGraphTestAccess::retiredCount(graph), 0u);
+    EXPECT_EQ(graph.getPointCount(), 22);
+}
+
+// A curve-editor drag and its smoothing toggles while the mixer thread reads: every reading
+// sees a whole curve (all levels lie in 0.2..0.8, and so do the corner-cut ones).
+TEST(Graph, ReadingsWhileAnotherThreadEditsSeeWholeCurves) {
+    CGraph graph;
+    graph.setConstant(0.5);
+    CGraph pattern;
+    pattern.setConstant(0.2);
+    pattern.insertPoint({0.5, 0.8});
+    std::atomic<bool> editing = true;
+    std::thread writer([&] {
+        for (int i = 0; i < 400; ++i) {
+            graph.insertPoint({(i % 19 + 1) / 20.0, 0.2 + (i % 7) * 0.1});
+            graph.movePoint(1 + i % graph.getPointCount(), (i % 13) / 13.0, 0.8);
+            graph.setSmooth(i % 3 == 0);
+            if (i % 5 == 0)
+                graph.removePoint(1);
+            if (i % 50 == 49)
+                graph.copyFrom(pattern);
+        }
+        editing = false;
+    });
+    int wrong = 0;
+    int readings = 0;
+    while (editing.load() || readings == 0) {
+        for (int k = 0; k <= 100; ++k) {
+            const double level = graph.evaluate(k / 100.0);
+            wrong += level < 0.2 - 1e-12 || level > 0.8 + 1e-12;
+        }
+        wrong += graph.getPointCount() < 2;
+        ++readings;
+    }
+    writer.join();
+    EXPECT_EQ(wrong, 0) << readings << " readings";
+    graph.setSmooth(false);
+    EXPECT_EQ(CGraphTestAccess::retiredCount(graph), 0u);
 }
 
 TEST(AutoGraph, WalkStaysInItsLimitsAndMovesSmoothly) {

@@ -1,0 +1,169 @@
+#include "core/engine/AudioMixer.h"
+
+#include "MixerTestSession.h"
+#include "core/model/Archive.h"
+#include "core/model/OrvenDoc.h"
+#include "core/model/SegmentTone.h"
+#include "platform/audio/AudioDevices.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <thread>
+
+namespace audio = platform::audio;
+
+namespace {
+
+// A document with one tone segment on its tone track, and an export run over it.
+struct CRunningDoc {
+    std::unique_ptr<COrvenDoc> doc;
+    CAudioMixer mixer;
+
+    CRunningDoc() {
+        doc = std::make_unique<COrvenDoc>();
+        doc->length = 10;
+        doc->tracks.createDefaultTracks();
+        place(doc->tracks.getTrack(TypeTrack::Tone).segments, 0.0, 0.5);
+        place(doc->tracks.getTrack(TypeTrack::Tone).segments, 0.5, 1.0);
+    }
+    ~CRunningDoc() { mixer.stopExport(); }
+
+    static void place(CSegments& list, double start, double end) {
+        auto segment = CSegments::createSegment(TypeTrack::Tone);
+        segment->start = start;
+        segment->end = end;
+        list.insertSegment(std::move(segment));
+    }
+    CMixerStartParams params() {
+        CMixerStartParams params;
+        params.tracks = &doc->tracks;
+        params.sessionLength = static_cast<unsigned>(doc->length);
+        params.brainwaves = &doc->brainwaveStepper;
+        params.bilateral = &doc->bilateralStepper;
+        params.masterCurve = &doc->masterCurve;
+        return params;
+    }
+    bool start() { return mixer.startExport(params()); }
+    CSegments& toneSegments() { return doc->tracks.getTrack(TypeTrack::Tone).segments; }
+};
+
+struct CStructuralEdit {
+    const char* name;
+    std::function<void(CRunningDoc&)> edit;
+};
+
+std::vector<CStructuralEdit> structuralEdits() {
+    auto loading = [] { return CArchive(std::vector<std::uint8_t>(64, 0)); };
+    return {
+        {"add track", [](CRunningDoc& r) { r.doc->tracks.addTrack(-1, TypeTrack::Noise); }},
+        {"insert track",
+         [](CRunningDoc& r) { r.doc->tracks.insertTrack(0, TypeTrack::Noise, false); }},
+        {"duplicate track", [](CRunningDoc& r) { r.doc->tracks.duplicateTrack(TypeTrack::Tone); }},
+        {"move track", [](CRunningDoc& r) { r.doc->tracks.moveTrack(TypeTrack::Tone, 0); }},
+        {"remove track", [](CRunningDoc& r) { r.doc->tracks.removeTrack(TypeTrack::Tone); }},
+        {"remove empty tracks", [](CRunningDoc& r) { r.doc->tracks.removeEmptyTracks(); }},
+        {"remove all tracks", [](CRunningDoc& r) { r.doc->tracks.removeAll(); }},
+        {"default tracks", [](CRunningDoc& r) { r.doc->tracks.createDefaultTracks(); }},
+        {"fit to the session length", [](CRunningDoc& r) { r.doc->tracks.fitFileSegments(20); }},
+        {"file information", [](CRunningDoc& r) { r.doc->tracks.updateAllFileInfo(10, 44100); }},
+        {"load tracks",
+         [=](CRunningDoc& r) {
+             CArchive in = loading();
+             r.doc->tracks.Serialize(in);
+         }},
+        {"add segment", [](CRunningDoc& r) { CRunningDoc::place(r.toneSegments(), 0.2, 0.3); }},
+        {"delete segment", [](CRunningDoc& r) { r.toneSegments().deleteSegment(0); }},
+        {"remove all segments", [](CRunningDoc& r) { r.toneSegments().removeAll(); }},
+        {"fit a segment to its file",
+         [](CRunningDoc& r) { r.toneSegments().fitToFileLength(0, 10); }},
+        {"copy segments",
+         [](CRunningDoc& r) {
+             CSegments other;
+             r.toneSegments().copyFrom(other);
+         }},
+        {"load segments",
+         [=](CRunningDoc& r) {
+             CArchive in = loading();
+             r.toneSegments().Serialize(in, TypeTrack::Tone);
+         }},
+        {"another run",
+         [](CRunningDoc& r) {
+             CAudioMixer other;
+             other.startExport(r.params());
+         }},
+        {"new document", [](CRunningDoc& r) { r.doc->OnNewDocument(); }},
+        {"open document", [](CRunningDoc& r) { r.doc->OnOpenDocument("/nonexistent.orv"); }},
+        {"load document",
+         [=](CRunningDoc& r) {
+             CArchive in = loading();
+             try {
+                 r.doc->Serialize(in);
+             } catch (const std::exception&) {
+             }
+         }},
+    };
+}
+
+} // namespace
+
+TEST(MixerRunDeathTest, StructuralEditsWhileARunUsesTheTracksAssert) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the checks are debug-build asserts";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Each edit runs in a child of its own, so one run serves them all.
+    CRunningDoc running;
+    ASSERT_TRUE(running.start());
+    for (const CStructuralEdit& c : structuralEdits()) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DEBUG_DEATH(c.edit(running), "while a mixer run uses");
+    }
+}
+
+TEST(MixerRunTest, StructuralEditsGoThroughOnceTheRunStopped) {
+    for (const CStructuralEdit& c : structuralEdits()) {
+        SCOPED_TRACE(c.name);
+        CRunningDoc running;
+        ASSERT_TRUE(running.start());
+        running.mixer.stopExport();
+        EXPECT_FALSE(running.doc->tracks.isUsedByRun());
+        c.edit(running);
+    }
+}
+
+// A run uses its tracks from its start until its stop, also after it played to the end.
+TEST(MixerRunTest, TracksAreInUseFromTheStartToTheStopOfEveryRun) {
+    audio::setNullPacing(audio::NullPacing::Unpaced);
+    ASSERT_TRUE(audio::initOutput(0, 44100));
+    CMixerTestSession session;
+    const int track = session.addTrack(TypeTrack::Tone);
+    session.addTone(track, 0.0, 1.0, 441.0);
+    EXPECT_FALSE(session.tracks.isUsedByRun());
+    {
+        CAudioMixer mixer;
+        ASSERT_TRUE(mixer.startExport(session.params()));
+        EXPECT_TRUE(session.tracks.isUsedByRun());
+        std::vector<float> block(2 * kMixerBlockFrames);
+        while (mixer.pullBlock(block.data(), kMixerBlockFrames) > 0) {
+        }
+        EXPECT_FALSE(mixer.isRunning());
+        EXPECT_TRUE(session.tracks.isUsedByRun());
+        // Another start stops the run before.
+        ASSERT_TRUE(mixer.startPlayback(session.params()));
+        EXPECT_TRUE(session.tracks.isUsedByRun());
+        while (mixer.isRunning())
+            std::this_thread::yield();
+        EXPECT_TRUE(session.tracks.isUsedByRun());
+        mixer.stopPlayback();
+        EXPECT_FALSE(session.tracks.isUsedByRun());
+        // A start that fails holds nothing.
+        audio::freeOutput();
+        EXPECT_FALSE(mixer.startPlayback(session.params()));
+        EXPECT_FALSE(session.tracks.isUsedByRun());
+        ASSERT_TRUE(mixer.startExport(session.params()));
+    }
+    // The destroyed mixer stopped its run.
+    EXPECT_FALSE(session.tracks.isUsedByRun());
+    audio::setNullPacing(audio::NullPacing::RealTime);
+}
