@@ -47,7 +47,7 @@ private:
 };
 
 CGraph::CGraph() {
-    replace(0, {{0.0, 0.5}, {1.0, 0.5}});
+    setConstant(0.5);
 }
 
 CGraph::~CGraph() = default;
@@ -74,40 +74,49 @@ double CGraph::evaluate(double t) const {
     return a.y + (t - a.x) / (b.x - a.x) * (b.y - a.y);
 }
 
-template <typename Change> void CGraph::edit(Change change) {
+template <typename Fill> void CGraph::fill(Fill change) {
     std::lock_guard guard(writeLock_);
-    auto next = std::make_unique<Version>();
-    next->smooth = owned_->smooth;
-    next->points = owned_->points;
+    std::unique_ptr<Version> next = spare_ ? std::move(spare_) : std::make_unique<Version>();
     if (change(*next))
         publish(std::move(next));
+    else
+        spare_ = std::move(next);
 }
 
-void CGraph::replace(int smooth, std::vector<CDPoint> points) {
-    auto next = std::make_unique<Version>();
-    next->smooth = smooth;
-    next->points = std::move(points);
-    std::lock_guard guard(writeLock_);
-    publish(std::move(next));
+template <typename Change> void CGraph::edit(Change change) {
+    fill([&](Version& next) {
+        next.smooth = owned_->smooth;
+        next.points = owned_->points;
+        return change(next);
+    });
 }
 
 void CGraph::publish(std::unique_ptr<Version> next) {
+    next->smoothed.clear();
     if (next->smooth != 0 && next->points.size() > 2) {
         next->smoothed = next->points;
         for (int pass = 0; pass < kSmoothingPasses; ++pass)
             next->smoothed = cutCorners(next->smoothed);
     }
     current_.store(next.get());
-    if (owned_)
-        retired_.push_back(std::move(owned_));
+    std::unique_ptr<Version> previous = std::move(owned_);
     owned_ = std::move(next);
+    if (readers_.load() != 0) {
+        if (previous)
+            retired_.push_back(std::move(previous));
+        return;
+    }
     // Off the mixer thread, and only when no reader holds any version.
-    if (readers_.load() == 0)
-        retired_.clear();
+    retired_.clear();
+    spare_ = std::move(previous);
 }
 
 void CGraph::setConstant(double y) {
-    replace(0, {{0.0, y}, {1.0, y}});
+    fill([y](Version& next) {
+        next.smooth = 0;
+        next.points.assign({{0.0, y}, {1.0, y}});
+        return true;
+    });
 }
 
 void CGraph::reset() {
@@ -201,7 +210,11 @@ void CGraph::copyFrom(const CGraph& other) {
     if (&other == this)
         return;
     Reading source(other);
-    replace(source->smooth, source->points);
+    fill([&](Version& next) {
+        next.smooth = source->smooth;
+        next.points = source->points;
+        return true;
+    });
 }
 
 void CGraph::rebuild() {
@@ -229,7 +242,11 @@ void CGraph::Serialize(CArchive& ar) {
         if (!std::isfinite(point.x) || !std::isfinite(point.y))
             CArchive::throwBadFormat();
     }
-    replace(smooth, std::move(points));
+    fill([&](Version& next) {
+        next.smooth = smooth;
+        next.points = std::move(points);
+        return true;
+    });
 }
 
 void copyPointsToVector(const CGraph& graph, std::list<CDPoint>& out) {

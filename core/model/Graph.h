@@ -15,8 +15,8 @@ struct CDPoint {
 
 // A hand-drawn automation curve over normalised time. The mixer thread evaluates it every
 // frame while the curve editor changes it, so readers never wait: every edit publishes a
-// new immutable version through an atomic pointer, and a replaced version is freed by a
-// later edit once no reader can still hold it.
+// new immutable version through an atomic pointer, and a replaced version is freed (or
+// kept for the next edit to fill) once no reader can still hold it.
 class CGraph {
 public:
     CGraph();
@@ -56,7 +56,8 @@ private:
     // Copies the current version, lets change edit the copy (false: nothing to do) and
     // publishes it.
     template <typename Change> void edit(Change change);
-    void replace(int smooth, std::vector<CDPoint> points);
+    // Like edit, but change fills the whole version itself.
+    template <typename Fill> void fill(Fill change);
     // With the writers' lock: builds the smoothed copy, makes next current and frees the
     // replaced versions that no reader can hold any more.
     void publish(std::unique_ptr<Version> next);
@@ -66,8 +67,11 @@ private:
     mutable std::atomic<int> readers_ = 0;
     // Orders the writers (user-interface thread); a reader never takes it.
     std::mutex writeLock_;
-    std::unique_ptr<const Version> owned_;
-    std::vector<std::unique_ptr<const Version>> retired_;
+    std::unique_ptr<Version> owned_;
+    std::vector<std::unique_ptr<Version>> retired_;
+    // A replaced version no reader holds: the next edit fills it, so that steady editing
+    // (and loading, which sets every property) does not allocate.
+    std::unique_ptr<Version> spare_;
 };
 
 void copyPointsToVector(const CGraph& graph, std::list<CDPoint>& out);
