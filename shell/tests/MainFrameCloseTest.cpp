@@ -2,6 +2,7 @@
 
 #include "core/base/Registry.h"
 #include "testsupport/ScratchFolder.h"
+#include "ui/UiMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -125,4 +126,15 @@ TEST(MainFrameCloseTest, YesWhoseSaveFailsOrIsCancelledKeepsTheWindowAndTheChang
         EXPECT_TRUE(studio.session().isSessionModified());
         EXPECT_TRUE(fs::is_empty(folder) || c.folderIsFile);
     }
+}
+
+TEST(MainFrameCloseTest, SaveAsRenamesTheSessionAndTheMainWindowTitleFollows) {
+    Studio studio;
+    const fs::path folder = sessionsFolder("save-as");
+    studio.addTone(0, 60, 396.0);
+    studio.host.fakes.fileChooser->answers.push_back({true, {(folder / "Dusk.orv").string()}});
+    studio.send(UWM_SAVE_SESSION_AS);
+    EXPECT_EQ(tonesIn(folder / "Dusk.orv"), std::vector<double>{396.0});
+    EXPECT_EQ(studio.session().getTitle(), "Dusk");
+    EXPECT_EQ(studio.host.native(studio.frame->m_hWnd)->title, "Dusk - ORVEN Studio");
 }
