@@ -33,7 +33,6 @@ struct CRunningDoc {
         place(TypeTrack::Music, 0.0, 1.0);
         place(TypeTrack::ExternalAudio, 0.0, 1.0);
     }
-    ~CRunningDoc() { mixer.stopExport(); }
 
     void place(int kind, double start, double end) {
         auto segment = CSegments::createSegment(kind);
