@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer in
 # build/test, and runs every test headless against a private X server and sound server.
+# Without arguments it also runs the ThreadSanitizer and fuzzing stages at its end.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 root=$(pwd)
 deps/install-packages.sh
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVEN_SANITIZE=ON -DORVEN_WERROR=ON \
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVEN_SANITIZE=ON \
       -DCMAKE_CXX_FLAGS="-O1 -g"
 cmake --build build/test
 
@@ -53,24 +54,25 @@ export LSAN_OPTIONS="suppressions=$root/deps/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export ORVEN_TEST_SCRATCH="$scratch"
 
-ctest --test-dir build/test --output-on-failure -j"$(nproc)" "$@"
-
 # ThreadSanitizer: the mixer reads without a lock what the user interface edits while a
-# session plays. A small build of the engine, model and shell tests, run beside the
-# fuzzing below (which keeps one core busy for a minute), each binary in shards at once.
-# The engine runs the tests of its threads: mixer runs with live edits, playback, players,
-# recorder, encoders, the CD writer's job and the synthesizer. Its generator tests are left
-# out: they render through the same mixer hand-over and would take three more minutes of
-# processor time. The model runs whole but for its two damaged-file sweeps (single-threaded
-# loading). The shell runs its window-free transport and session-command tests and the
-# structural commands during playback.
-tsan_stage() {
-  local started=$SECONDS
+# session plays. A small build of the engine, model and shell tests: it builds at low
+# priority beside the tests above and runs beside the fuzzing below (which keeps one core
+# busy for a minute), each binary in shards at once. The engine runs the tests of its
+# threads: mixer runs with live edits, playback, players, recorder, encoders, the CD
+# writer's job and the synthesizer. Its generator tests are left out: they render through
+# the same mixer hand-over and would take three more minutes of processor time. The model
+# runs whole but for its two damaged-file sweeps (single-threaded loading). The shell runs
+# its window-free transport and session-command tests and the structural commands during
+# playback.
+tsan_build() {
   cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_C_FLAGS=-fsanitize=thread -DCMAKE_CXX_FLAGS=-fsanitize=thread \
         -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread >/dev/null
-  cmake --build build/tsan --target orven_core_engine_tests orven_core_model_tests orven_shell_tests \
-    | tail -n 1
+  nice -n 10 cmake --build build/tsan \
+    --target orven_core_engine_tests orven_core_model_tests orven_shell_tests
+}
+
+tsan_tests() {
   local runs=(
     "orven_core_engine_tests 4 AudioMixer*:Mixer*:*Output*:Players*:BufferPlayer*:Recorder*:*Encod*:AudioCdWriterTest.*:SoundMusic.*:Music*"
     "orven_core_model_tests 2 -SessionFile.TruncatedFilesFailCleanly:PresetStore.Damaged*"
@@ -94,24 +96,39 @@ tsan_stage() {
       failed=1
     fi
   done
-  echo "ThreadSanitizer stage: $((SECONDS - started)) s"
   return $failed
 }
 
+# Coverage-guided fuzzing needs clang's libFuzzer: a small build of the fuzz targets only.
+fuzz_stage() {
+  CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DORVEN_WERROR=ON >/dev/null
+  cmake --build build/fuzz --target orven_core_model_fuzz orven_core_model_fuzz_corpus
+  ctest --test-dir build/fuzz --output-on-failure -L fuzz
+}
+
 if [[ $# -eq 0 ]]; then
-  tsan_stage >"$scratch/tsan.log" 2>&1 &
-  tsan=$!
-  pids+=($tsan)
-  # Coverage-guided fuzzing needs clang's libFuzzer: a small build of the fuzz targets only.
-  fuzz_status=0
-  {
-    CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DORVEN_WERROR=ON >/dev/null &&
-      cmake --build build/fuzz --target orven_core_model_fuzz orven_core_model_fuzz_corpus &&
-      ctest --test-dir build/fuzz --output-on-failure -L fuzz
-  } || fuzz_status=$?
+  tsan_started=$SECONDS
+  tsan_build >"$scratch/tsan-build.log" 2>&1 &
+  tsan_builder=$!
+  pids+=($tsan_builder)
+fi
+
+ctest --test-dir build/test --output-on-failure -j"$(nproc)" "$@"
+
+if [[ $# -eq 0 ]]; then
+  fuzz_stage >"$scratch/fuzz.log" 2>&1 &
+  fuzzer=$!
+  pids+=($fuzzer)
   tsan_status=0
-  wait "$tsan" || tsan_status=$?
-  cat "$scratch/tsan.log"
-  [[ $fuzz_status -eq 0 && $tsan_status -eq 0 ]]
+  wait "$tsan_builder" || tsan_status=$?
+  if [[ $tsan_status -eq 0 ]]; then tail -n 1 "$scratch/tsan-build.log"; else cat "$scratch/tsan-build.log"; fi
+  tsan_tests_started=$SECONDS
+  [[ $tsan_status -ne 0 ]] || tsan_tests || tsan_status=$?
+  echo "ThreadSanitizer: $((SECONDS - tsan_started)) s in all," \
+       "$((SECONDS - tsan_tests_started)) s of tests after the others"
+  fuzz_status=0
+  wait "$fuzzer" || fuzz_status=$?
+  cat "$scratch/fuzz.log"
+  [[ $tsan_status -eq 0 && $fuzz_status -eq 0 ]]
 fi

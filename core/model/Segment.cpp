@@ -1,5 +1,6 @@
 #include "core/model/Segment.h"
 
+#include <cassert>
 #include <cmath>
 
 #include "core/base/FadeCurves.h"
@@ -51,6 +52,10 @@ void CSegment::copyFrom(const CSegment& other) {
 }
 
 void CSegment::updateFileInfo(int, int) {}
+
+void CSegment::assertStopped() const {
+    assert((!runs_ || runs_->load() == 0) && "segment changed while a mixer run uses it");
+}
 
 void CSegment::getFadeLengths(double duration, double& fadeIn, double& fadeOut) const {
     fadeIn = fadeInSeconds;

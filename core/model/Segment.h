@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -69,9 +70,15 @@ protected:
     void offerLane(std::vector<CGraphInfo>& lanes, const std::string& prefix,
                    CSmartProperty& property, const CSmartProperty* target);
     void setFades(int curve, double seconds);
+    // Changes of what a mixer run reads of a kind (its files, its composed piece) happen
+    // only while no run uses the tracks that hold the segment.
+    void assertStopped() const;
 
 private:
+    friend class CSegments;
     int foundLane_ = -1;
+    // The run count of the tracks that hold the segment; null outside them.
+    const std::atomic<int>* runs_ = nullptr;
 };
 
 // Reads an int32 enumeration and refuses a value outside 0..count-1 as damage.

@@ -64,6 +64,7 @@ void CSegmentMusic::resetSettings() {
 }
 
 void CSegmentMusic::resetDefaults() {
+    assertStopped();
     resetSettings();
     composition = CMusic();
     CMusicInstrumentCatalogue catalogue;
@@ -98,6 +99,7 @@ void CSegmentMusic::mapParameters() {
 }
 
 bool CSegmentMusic::generateMusic() {
+    assertStopped();
     CMusicInstrumentCatalogue catalogue;
     if (!initInstrumentCatalogue(catalogue))
         return false;

@@ -25,6 +25,7 @@ void CSegmentMusicExt::copyFrom(const CSegment& other) {
 }
 
 void CSegmentMusicExt::updateFileInfo(int, int) {
+    assertStopped();
     fileDuration = 0.0;
     if (path.empty())
         return;

@@ -31,6 +31,7 @@ void CSegmentSuggestions::copyFrom(const CSegment& other) {
 }
 
 void CSegmentSuggestions::updateFileInfo(int, int) {
+    assertStopped();
     if (order != 0) {
         fileDuration = 0.0; // a shuffled list has no fixed length
         return;

@@ -26,6 +26,7 @@ int CSegments::insertSegment(std::unique_ptr<CSegment> segment) {
     auto at = std::find_if(segments_.begin(), segments_.end(),
                            [&](const auto& s) { return s->start >= segment->start; });
     int index = static_cast<int>(at - segments_.begin());
+    segment->runs_ = runs_;
     segments_.insert(at, std::move(segment));
     return index;
 }
@@ -128,6 +129,7 @@ void CSegments::copyFrom(const CSegments& other) {
         if (!copy)
             continue;
         copy->copyFrom(*source);
+        copy->runs_ = runs_;
         copies.push_back(std::move(copy));
     }
     removeAll();
@@ -159,6 +161,7 @@ void CSegments::Serialize(CArchive& ar, int trackType) {
         segment->Serialize(ar);
         if (ar.getDocumentVersion() < 6000)
             segment->color = getOldSegmentColor(code);
+        segment->runs_ = runs_;
         segments_.push_back(std::move(segment));
     }
 }

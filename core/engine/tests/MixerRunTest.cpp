@@ -3,6 +3,7 @@
 #include "MixerTestSession.h"
 #include "core/model/Archive.h"
 #include "core/model/OrvenDoc.h"
+#include "core/model/SegmentMusic.h"
 #include "core/model/SegmentTone.h"
 #include "platform/audio/AudioDevices.h"
 
@@ -15,7 +16,8 @@ namespace audio = platform::audio;
 
 namespace {
 
-// A document with one tone segment on its tone track, and an export run over it.
+// A document with two tone segments, a music segment and an external-audio segment, and an
+// export run over it.
 struct CRunningDoc {
     std::unique_ptr<COrvenDoc> doc;
     CAudioMixer mixer;
@@ -24,16 +26,17 @@ struct CRunningDoc {
         doc = std::make_unique<COrvenDoc>();
         doc->length = 10;
         doc->tracks.createDefaultTracks();
-        place(doc->tracks.getTrack(TypeTrack::Tone).segments, 0.0, 0.5);
-        place(doc->tracks.getTrack(TypeTrack::Tone).segments, 0.5, 1.0);
+        place(TypeTrack::Tone, 0.0, 0.5);
+        place(TypeTrack::Tone, 0.5, 1.0);
+        place(TypeTrack::Music, 0.0, 1.0);
+        place(TypeTrack::ExternalAudio, 0.0, 1.0);
     }
-    ~CRunningDoc() { mixer.stopExport(); }
 
-    static void place(CSegments& list, double start, double end) {
-        auto segment = CSegments::createSegment(TypeTrack::Tone);
+    void place(int kind, double start, double end) {
+        auto segment = CSegments::createSegment(kind);
         segment->start = start;
         segment->end = end;
-        list.insertSegment(std::move(segment));
+        doc->tracks.getTrack(kind).segments.insertSegment(std::move(segment));
     }
     CMixerStartParams params() {
         CMixerStartParams params;
@@ -46,6 +49,8 @@ struct CRunningDoc {
     }
     bool start() { return mixer.startExport(params()); }
     CSegments& toneSegments() { return doc->tracks.getTrack(TypeTrack::Tone).segments; }
+    CSegment& first(int kind) { return *doc->tracks.getTrack(kind).segments.getSegment(0); }
+    CSegmentMusic& music() { return static_cast<CSegmentMusic&>(first(TypeTrack::Music)); }
 };
 
 struct CStructuralEdit {
@@ -72,7 +77,7 @@ std::vector<CStructuralEdit> structuralEdits() {
              CArchive in = loading();
              r.doc->tracks.Serialize(in);
          }},
-        {"add segment", [](CRunningDoc& r) { CRunningDoc::place(r.toneSegments(), 0.2, 0.3); }},
+        {"add segment", [](CRunningDoc& r) { r.place(TypeTrack::Tone, 0.2, 0.3); }},
         {"delete segment", [](CRunningDoc& r) { r.toneSegments().deleteSegment(0); }},
         {"remove all segments", [](CRunningDoc& r) { r.toneSegments().removeAll(); }},
         {"fit a segment to its file",
@@ -87,6 +92,10 @@ std::vector<CStructuralEdit> structuralEdits() {
              CArchive in = loading();
              r.toneSegments().Serialize(in, TypeTrack::Tone);
          }},
+        {"file information of a segment",
+         [](CRunningDoc& r) { r.first(TypeTrack::ExternalAudio).updateFileInfo(10, 44100); }},
+        {"compose the music again", [](CRunningDoc& r) { r.music().generateMusic(); }},
+        {"music to its defaults", [](CRunningDoc& r) { r.music().resetDefaults(); }},
         {"another run",
          [](CRunningDoc& r) {
              CAudioMixer other;
