@@ -43,11 +43,14 @@ COrvenView::COrvenView(CViewServices services) : m_services(std::move(services))
             std::unique_ptr<std::string>(reinterpret_cast<std::string*>(wParam)));
         return 0;
     });
+    // Saving fits the file segments to their files, which the mixer reads.
     mapMessage(UWM_SAVE_SESSION, [this](WPARAM, LPARAM) -> LRESULT {
+        m_transport->stopForStructuralEdit();
         m_commands->save();
         return 0;
     });
     mapMessage(UWM_SAVE_SESSION_AS, [this](WPARAM, LPARAM) -> LRESULT {
+        m_transport->stopForStructuralEdit();
         m_commands->saveAs();
         return 0;
     });

@@ -1,6 +1,8 @@
 #include "Studio.h"
 
+#include "core/base/Registry.h"
 #include "core/engine/AudioMixer.h"
+#include "testsupport/ScratchFolder.h"
 #include "ui/UiMessages.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +24,14 @@ TEST(StructuralCommandsTest, StructuralCommandsStopPlaybackFirstAndValueEditsKee
          [](Studio& studio) {
              studio.session().clearModified();
              studio.frame->SendMessage(WM_CLOSE);
+         },
+         true},
+        {"save, which fits the file segments",
+         [](Studio& studio) {
+             regWriteString(RegHive::CurrentUser, "FolderSessions",
+                            testsupport::freshFolder("structural-save").string());
+             studio.session().setTitle("Evening");
+             studio.send(UWM_SAVE_SESSION);
          },
          true},
         {"mute and solo",
