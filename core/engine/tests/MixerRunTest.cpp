@@ -120,8 +120,9 @@ TEST(MixerRunDeathTest, StructuralEditsWhileARunUsesTheTracksAssert) {
 #ifdef NDEBUG
     GTEST_SKIP() << "the checks are debug-build asserts";
 #endif
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // Each edit runs in a child of its own, so one run serves them all.
+    // Each edit runs in a forked child of its own, so one run serves them all; the child
+    // needs only the run's mark on the tracks, not the mixer thread, which it lacks.
+    GTEST_FLAG_SET(death_test_style, "fast");
     CRunningDoc running;
     ASSERT_TRUE(running.start());
     for (const CStructuralEdit& c : structuralEdits()) {
