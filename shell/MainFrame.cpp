@@ -3,7 +3,7 @@
 #include "online/UsageLog.h"
 #include "platform/audio/AudioDevices.h"
 #include "shell/OrvenView.h"
-#include "shell/SessionDocument.h"
+#include "shell/document/SessionDocument.h"
 #include "ui/Theme.h"
 
 CMainFrame::CMainFrame(CUsageLog* usageLog) : m_usageLog(usageLog) {

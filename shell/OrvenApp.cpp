@@ -10,7 +10,7 @@
 #include "res/Resource.h"
 #include "shell/MainFrame.h"
 #include "shell/OrvenView.h"
-#include "shell/SessionDocument.h"
+#include "shell/document/SessionDocument.h"
 #include "shell/UiHooksInstall.h"
 #include "shell/UsageLine.h"
 #include "ui/SvgIcon.h"

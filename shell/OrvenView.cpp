@@ -6,7 +6,7 @@
 #include "platform/window/Services.h"
 #include "platform/window/WindowSystem.h"
 #include "shell/AudioVersionCheck.h"
-#include "shell/SessionDocument.h"
+#include "shell/document/SessionDocument.h"
 #include "shell/UpdateCheck.h"
 #include "shell/UsageLine.h"
 #include "ui/Theme.h"

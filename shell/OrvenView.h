@@ -5,6 +5,7 @@
 #include "shell/SessionCommands.h"
 #include "shell/SplashWindow.h"
 #include "shell/Transport.h"
+#include "shell/document/SessionDocument.h"
 #include "ui/AppView.h"
 
 #include <functional>
@@ -13,7 +14,6 @@
 
 class COrvenDoc;
 class CAudioMixer;
-class CSessionDocument;
 class CUpdateCheck;
 class CUsageLog;
 
@@ -38,6 +38,7 @@ struct CViewServices {
 // lay themselves out in its client area.
 class COrvenView : public CView,
                    public CAppView,
+                   public CPlayingView,
                    private CTransportDisplay,
                    private CSessionCommandsUi {
 public:
@@ -50,7 +51,7 @@ public:
     CTransport& transport() { return *m_transport; }
     CSessionCommands& commands() { return *m_commands; }
     // Before the session's structure changes; nothing to stop before the window exists.
-    void stopForStructuralEdit();
+    void stopForStructuralEdit() override;
 
     LRESULT sendToView(UINT message, WPARAM wParam, LPARAM lParam) override;
 

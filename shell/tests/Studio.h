@@ -10,7 +10,7 @@
 #include "res/Resource.h"
 #include "shell/MainFrame.h"
 #include "shell/OrvenView.h"
-#include "shell/SessionDocument.h"
+#include "shell/document/SessionDocument.h"
 #include "testsupport/ScratchFolder.h"
 #include "ui/UiDialogMessage.h"
 

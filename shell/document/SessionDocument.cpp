@@ -1,8 +1,7 @@
-#include "shell/SessionDocument.h"
+#include "shell/document/SessionDocument.h"
 
 #include "res/Resource.h"
 #include "res/StringTable.h"
-#include "shell/OrvenView.h"
 
 std::string makeFrameTitle(const std::string& documentTitle) {
     return documentTitle + " - " + getTemplateField(loadResourceString(IDR_MAINFRAME), 0);
@@ -11,8 +10,8 @@ std::string makeFrameTitle(const std::string& documentTitle) {
 BOOL CSessionDocument::OnNewDocument() {
     // The reset replaces the tracks the mixer reads.
     for (CView* view : views()) {
-        if (auto* orvenView = dynamic_cast<COrvenView*>(view))
-            orvenView->stopForStructuralEdit();
+        if (auto* playing = dynamic_cast<CPlayingView*>(view))
+            playing->stopForStructuralEdit();
     }
     if (!CDocument::OnNewDocument() || !session.OnNewDocument())
         return FALSE;

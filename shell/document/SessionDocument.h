@@ -4,6 +4,15 @@
 #include "core/model/OrvenDoc.h"
 #include "platform/window/DocView.h"
 
+// A view that plays the session; it stops before the document replaces the tracks.
+class CPlayingView {
+public:
+    virtual void stopForStructuralEdit() = 0;
+
+protected:
+    ~CPlayingView() = default;
+};
+
 // The framework's document for the one session: the session model with the playback
 // mixer that the shell attaches to it. New resets the session in place.
 class CSessionDocument : public CDocument {
