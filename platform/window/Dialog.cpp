@@ -91,12 +91,16 @@ BOOL CDialog::createFromTemplate(CWnd* owner, bool modal) {
     m_ended = false;
     m_result = -1;
     const CRect size = dialogUnitsToPixels(CRect(0, 0, source->cx, source->cy));
-    const DWORD style = (source->style & ~(WS_CHILD | WS_VISIBLE)) | WS_POPUP;
+    // A modeless child dialog (a panel) lives inside its parent window, at its top left.
+    const bool inParent = !modal && (source->style & WS_CHILD) && owner;
+    const DWORD style = inParent ? (source->style & ~WS_VISIBLE)
+                                 : (source->style & ~(WS_CHILD | WS_VISIBLE)) | WS_POPUP;
     if (!CreateEx(source->exStyle, nullptr, source->caption.c_str(), style,
                   CRect(0, 0, size.Width(), size.Height()), owner, 0))
         return FALSE;
     const HWND self = m_hWnd;
-    CenterWindow();
+    if (!inParent)
+        CenterWindow();
     m_dialogFont.CreatePointFont(source->fontPointSize * 10, source->fontFace.c_str());
     SetFont(&m_dialogFont, FALSE);
     for (const DialogItemTemplate& item : source->items) {
@@ -113,7 +117,8 @@ BOOL CDialog::createFromTemplate(CWnd* owner, bool modal) {
     const LRESULT focusDefault = SendMessage(WM_INITDIALOG);
     if (!IsWindow(self))
         return FALSE;
-    if (focusDefault) {
+    // A panel made inside its parent leaves the keyboard focus where it is.
+    if (focusDefault && !inParent) {
         for (CWnd* child : childrenOf(*this)) {
             if (canTakeFocus(child)) {
                 child->SetFocus();
@@ -159,10 +164,12 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) {
         m_nIDTemplate = nIDTemplate;
     if (pParentWnd)
         m_pParentWnd = pParentWnd;
+    const DialogTemplate* source = m_template ? m_template : findDialogTemplate(m_nIDTemplate);
     CWnd* owner = m_pParentWnd ? m_pParentWnd->GetTopLevelParent() : AfxGetMainWnd();
+    if (source && (source->style & WS_CHILD) && m_pParentWnd)
+        owner = m_pParentWnd;
     if (!createFromTemplate(owner, false))
         return FALSE;
-    const DialogTemplate* source = m_template ? m_template : findDialogTemplate(m_nIDTemplate);
     if (source && (source->style & WS_VISIBLE))
         ShowWindow(SW_SHOW);
     return TRUE;

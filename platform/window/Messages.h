@@ -351,3 +351,7 @@ constexpr int PS_NULL = 5;
 
 // Beep kinds.
 constexpr UINT MB_BEEP_SIMPLE = 0xFFFFFFFF;
+
+// GetWindow relations.
+constexpr UINT GW_HWNDNEXT = 2;
+constexpr UINT GW_CHILD = 5;

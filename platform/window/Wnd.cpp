@@ -474,6 +474,24 @@ CWnd* CWnd::GetDlgItem(int nID) const {
     return nullptr;
 }
 
+CWnd* CWnd::GetWindow(UINT nCmd) const {
+    WindowData* data = lookup(m_hWnd);
+    if (!data)
+        return nullptr;
+    if (nCmd == GW_CHILD)
+        return data->children.empty() ? nullptr : FromHandle(data->children.front());
+    if (nCmd != GW_HWNDNEXT || data->topLevel)
+        return nullptr;
+    WindowData* parent = lookup(data->parent);
+    if (!parent)
+        return nullptr;
+    const auto& siblings = parent->children;
+    auto it = std::find(siblings.begin(), siblings.end(), m_hWnd);
+    if (it == siblings.end() || ++it == siblings.end())
+        return nullptr;
+    return FromHandle(*it);
+}
+
 int CWnd::GetDlgCtrlID() const {
     WindowData* data = lookup(m_hWnd);
     return data ? data->id : 0;

@@ -58,6 +58,8 @@ public:
     CWnd* GetOwner() const;
     CWnd* GetTopLevelParent() const;
     CWnd* GetDlgItem(int nID) const;
+    // GW_CHILD: the first child; GW_HWNDNEXT: the next sibling; both in creation order.
+    CWnd* GetWindow(UINT nCmd) const;
     int GetDlgCtrlID() const;
     void SetDlgCtrlID(int nID);
     BOOL IsChild(const CWnd* pWnd) const;
