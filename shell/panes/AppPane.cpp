@@ -92,6 +92,13 @@ void CAppPane::invalidateParent() {
         parent->Invalidate(FALSE);
 }
 
+void CAppPane::requestLeaveNotice() {
+    TRACKMOUSEEVENT track;
+    track.dwFlags = TME_LEAVE;
+    track.hwndTrack = m_hWnd;
+    TrackMouseEvent(&track);
+}
+
 void CAppPane::drawPlayhead(CDC* dc) {
     const COrvenDoc& doc = session();
     if (!doc.showPlayhead)

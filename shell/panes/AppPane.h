@@ -33,6 +33,8 @@ public:
     // Tells the view that the hover changed, after the pane set it itself.
     void notifyParent();
     void invalidateParent();
+    // Asks for WM_MOUSELEAVE when the mouse leaves the pane.
+    void requestLeaveNotice();
     // The playing position while playing, else the hover; only while the playhead shows.
     void drawPlayhead(CDC* dc);
     // The bar's gradient over the client; returns the centred band of two thirds.

@@ -1,0 +1,5 @@
+#include "dialogs/properties/PropertyPanels.h"
+
+CPropertyPanels programPropertyPanels() {
+    return {};
+}
