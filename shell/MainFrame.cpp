@@ -2,11 +2,14 @@
 
 #include "online/UsageLog.h"
 #include "platform/audio/AudioDevices.h"
+#include "res/Accelerators.h"
 #include "shell/OrvenView.h"
 #include "shell/document/SessionDocument.h"
 #include "ui/Theme.h"
 
 CMainFrame::CMainFrame(CUsageLog* usageLog) : m_usageLog(usageLog) {
+    // The frame loads its keyboard table by number when it is made.
+    registerMainAccelerators();
     mapMessage(WM_DEVICECHANGE, [](WPARAM, LPARAM) -> LRESULT { return 0; });
 }
 

@@ -5,14 +5,17 @@
 #include "platform/audio/AudioDevices.h"
 #include "platform/window/Services.h"
 #include "platform/window/WindowSystem.h"
+#include "res/Resource.h"
 #include "shell/AudioVersionCheck.h"
-#include "shell/document/SessionDocument.h"
+#include "shell/SelectionMoves.h"
 #include "shell/UpdateCheck.h"
 #include "shell/UsageLine.h"
+#include "shell/document/SessionDocument.h"
 #include "ui/Theme.h"
 #include "ui/UiDialogMessage.h"
 #include "ui/UiMessages.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -23,7 +26,10 @@ constexpr const char* kReinstallDetails =
 
 } // namespace
 
-COrvenView::COrvenView(CViewServices services) : m_services(std::move(services)) {
+COrvenView::COrvenView(CViewServices services)
+    : m_services(std::move(services)),
+      m_properties(m_services.propertyPanels ? m_services.propertyPanels()
+                                             : programPropertyPanels()) {
     mapTransport(UWM_PLAY, &CTransport::play);
     mapTransport(UWM_PAUSE, &CTransport::pause);
     mapTransport(UWM_STOP, &CTransport::stop);
@@ -63,6 +69,60 @@ COrvenView::COrvenView(CViewServices services) : m_services(std::move(services))
         SetTimer(kTimerDisplayChange, kDisplayChangeTimerMs, nullptr);
         return 0;
     });
+    mapViewMessages();
+    mapKeys();
+}
+
+void COrvenView::mapViewMessages() {
+    mapMessage(UWM_SESSION_CHANGED, &COrvenView::OnSessionChanged);
+    mapMessage(UWM_SEGMENT_TIMES_CHANGED, &COrvenView::OnSegmentTimesChanged);
+    mapMessage(UWM_SPLITTER_GRAPH_DRAG, &COrvenView::OnSplitterGraphDrag);
+    mapMessage(UWM_SPLITTER_PROPERTIES_DRAG, &COrvenView::OnSplitterPropertiesDrag);
+    mapMessage(UWM_HOVER_CHANGED, &COrvenView::OnHoverChanged);
+    mapMessage(UWM_REFRESH_PANES, &COrvenView::OnRefreshPanes);
+    mapMessage(UWM_SEEK_TO_SEGMENT, &COrvenView::OnSeekToSegment);
+    mapMessage(UWM_PREV_SEGMENT, &COrvenView::OnPrevSegment);
+    mapMessage(UWM_NEXT_SEGMENT, &COrvenView::OnNextSegment);
+    mapMessage(UWM_ZOOM_IN, &COrvenView::OnZoomIn);
+    mapMessage(UWM_ZOOM_OUT, &COrvenView::OnZoomOut);
+    mapMessage(UWM_ZOOM_FULL, &COrvenView::OnZoomFull);
+    mapMessage(UWM_ZOOM_SEGMENT, &COrvenView::OnZoomSegment);
+    mapMessage(UWM_TOGGLE_GRAPH_PANE, &COrvenView::OnToggleGraphPane);
+    mapMessage(UWM_SHOW_GRAPH_PANE, &COrvenView::OnShowGraphPane);
+    mapMessage(UWM_GET_SELECTED_TRACK, &COrvenView::OnGetSelectedTrack);
+    mapMessage(UWM_GET_SELECTED_SEGMENT_INDEX, &COrvenView::OnGetSelectedSegmentIndex);
+    mapMessage(UWM_GET_SELECTED_SEGMENT, &COrvenView::OnGetSelectedSegment);
+}
+
+void COrvenView::mapKey(UINT command, KeyGuard guard, std::function<void()> action) {
+    mapCommand(command, [this, guard, action = std::move(action)] {
+        if (isBusy() || (guard == KeyGuard::Playing && session().isPlaying))
+            return;
+        if (CWnd* main = AfxGetMainWnd())
+            main->SetFocus();
+        action();
+    });
+}
+
+void COrvenView::mapKeys() {
+    mapKey(ID_PLAY, KeyGuard::Busy, [this] { m_transport->play(); });
+    mapKey(ID_PAUSE, KeyGuard::Busy, [this] { m_transport->pause(); });
+    mapKey(ID_STOP, KeyGuard::Busy, [this] { m_transport->stop(); });
+    mapKey(ID_REWIND, KeyGuard::Busy, [this] { m_transport->rewind(); });
+    mapKey(ID_NEXT_SEGMENT, KeyGuard::Busy, [this] { OnNextSegment(0, 0); });
+    mapKey(ID_PREV_SEGMENT, KeyGuard::Busy, [this] { OnPrevSegment(0, 0); });
+    mapKey(ID_SEGMENT_BELOW, KeyGuard::Busy, [this] { moveSelectionVertically(true); });
+    mapKey(ID_SEGMENT_ABOVE, KeyGuard::Busy, [this] { moveSelectionVertically(false); });
+    mapKey(ID_SCROLL_LEFT, KeyGuard::Busy, [this] { m_zoom->scrollWindowBy(-1); });
+    mapKey(ID_SCROLL_RIGHT, KeyGuard::Busy, [this] { m_zoom->scrollWindowBy(1); });
+    mapKey(ID_ZOOM_FULL, KeyGuard::Busy, [this] { m_zoom->zoomFull(); });
+    mapKey(ID_ZOOM_IN, KeyGuard::Busy, [this] { m_zoom->zoomIn(); });
+    mapKey(ID_ZOOM_OUT, KeyGuard::Busy, [this] { m_zoom->zoomOut(); });
+    mapKey(ID_TOGGLE_GRAPH_PANE, KeyGuard::Playing, [this] { OnToggleGraphPane(0, 0); });
+}
+
+bool COrvenView::isBusy() {
+    return m_tracks.m_hWnd && m_tracks.isDragging();
 }
 
 void COrvenView::mapTransport(UINT message, void (CTransport::*command)()) {
@@ -101,6 +161,7 @@ int COrvenView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     clock.playbackLoad = m_services.playbackLoad;
     m_transport = std::make_unique<CTransport>(
         session(), mixer(), static_cast<CTransportDisplay&>(*this), std::move(clock));
+    m_zoom = std::make_unique<CZoomControl>(session(), static_cast<CZoomDisplay&>(*this));
     m_commands =
         std::make_unique<CSessionCommands>(session(), static_cast<CSessionCommandsUi&>(*this));
     CDocumentUi ui;
@@ -110,7 +171,49 @@ int COrvenView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     };
     ui.resetViews = [this] { resetPanes(); };
     session().setUserInterface(std::move(ui));
+    session().rowHeight = scaledPixels(65);
+    createPanes();
+    m_layout.graphPaneHeight = leastGraphPaneHeight();
+    m_layout.graphPaneShown = true;
+    m_layout.propertiesWidth = leastPropertiesWidth();
     return 0;
+}
+
+void COrvenView::createPanes() {
+    constexpr DWORD kPaneStyle = WS_CHILD | WS_VISIBLE;
+    CSessionDocument* document = GetDocument();
+    const auto create = [&](CAppPane& pane, UINT id) {
+        pane.Create(nullptr, "", kPaneStyle, CRect(), this, id);
+        pane.setDocument(document);
+    };
+    create(m_tracks, kPaneTracks);
+    create(m_graph, kPaneGraph);
+    create(m_splitterProperties, kPaneSplitterProperties);
+    create(m_splitterGraph, kPaneSplitterGraph);
+    // Its panels take the document when they are made and again once they exist.
+    m_properties.setDocument(document);
+    m_properties.Create(nullptr, "", kPaneStyle, CRect(), this, kPaneProperties);
+    m_properties.setDocument(document);
+}
+
+void COrvenView::OnSize(UINT nType, int cx, int cy) {
+    CView::OnSize(nType, cx, cy);
+    m_layout.resize(cy);
+    COrvenDoc& doc = session();
+    doc.headerWidth = scaledPixels(136);
+    doc.rightMargin = scaledPixels(20);
+    layoutPanes();
+}
+
+void COrvenView::layoutPanes() {
+    CRect client;
+    GetClientRect(&client);
+    const CPaneLayout::Rects r = m_layout.place(client.Width(), client.Height());
+    m_properties.MoveWindow(&r.properties);
+    m_splitterProperties.MoveWindow(&r.splitterProperties);
+    m_tracks.MoveWindow(&r.tracks);
+    m_splitterGraph.MoveWindow(&r.splitterGraph);
+    m_graph.MoveWindow(&r.graph);
 }
 
 void COrvenView::stopForStructuralEdit() {
@@ -127,9 +230,181 @@ void COrvenView::OnDestroy() {
 }
 
 void COrvenView::OnDraw(CDC* pDC) {
+    // The panes cover the client; this face shows only before they are placed.
     CRect client;
     GetClientRect(&client);
     pDC->FillSolidRect(&client, kUiDarkFace.toColorRef());
+}
+
+BOOL COrvenView::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) {
+    m_zoom->wheel(zDelta, (nFlags & MK_SHIFT) != 0, (nFlags & MK_CONTROL) != 0);
+    return CView::OnMouseWheel(nFlags, zDelta, pt);
+}
+
+void COrvenView::invalidatePanes(std::initializer_list<CWnd*> panes) {
+    for (CWnd* pane : panes) {
+        if (pane->m_hWnd)
+            pane->Invalidate(FALSE);
+    }
+}
+
+LRESULT COrvenView::OnSessionChanged(WPARAM, LPARAM) {
+    CSegment* segment = m_tracks.getSelectedSegment();
+    if (!segment) {
+        m_properties.showSegment(nullptr);
+        return 0;
+    }
+    m_properties.showSegment(segment, session().tracks.getTrack(m_tracks.selectedTrack).type);
+    m_properties.SendMessage(UWM_TAB_SELECTED, 0, 0);
+    OnSeekToSegment(0, 0);
+    return 0;
+}
+
+LRESULT COrvenView::OnSegmentTimesChanged(WPARAM, LPARAM) {
+    timesChanged();
+    return 0;
+}
+
+void COrvenView::timesChanged() {
+    COrvenDoc& doc = session();
+    doc.tracks.fitFileSegments(doc.length);
+    doc.setSessionModified();
+}
+
+CRect COrvenView::rectInView(const CWnd& pane) const {
+    CRect rect;
+    pane.GetWindowRect(&rect);
+    ScreenToClient(&rect);
+    return rect;
+}
+
+// The splitters leave the cursor to the view, which reads it in its own coordinates.
+LRESULT COrvenView::OnSplitterGraphDrag(WPARAM, LPARAM) {
+    CRect client;
+    GetClientRect(&client);
+    m_layout.dragGraph(rectInView(m_graph).bottom, getCursorInView().y, client.Height());
+    layoutPanes();
+    return 0;
+}
+
+LRESULT COrvenView::OnSplitterPropertiesDrag(WPARAM, LPARAM) {
+    CRect client;
+    GetClientRect(&client);
+    m_layout.dragProperties(rectInView(m_properties).right, getCursorInView().x, client.Width());
+    layoutPanes();
+    return 0;
+}
+
+CPoint COrvenView::getCursorInView() const {
+    CPoint cursor;
+    GetCursorPos(&cursor);
+    ScreenToClient(&cursor);
+    return cursor;
+}
+
+LRESULT COrvenView::OnHoverChanged(WPARAM, LPARAM) {
+    // The properties pane and the toolbar show nothing of the hover.
+    invalidatePanes({&m_tracks, &m_graph});
+    return 0;
+}
+
+LRESULT COrvenView::OnRefreshPanes(WPARAM, LPARAM) {
+    m_tracks.updateLayout();
+    m_graph.updateLayout();
+    return 0;
+}
+
+LRESULT COrvenView::OnSeekToSegment(WPARAM, LPARAM) {
+    COrvenDoc& doc = session();
+    CSegment* segment = m_tracks.getSelectedSegment();
+    if (doc.isPlaying || !segment)
+        return 0;
+    doc.cursorPosition = segment->start;
+    repaintRuler();
+    m_zoom->clampCursorToWindow();
+    // Selecting while paused plays on from the pause.
+    if (doc.isPaused) {
+        m_transport->play();
+        doc.isPaused = false;
+    }
+    return 0;
+}
+
+LRESULT COrvenView::OnPrevSegment(WPARAM, LPARAM) {
+    if (selectPrevSegment(session().tracks, m_tracks.selectedTrack, m_tracks.selectedSegment))
+        OnSessionChanged(0, 0);
+    return 0;
+}
+
+LRESULT COrvenView::OnNextSegment(WPARAM, LPARAM) {
+    if (selectNextSegment(session().tracks, m_tracks.selectedTrack, m_tracks.selectedSegment))
+        OnSessionChanged(0, 0);
+    return 0;
+}
+
+void COrvenView::moveSelectionVertically(bool down) {
+    if (!m_tracks.getSelectedSegment()) {
+        showWarning("Segments", "Please select a segment.", {});
+        return;
+    }
+    const CTracks& tracks = session().tracks;
+    int& track = m_tracks.selectedTrack;
+    int& segment = m_tracks.selectedSegment;
+    if (down ? selectSegmentBelow(tracks, track, segment)
+             : selectSegmentAbove(tracks, track, segment))
+        OnSessionChanged(0, 0);
+}
+
+LRESULT COrvenView::OnZoomIn(WPARAM, LPARAM) {
+    m_zoom->zoomIn();
+    return 0;
+}
+
+LRESULT COrvenView::OnZoomOut(WPARAM, LPARAM) {
+    m_zoom->zoomOut();
+    return 0;
+}
+
+LRESULT COrvenView::OnZoomFull(WPARAM, LPARAM) {
+    m_zoom->zoomFull();
+    return 0;
+}
+
+LRESULT COrvenView::OnZoomSegment(WPARAM, LPARAM) {
+    m_zoom->zoomSegment(m_tracks.getSelectedSegment());
+    return 0;
+}
+
+LRESULT COrvenView::OnToggleGraphPane(WPARAM, LPARAM) {
+    m_layout.toggleGraph();
+    layoutPanes();
+    repaint();
+    return 0;
+}
+
+LRESULT COrvenView::OnShowGraphPane(WPARAM, LPARAM) {
+    m_layout.graphPaneShown = true;
+    layoutPanes();
+    repaint();
+    return 0;
+}
+
+LRESULT COrvenView::OnGetSelectedTrack(WPARAM wParam, LPARAM) {
+    if (auto* out = reinterpret_cast<int*>(wParam))
+        *out = m_tracks.selectedTrack;
+    return 0;
+}
+
+LRESULT COrvenView::OnGetSelectedSegmentIndex(WPARAM wParam, LPARAM) {
+    if (auto* out = reinterpret_cast<int*>(wParam))
+        *out = m_tracks.selectedSegment;
+    return 0;
+}
+
+LRESULT COrvenView::OnGetSelectedSegment(WPARAM wParam, LPARAM) {
+    if (auto* out = reinterpret_cast<CSegment**>(wParam))
+        *out = m_tracks.getSelectedSegment();
+    return 0;
 }
 
 void COrvenView::OnInitialUpdate() {
@@ -189,7 +464,11 @@ void COrvenView::showWelcomeHelp() {
 }
 
 void COrvenView::resetPanes() {
-    Invalidate();
+    if (m_tracks.m_hWnd)
+        m_tracks.clearSelection();
+    if (m_properties.m_hWnd)
+        m_properties.showSegment(nullptr);
+    m_zoom->zoomFull();
 }
 
 void COrvenView::OnTimer(UINT_PTR nIDEvent) {
@@ -221,12 +500,43 @@ void COrvenView::stopRefreshTimer() {
 }
 
 void COrvenView::repaint() {
-    Invalidate();
+    // Every pane but the toolbar, which changes only with the play state.
+    invalidatePanes({&m_tracks, &m_graph, &m_splitterProperties, &m_splitterGraph, &m_properties});
 }
 
 void COrvenView::repaintTimePanes() {
-    // The time panes are children of the view once they land; until then the view is all.
-    Invalidate();
+    invalidatePanes({&m_tracks, &m_graph});
+}
+
+void COrvenView::playStateChanged() {
+    m_properties.changePlayState();
+}
+
+void COrvenView::stopFirst() {
+    m_transport->stop();
+}
+
+void COrvenView::scrollZoomChanged() {
+    invalidatePanes({&m_tracks, &m_graph});
+}
+
+void COrvenView::scrollReset() {
+    invalidatePanes({&m_tracks, &m_graph});
+}
+
+void COrvenView::scrollBy(double tenths) {
+    COrvenDoc& doc = session();
+    const double page = 1.0 / doc.zoom;
+    const double position = std::clamp(doc.viewStart + page * 0.1 * tenths, 0.0, 1.0 - page);
+    doc.viewStart = position;
+    doc.viewEnd = page + position;
+    invalidatePanes({&m_tracks, &m_graph});
+}
+
+void COrvenView::repaintRuler() {}
+
+void COrvenView::showZoomWarning(const std::string& title, const std::string& text) {
+    showWarning(title, text, {});
 }
 
 void COrvenView::showWarning(const std::string& title, const std::string& text,

@@ -1,11 +1,18 @@
 #pragma once
 
+#include "dialogs/properties/PropertyPanels.h"
 #include "platform/audio/AudioVersion.h"
 #include "platform/window/DocView.h"
+#include "shell/PaneLayout.h"
 #include "shell/SessionCommands.h"
 #include "shell/SplashWindow.h"
 #include "shell/Transport.h"
+#include "shell/ZoomControl.h"
 #include "shell/document/SessionDocument.h"
+#include "shell/panes/PaneGraph.h"
+#include "shell/panes/PaneProperties.h"
+#include "shell/panes/PaneSplitter.h"
+#include "shell/panes/PaneTracks.h"
 #include "ui/AppView.h"
 
 #include <functional>
@@ -31,15 +38,28 @@ struct CViewServices {
     CUpdateCheck* updateCheck = nullptr;
     std::function<platform::audio::AudioVersions()> audioVersions;
     std::function<double()> playbackLoad;
+    // The panels of the properties pane; the program's own when not set.
+    std::function<CPropertyPanels()> propertyPanels;
 };
 
-// The main view: routes the program's window messages to the transport and the session
-// commands, runs the start-up, and owns the window side of both. The panes it will own
-// lay themselves out in its client area.
+inline constexpr UINT kPaneToolbar = 20000;
+inline constexpr UINT kPaneControlbar = 20001;
+inline constexpr UINT kPaneTimeline = 20002;
+inline constexpr UINT kPaneHScroll = 20003;
+inline constexpr UINT kPaneSplitterProperties = 20004;
+inline constexpr UINT kPaneProperties = 20005;
+inline constexpr UINT kPaneTracks = 20006;
+inline constexpr UINT kPaneGraph = 20007;
+inline constexpr UINT kPaneSplitterGraph = 20008;
+
+// The main view: owns and places every pane, routes the program's window messages and
+// keys to the transport, the zoom and the session commands, runs the start-up, and owns
+// the window side of all three.
 class COrvenView : public CView,
                    public CAppView,
                    public CPlayingView,
                    private CTransportDisplay,
+                   private CZoomDisplay,
                    private CSessionCommandsUi {
 public:
     explicit COrvenView(CViewServices services = {});
@@ -62,32 +82,90 @@ public:
     void resetPanes();
 
     const CSplashWindow& splash() const { return m_splash; }
+    CZoomControl& zoom() { return *m_zoom; }
+    const CPaneLayout& paneLayout() const { return m_layout; }
+    CPaneTracks& tracksPane() { return m_tracks; }
+    CPaneGraph& graphPane() { return m_graph; }
+    CPaneProperties& propertiesPane() { return m_properties; }
+    CPaneSplitterProperties& propertiesSplitter() { return m_splitterProperties; }
+    CPaneSplitterGraph& graphSplitter() { return m_splitterGraph; }
+
+    void createPanes();
+    void layoutPanes();
+    // Program messages of the layout, zoom, cursor and selection.
+    LRESULT OnSessionChanged(WPARAM, LPARAM);
+    LRESULT OnSegmentTimesChanged(WPARAM, LPARAM);
+    LRESULT OnSplitterGraphDrag(WPARAM, LPARAM);
+    LRESULT OnSplitterPropertiesDrag(WPARAM, LPARAM);
+    LRESULT OnHoverChanged(WPARAM, LPARAM);
+    LRESULT OnRefreshPanes(WPARAM, LPARAM);
+    LRESULT OnSeekToSegment(WPARAM, LPARAM);
+    LRESULT OnPrevSegment(WPARAM, LPARAM);
+    LRESULT OnNextSegment(WPARAM, LPARAM);
+    LRESULT OnZoomIn(WPARAM, LPARAM);
+    LRESULT OnZoomOut(WPARAM, LPARAM);
+    LRESULT OnZoomFull(WPARAM, LPARAM);
+    LRESULT OnZoomSegment(WPARAM, LPARAM);
+    LRESULT OnToggleGraphPane(WPARAM, LPARAM);
+    LRESULT OnShowGraphPane(WPARAM, LPARAM);
+    LRESULT OnGetSelectedTrack(WPARAM, LPARAM);
+    LRESULT OnGetSelectedSegmentIndex(WPARAM, LPARAM);
+    LRESULT OnGetSelectedSegment(WPARAM, LPARAM);
 
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnDestroy() override;
+    void OnSize(UINT nType, int cx, int cy) override;
     void OnTimer(UINT_PTR nIDEvent) override;
+    BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
     BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
     void OnDraw(CDC* pDC) override;
 
 private:
+    enum class KeyGuard { Never, Busy, Playing };
     void mapTransport(UINT message, void (CTransport::*command)());
+    void mapViewMessages();
+    // A key of the main window's table: refused by its guard, else the main window takes
+    // the keyboard focus and the action runs.
+    void mapKey(UINT command, KeyGuard guard, std::function<void()> action);
+    void mapKeys();
+    bool isBusy();
+    void moveSelectionVertically(bool down);
     void logEvent(const std::string& text);
+    void invalidatePanes(std::initializer_list<CWnd*> panes);
+    CRect rectInView(const CWnd& pane) const;
+    CPoint getCursorInView() const;
 
     void startRefreshTimer() override;
     void stopRefreshTimer() override;
     void repaint() override;
     void repaintTimePanes() override;
+    void playStateChanged() override;
     void showWarning(const std::string& title, const std::string& text,
                      const std::string& details) override;
     MixerErrorPoster mixerErrorPoster() override;
+
+    void stopFirst() override;
+    void timesChanged() override;
+    void scrollZoomChanged() override;
+    void scrollReset() override;
+    void scrollBy(double tenths) override;
+    void repaintRuler() override;
+    void showZoomWarning(const std::string& title, const std::string& text) override;
 
     SaveChangesAnswer askSaveChanges() override;
     bool chooseSaveFile(const platform::window::FileChoice& choice, std::string& path) override;
     void titleChanged(const std::string& title) override;
 
     CViewServices m_services;
+    CPaneSplitterProperties m_splitterProperties;
+    CPaneProperties m_properties;
+    CPaneTracks m_tracks;
+    CPaneGraph m_graph;
+    CPaneSplitterGraph m_splitterGraph;
     CSplashWindow m_splash;
+    CPaneLayout m_layout;
     std::unique_ptr<CTransport> m_transport;
+    std::unique_ptr<CZoomControl> m_zoom;
     std::unique_ptr<CSessionCommands> m_commands;
 };

@@ -51,6 +51,7 @@ void CTransport::play() {
     if (!mixer_.startPlayback(startParams(start)))
         return;
     doc_.isPlaying = true;
+    display_.playStateChanged();
     display_.startRefreshTimer();
     display_.repaint();
 }
@@ -62,6 +63,7 @@ void CTransport::stopPlayback() {
     doc_.isPlaying = false;
     mixer_.stopPlayback();
     display_.repaint();
+    display_.playStateChanged();
 }
 
 void CTransport::stop() {

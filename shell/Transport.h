@@ -19,6 +19,8 @@ public:
     virtual void repaint() = 0;
     // Only the panes that show the play head and meters (the refresh tick).
     virtual void repaintTimePanes() = 0;
+    // Playback started or ended: the panes that lock while playing follow.
+    virtual void playStateChanged() = 0;
     // An exclamation box with OK.
     virtual void showWarning(const std::string& title, const std::string& text,
                              const std::string& details) = 0;

@@ -27,6 +27,8 @@ struct RecordingDisplay : CTransportDisplay {
     bool timerRunning = false;
     int repaints = 0;
     int timePaneRepaints = 0;
+    // The playing flag at each play-state change.
+    std::vector<bool> playStates;
     std::vector<Warning> warnings;
     std::vector<std::string> posted;
 
@@ -34,6 +36,8 @@ struct RecordingDisplay : CTransportDisplay {
     void stopRefreshTimer() override { timerRunning = false; }
     void repaint() override { ++repaints; }
     void repaintTimePanes() override { ++timePaneRepaints; }
+    void playStateChanged() override { playStates.push_back(doc && doc->isPlaying); }
+    const COrvenDoc* doc = nullptr;
     void showWarning(const std::string& title, const std::string& text,
                      const std::string& details) override {
         warnings.push_back({title, text, details});
@@ -55,7 +59,10 @@ bool waitUntil(const std::function<bool()>& done) {
 
 class TransportTest : public ::testing::Test {
 protected:
-    void SetUp() override { useOutput(audio::NullPacing::RealTime); }
+    void SetUp() override {
+        useOutput(audio::NullPacing::RealTime);
+        display.doc = &doc;
+    }
     void TearDown() override {
         transport.stopAll();
         audio::freeOutput();
@@ -105,6 +112,23 @@ TEST_F(TransportTest, PlayOnASessionWithoutSegmentsWarnsAndStartsNothing) {
     EXPECT_FALSE(doc.isPlaying);
     EXPECT_FALSE(mixer.isRunning());
     EXPECT_FALSE(display.timerRunning);
+    EXPECT_TRUE(display.playStates.empty());
+}
+
+TEST_F(TransportTest, EveryStartAndEveryEndTellsThePanesThatLockWhilePlaying) {
+    addTone(0, 1200);
+    transport.play();
+    transport.pause();
+    transport.play();
+    transport.stop();
+    transport.play();
+    transport.play(); // a restart ends the run before the next
+    transport.mixerError(std::make_unique<std::string>("failed"));
+    EXPECT_EQ(display.playStates,
+              (std::vector<bool>{true, false, true, false, true, false, true, false}));
+    // Stopping what does not play changes nothing.
+    transport.stop();
+    EXPECT_EQ(display.playStates.size(), 8u);
 }
 
 TEST_F(TransportTest, PauseThenPlayResumesAtThePauseNotTheMovedCursorAndStopForgetsIt) {
