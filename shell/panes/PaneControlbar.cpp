@@ -73,7 +73,8 @@ void CPaneControlbar::OnSize(UINT, int, int) {
 void CPaneControlbar::layoutBar() {
     CRect client;
     GetClientRect(&client);
-    if (client.Width() == 0 || client.Height() == 0)
+    // The strips come from the document's margins.
+    if (!document() || client.Width() == 0 || client.Height() == 0)
         return;
     const int h = client.Height();
     const int p = m_propertiesWidth;

@@ -69,6 +69,7 @@ void CPaneTimeline::OnMouseMove(UINT, CPoint point) {
     updateHover();
     m_lastMouse = point;
     m_cursor = !m_mouseDown && !inStrip(point.x) ? m_arrow : m_hand;
+    SetCursor(m_cursor);
     if (m_mouseDown && inStrip(point.x))
         moveCursorTo(point.x);
 }
@@ -76,6 +77,7 @@ void CPaneTimeline::OnMouseMove(UINT, CPoint point) {
 void CPaneTimeline::OnLButtonUp(UINT, CPoint) {
     ReleaseCapture();
     m_cursor = m_arrow;
+    SetCursor(m_cursor);
     m_mouseDown = false;
     if (session().isPlaying)
         GetParent()->SendMessage(UWM_REPLAY, 0, 0);

@@ -1,6 +1,8 @@
 #include "shell/panes/PaneTimeline.h"
 
+#include "platform/window/Cursor.h"
 #include "shell/panes/tests/PaneStage.h"
+#include "ui/SvgIcon.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +143,27 @@ TEST(PaneTimeline, PressAfterALeaveTakesItsOwnX) {
         stage.pane.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(c.x, 20));
         EXPECT_EQ(stage.view.count(UWM_REPLAY), 1);
     }
+}
+
+TEST(PaneTimeline, PointingHandOverTheStripOrWhileDragging) {
+    Stage stage(1000, kHeight);
+    const auto shown = [&stage] {
+        const platform::window::CursorInfo* info =
+            platform::window::cursorInfo(stage.host.cursorOf(stage.view.m_hWnd));
+        if (!info)
+            return std::string("none");
+        return info->standard == IDC_ARROW ? std::string("arrow") : info->picturePath;
+    };
+    const std::string hand = getUiFolder() + "/cursor_hand.png";
+    stage.host.moveTo(Stage::at(500, 20));
+    EXPECT_EQ(shown(), hand);
+    stage.host.moveTo(Stage::at(100, 20));
+    EXPECT_EQ(shown(), "arrow");
+    stage.host.press();
+    stage.host.moveTo(Stage::at(90, 20));
+    EXPECT_EQ(shown(), hand);
+    stage.host.release();
+    EXPECT_EQ(shown(), "arrow");
 }
 
 TEST(PaneTimeline, LeaveClearsTheHover) {
