@@ -15,7 +15,6 @@
 #include "ui/UiDialogMessage.h"
 #include "ui/UiMessages.h"
 
-#include <algorithm>
 #include <memory>
 
 namespace {
@@ -182,10 +181,14 @@ int COrvenView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 void COrvenView::createPanes() {
     constexpr DWORD kPaneStyle = WS_CHILD | WS_VISIBLE;
     CSessionDocument* document = GetDocument();
-    const auto create = [&](CAppPane& pane, UINT id) {
+    const auto create = [&](auto& pane, UINT id) {
         pane.Create(nullptr, "", kPaneStyle, CRect(), this, id);
         pane.setDocument(document);
     };
+    create(m_toolbar, kPaneToolbar);
+    create(m_controlbar, kPaneControlbar);
+    create(m_timeline, kPaneTimeline);
+    create(m_hscroll, kPaneHScroll);
     create(m_tracks, kPaneTracks);
     create(m_graph, kPaneGraph);
     create(m_splitterProperties, kPaneSplitterProperties);
@@ -209,11 +212,16 @@ void COrvenView::layoutPanes() {
     CRect client;
     GetClientRect(&client);
     const CPaneLayout::Rects r = m_layout.place(client.Width(), client.Height());
+    m_toolbar.MoveWindow(&r.toolbar);
+    m_controlbar.MoveWindow(&r.controlbar);
+    m_controlbar.setPropertiesWidth(m_layout.propertiesWidth);
     m_properties.MoveWindow(&r.properties);
     m_splitterProperties.MoveWindow(&r.splitterProperties);
     m_tracks.MoveWindow(&r.tracks);
     m_splitterGraph.MoveWindow(&r.splitterGraph);
     m_graph.MoveWindow(&r.graph);
+    m_timeline.MoveWindow(&r.timeline);
+    m_hscroll.MoveWindow(&r.hscroll);
 }
 
 void COrvenView::stopForStructuralEdit() {
@@ -303,14 +311,17 @@ CPoint COrvenView::getCursorInView() const {
 }
 
 LRESULT COrvenView::OnHoverChanged(WPARAM, LPARAM) {
-    // The properties pane and the toolbar show nothing of the hover.
-    invalidatePanes({&m_tracks, &m_graph});
+    // The time readout shows the hover; the properties pane and the toolbar nothing of it.
+    invalidatePanes({&m_tracks, &m_graph, &m_timeline, &m_hscroll, &m_controlbar});
     return 0;
 }
 
 LRESULT COrvenView::OnRefreshPanes(WPARAM, LPARAM) {
     m_tracks.updateLayout();
     m_graph.updateLayout();
+    m_timeline.updateLayout();
+    m_hscroll.updateLayout();
+    m_controlbar.relayout();
     return 0;
 }
 
@@ -319,8 +330,7 @@ LRESULT COrvenView::OnSeekToSegment(WPARAM, LPARAM) {
     CSegment* segment = m_tracks.getSelectedSegment();
     if (doc.isPlaying || !segment)
         return 0;
-    doc.cursorPosition = segment->start;
-    repaintRuler();
+    m_timeline.setCursor(segment->start);
     m_zoom->clampCursorToWindow();
     // Selecting while paused plays on from the pause.
     if (doc.isPaused) {
@@ -466,6 +476,8 @@ void COrvenView::showWelcomeHelp() {
 void COrvenView::resetPanes() {
     if (m_tracks.m_hWnd)
         m_tracks.clearSelection();
+    if (m_hscroll.m_hWnd)
+        m_hscroll.reset();
     if (m_properties.m_hWnd)
         m_properties.showSegment(nullptr);
     m_zoom->zoomFull();
@@ -501,15 +513,17 @@ void COrvenView::stopRefreshTimer() {
 
 void COrvenView::repaint() {
     // Every pane but the toolbar, which changes only with the play state.
-    invalidatePanes({&m_tracks, &m_graph, &m_splitterProperties, &m_splitterGraph, &m_properties});
+    invalidatePanes({&m_controlbar, &m_timeline, &m_hscroll, &m_tracks, &m_graph,
+                     &m_splitterProperties, &m_splitterGraph, &m_properties});
 }
 
 void COrvenView::repaintTimePanes() {
-    invalidatePanes({&m_tracks, &m_graph});
+    invalidatePanes({&m_timeline, &m_hscroll, &m_tracks, &m_graph, &m_controlbar});
 }
 
 void COrvenView::playStateChanged() {
     m_properties.changePlayState();
+    m_toolbar.changePlayState();
 }
 
 void COrvenView::stopFirst() {
@@ -517,23 +531,20 @@ void COrvenView::stopFirst() {
 }
 
 void COrvenView::scrollZoomChanged() {
-    invalidatePanes({&m_tracks, &m_graph});
+    m_hscroll.onZoomChanged();
 }
 
 void COrvenView::scrollReset() {
-    invalidatePanes({&m_tracks, &m_graph});
+    m_hscroll.reset();
 }
 
 void COrvenView::scrollBy(double tenths) {
-    COrvenDoc& doc = session();
-    const double page = 1.0 / doc.zoom;
-    const double position = std::clamp(doc.viewStart + page * 0.1 * tenths, 0.0, 1.0 - page);
-    doc.viewStart = position;
-    doc.viewEnd = page + position;
-    invalidatePanes({&m_tracks, &m_graph});
+    m_hscroll.scrollBy(tenths);
 }
 
-void COrvenView::repaintRuler() {}
+void COrvenView::repaintRuler() {
+    m_timeline.Invalidate(FALSE);
+}
 
 void COrvenView::showZoomWarning(const std::string& title, const std::string& text) {
     showWarning(title, text, {});

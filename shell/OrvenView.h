@@ -9,9 +9,13 @@
 #include "shell/Transport.h"
 #include "shell/ZoomControl.h"
 #include "shell/document/SessionDocument.h"
+#include "shell/panes/PaneControlbar.h"
 #include "shell/panes/PaneGraph.h"
+#include "shell/panes/PaneHScroll.h"
 #include "shell/panes/PaneProperties.h"
 #include "shell/panes/PaneSplitter.h"
+#include "shell/panes/PaneTimeline.h"
+#include "shell/panes/PaneToolbar.h"
 #include "shell/panes/PaneTracks.h"
 #include "ui/AppView.h"
 
@@ -84,6 +88,10 @@ public:
     const CSplashWindow& splash() const { return m_splash; }
     CZoomControl& zoom() { return *m_zoom; }
     const CPaneLayout& paneLayout() const { return m_layout; }
+    CPaneToolbar& toolbar() { return m_toolbar; }
+    CPaneControlbar& controlbar() { return m_controlbar; }
+    CPaneTimeline& timeline() { return m_timeline; }
+    CPaneHScroll& hscroll() { return m_hscroll; }
     CPaneTracks& tracksPane() { return m_tracks; }
     CPaneGraph& graphPane() { return m_graph; }
     CPaneProperties& propertiesPane() { return m_properties; }
@@ -158,6 +166,10 @@ private:
     void titleChanged(const std::string& title) override;
 
     CViewServices m_services;
+    CPaneToolbar m_toolbar;
+    CPaneControlbar m_controlbar;
+    CPaneTimeline m_timeline;
+    CPaneHScroll m_hscroll;
     CPaneSplitterProperties m_splitterProperties;
     CPaneProperties m_properties;
     CPaneTracks m_tracks;

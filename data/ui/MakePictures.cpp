@@ -1,10 +1,11 @@
-// Paints the program's splash and banner pictures: a dark field with the theme's accent
-// waves and the program's name.
+// Paints the program's splash and banner pictures (a dark field with the theme's accent
+// waves and the program's name) and its own mouse cursors (32 x 32, transparent).
 
 #include <cairo.h>
 
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 
 namespace {
 
@@ -55,6 +56,13 @@ void paintTitle(cairo_t* cr, double x, double y, double size, const char* subtit
     }
 }
 
+bool savePng(cairo_t* cr, cairo_surface_t* surface, const char* path) {
+    cairo_destroy(cr);
+    const bool written = cairo_surface_write_to_png(surface, path) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    return written;
+}
+
 bool writePicture(const char* path, int width, int height, bool splash) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     cairo_t* cr = cairo_create(surface);
@@ -72,20 +80,51 @@ bool writePicture(const char* path, int width, int height, bool splash) {
         paintWaves(cr, width, height, height * 0.5, height * 0.3);
         paintTitle(cr, width * 0.06, height * 0.5, height * 0.3, nullptr);
     }
-    cairo_destroy(cr);
-    const bool written = cairo_surface_write_to_png(surface, path) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(surface);
-    return written;
+    return savePng(cr, surface, path);
+}
+
+// The pointing hand, its hot spot (7, 0) at the fingertip: round-capped strokes, each drawn
+// wide in black and then narrower in white, so the hand shows on light and dark faces.
+void paintPointingHand(cairo_t* cr) {
+    struct Stroke {
+        double x0, y0, x1, y1, width;
+    };
+    const Stroke strokes[] = {
+        {7.5, 3.5, 7.5, 16, 5},    // index finger
+        {11.5, 12, 11.5, 17, 4},   // middle finger
+        {15.5, 13, 15.5, 18, 4},   // ring finger
+        {19.5, 14, 19.5, 19, 4},   // little finger
+        {10, 21.5, 16, 21.5, 11},  // palm
+        {3.5, 17.5, 6.5, 20.5, 4}, // thumb
+    };
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    for (const double grey : {0.0, 1.0}) {
+        cairo_set_source_rgb(cr, grey, grey, grey);
+        for (const Stroke& stroke : strokes) {
+            cairo_set_line_width(cr, stroke.width + (grey == 0.0 ? 2 : 0));
+            cairo_move_to(cr, stroke.x0, stroke.y0);
+            cairo_line_to(cr, stroke.x1, stroke.y1);
+            cairo_stroke(cr);
+        }
+    }
+}
+
+bool writeCursor(const char* path, void (*paint)(cairo_t*)) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 32, 32);
+    cairo_t* cr = cairo_create(surface);
+    paint(cr);
+    return savePng(cr, surface, path);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s splash.png banner.png\n", argv[0]);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s splash.png banner.png cursor_hand.png\n", argv[0]);
         return 2;
     }
-    if (!writePicture(argv[1], 800, 450, true) || !writePicture(argv[2], 600, 150, false)) {
+    if (!writePicture(argv[1], 800, 450, true) || !writePicture(argv[2], 600, 150, false) ||
+        !writeCursor(argv[3], paintPointingHand)) {
         std::fprintf(stderr, "could not write the pictures\n");
         return 1;
     }

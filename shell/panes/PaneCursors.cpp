@@ -1,7 +1,7 @@
 #include "shell/panes/PaneCursors.h"
 
-#include "core/base/Folders.h"
 #include "platform/window/Cursor.h"
+#include "ui/SvgIcon.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ struct ProgramCursor {
 
 // 32 x 32 pictures painted at build time; the hot spot in pixels from the top left.
 constexpr ProgramCursor kProgramCursors[] = {
-    {IDC_POINTING_HAND, "pointing-hand.png", 7, 0},
+    {IDC_POINTING_HAND, "cursor_hand.png", 7, 0},
 };
 
 } // namespace
@@ -22,8 +22,8 @@ constexpr ProgramCursor kProgramCursors[] = {
 HCURSOR loadProgramCursor(int resource) {
     for (const ProgramCursor& cursor : kProgramCursors) {
         if (cursor.resource == resource)
-            return platform::window::createCursorFromPicture(
-                getInstallPath() + "/UI/Cursors/" + cursor.picture, cursor.hotX, cursor.hotY);
+            return platform::window::createCursorFromPicture(getUiFolder() + "/" + cursor.picture,
+                                                             cursor.hotX, cursor.hotY);
     }
     return LoadCursor(nullptr, IDC_ARROW);
 }

@@ -203,7 +203,7 @@ TEST_F(ZoomControlTest, ZoomAroundHoverKeepsThePointUnderTheMouse) {
         doc.hoverPosition = c.hover;
         doc.cursorPosition = c.viewStart;
         const double under = doc.viewStart + c.hover * (doc.viewEnd - doc.viewStart);
-        zoom.zoomAroundHover(c.notches);
+        zoom.wheelZoom(c.notches);
         EXPECT_NEAR(doc.zoom, c.zoomAfter, 1e-4) << c.zoom;
         const double after = doc.viewStart + c.hover * (doc.viewEnd - doc.viewStart);
         // Kept exactly unless the clamping moved the window to an end.

@@ -145,4 +145,5 @@ TEST(InstalledIcons, EveryNamedIconParses) {
         EXPECT_NE(getSvgIcon(ui + name), nullptr) << name;
     EXPECT_TRUE(fs::exists(ui + "/splash.png"));
     EXPECT_TRUE(fs::exists(ui + "/banner.png"));
+    EXPECT_TRUE(fs::exists(ui + "/cursor_hand.png"));
 }

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "shell/panes/AppPane.h"
+#include "shell/panes/PaneMeterLevels.h"
+#include "shell/panes/PaneMeterSound.h"
+#include "shell/panes/PaneStatus.h"
+#include "ui/ControlButtonIcon.h"
+
+#include <array>
+
+// The transport bar at the bottom of the main window: playback and zoom buttons that send
+// their commands to the view, the time readout, and the two meters.
+class CPaneControlbar : public CAppPane {
+public:
+    static constexpr int kButtons = 10;
+
+    // Gives the document to the readout and the meters as well.
+    void setDocument(CSessionDocument* document);
+    // The view calls it whenever the properties column changes width.
+    void setPropertiesWidth(int width);
+    // After the header width changed.
+    void relayout();
+
+    int propertiesWidth() const { return m_propertiesWidth; }
+    CPaneStatus& status() { return m_status; }
+    CPaneMeterSound& soundMeter() { return m_soundMeter; }
+    CPaneMeterLevels& levelMeter() { return m_levelMeter; }
+
+protected:
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void OnSize(UINT type, int cx, int cy) override;
+    void OnPaint() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void layoutBar();
+
+    std::array<CUiControlButtonIcon, kButtons> m_buttons;
+    CPaneStatus m_status;
+    CPaneMeterSound m_soundMeter;
+    CPaneMeterLevels m_levelMeter;
+    int m_propertiesWidth = 0;
+};

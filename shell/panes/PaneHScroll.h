@@ -1,0 +1,39 @@
+#pragma once
+
+#include "shell/panes/AppPane.h"
+#include "ui/ScrollBarModel.h"
+
+// The horizontal scroll bar below the tracks: which part of the session shows, and
+// scrolling that window while zoomed in.
+class CPaneHScroll : public CAppPane {
+public:
+    // A new or opened session, or zoom to the whole session.
+    void reset();
+    // After every zoom.
+    void onZoomChanged();
+    // The view's scroll keys and wheel: tenths of a page, kept inside the session.
+    void scrollBy(double tenths);
+    void updateLayout();
+
+    const CScrollBarModel& model() const { return m_model; }
+
+protected:
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void OnSize(UINT type, int cx, int cy) override;
+    void OnPaint() override;
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnLButtonDblClk(UINT flags, CPoint point) override { OnLButtonDown(flags, point); }
+    void OnLButtonUp(UINT flags, CPoint point) override;
+    void OnMouseMove(UINT flags, CPoint point) override;
+
+private:
+    void updateGeometry();
+    // The visible window's length, exactly; the thumb's whole pixels would let it drift.
+    double page() const;
+    void placeThumb(double start);
+    // Puts the window at a start kept inside the session and tells the view.
+    void applyScroll(double start);
+
+    CScrollBarModel m_model;
+    CFont m_font;
+};

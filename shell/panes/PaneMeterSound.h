@@ -1,0 +1,17 @@
+#pragma once
+
+#include "shell/panes/AppPane.h"
+
+// The meter above the properties column: two vertical level bars and a 24-band spectrum,
+// as the mixer reports them at each paint.
+class CPaneMeterSound : public CAppPane {
+public:
+    static constexpr int kBands = 24;
+
+    // The filled height of a spectrum column of usable height h.
+    static int columnHeight(int h, double value);
+
+protected:
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override { return CWnd::PreCreateWindow(cs); }
+    void OnPaint() override;
+};

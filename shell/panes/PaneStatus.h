@@ -1,0 +1,23 @@
+#pragma once
+
+#include "shell/panes/AppPane.h"
+
+#include <string>
+
+// The large time readout of the transport bar: the playing position while playing, the
+// time under the mouse (with milliseconds) while hovering, else nothing.
+class CPaneStatus : public CAppPane {
+public:
+    // The main text "hh:mm:ss" and the milliseconds ".mmm" (hovering only); both empty
+    // when nothing shows.
+    void readoutTexts(std::string& main, std::string& fraction) const;
+
+protected:
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void OnSize(UINT type, int cx, int cy) override;
+    void OnPaint() override;
+
+private:
+    CFont m_largeFont;
+    CFont m_smallFont;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "shell/panes/AppPane.h"
+
+#include <string>
+#include <vector>
+
+// The time ruler above the tracks: ticks and labels of the visible window, the play cursor
+// as a marker, the pause position and the hover line. Clicking or dragging sets the cursor.
+class CPaneTimeline : public CAppPane {
+public:
+    // The view moves the cursor (selection, keys).
+    void setCursor(double fraction);
+
+    // The labels of ticks 0, 5, ..., 50 for the visible window.
+    std::vector<std::string> tickLabels() const;
+    static std::string tickLabel(double seconds);
+    static std::string markerLabel(double seconds);
+
+protected:
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void OnSize(UINT type, int cx, int cy) override;
+    void OnPaint() override;
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnLButtonUp(UINT flags, CPoint point) override;
+    void OnMouseMove(UINT flags, CPoint point) override;
+    void OnMouseLeave() override;
+    BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
+
+private:
+    bool inStrip(int x) const { return x >= contentRect.left && x <= contentRect.right; }
+    // The session fraction under x, kept inside the session.
+    double fractionAt(int x) const;
+    void moveCursorTo(int x);
+    void drawTicks(CDC& dc);
+    void drawCursorMarker(CDC& dc);
+    void drawPauseLine(CDC& dc);
+    void drawHoverLine(CDC& dc);
+
+    CFont m_tickFont;
+    CFont m_cursorFont;
+    HCURSOR m_cursor = nullptr;
+    HCURSOR m_arrow = nullptr;
+    HCURSOR m_hand = nullptr;
+    bool m_mouseDown = false;
+    CPoint m_lastMouse{-1, -1};
+};

@@ -1,0 +1,182 @@
+#include "shell/panes/PaneControlbar.h"
+
+#include "shell/panes/tests/PaneStage.h"
+#include "ui/Theme.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// The main window's transport bar at 1920 x 60 with headers 136 wide.
+struct Stage : panetest::PaneStage<CPaneControlbar> {
+    Stage() : PaneStage(1920, 60, 136, 16) { pane.relayout(); }
+    CRect rectOf(CWnd& window) {
+        CRect rect;
+        window.GetWindowRect(&rect);
+        pane.ScreenToClient(&rect);
+        return rect;
+    }
+    CRect buttonRect(int id) { return rectOf(*pane.GetDlgItem(id)); }
+};
+
+bool orange(const CColor& c) {
+    return c.red > 200 && c.red > c.blue + 120;
+}
+
+TEST(PaneControlbar, LayoutFollowsThePropertiesColumn) {
+    struct Case {
+        int propertiesWidth;
+        int play, rewind, zoomIn, readout, soundLeft, soundWidth;
+    };
+    const Case cases[] = {
+        {360, 154, 278, 1394, 795, 1558, 356},
+        {633, 154, 278, 1121, 658, 1285, 629},
+    };
+    for (const Case& c : cases) {
+        Stage stage;
+        EXPECT_EQ(stage.pane.propertiesWidth(), 360);
+        stage.pane.setPropertiesWidth(c.propertiesWidth);
+        const int p = c.propertiesWidth;
+        EXPECT_EQ(stage.buttonRect(20034), CRect(c.play, 0, c.play + 36, 60)) << p;
+        EXPECT_EQ(stage.buttonRect(20033).left, c.play + 36) << p;
+        EXPECT_EQ(stage.buttonRect(20037).left, c.rewind) << p;
+        EXPECT_EQ(stage.buttonRect(20039).left, c.rewind + 72) << p;
+        EXPECT_EQ(stage.buttonRect(20040).left, c.zoomIn) << p;
+        EXPECT_EQ(stage.buttonRect(20043).right, c.zoomIn + 4 * 36) << p;
+        EXPECT_EQ(stage.rectOf(stage.pane.status()), CRect(c.readout, 0, c.readout + 190, 60)) << p;
+        EXPECT_EQ(stage.rectOf(stage.pane.soundMeter()),
+                  CRect(c.soundLeft, 0, c.soundLeft + c.soundWidth, 60))
+            << p;
+        EXPECT_EQ(stage.rectOf(stage.pane.levelMeter()), CRect(6, 0, 6 + 131, 60)) << p;
+    }
+}
+
+TEST(PaneControlbar, ButtonsSendTheirMessages) {
+    struct Case {
+        int id;
+        UINT message;
+    };
+    const Case cases[] = {
+        {20034, UWM_PLAY},         {20033, UWM_STOP},      {20035, UWM_PAUSE},
+        {20037, UWM_REWIND},       {20038, UWM_STEP_BACK}, {20039, UWM_STEP_FORWARD},
+        {20040, UWM_ZOOM_IN},      {20041, UWM_ZOOM_OUT},  {20042, UWM_ZOOM_FULL},
+        {20043, UWM_ZOOM_SEGMENT},
+    };
+    Stage stage;
+    // Playing or not, the buttons always send.
+    stage.session().isPlaying = true;
+    for (const Case& c : cases) {
+        const CRect rect = stage.buttonRect(c.id);
+        stage.view.notes.clear();
+        stage.host.click(Stage::at(rect.left + rect.Width() / 2, 30));
+        ASSERT_EQ(stage.view.notes.size(), 1u) << c.id;
+        EXPECT_EQ(stage.view.notes[0].message, c.message) << c.id;
+        EXPECT_EQ(stage.view.notes[0].wParam, 0u) << c.id;
+    }
+}
+
+TEST(PaneStatus, ReadoutTexts) {
+    struct Case {
+        const char* name;
+        bool playing;
+        double hover, viewStart, viewEnd;
+        const char* main;
+        const char* fraction;
+    };
+    // The mixer is not running: its playing position is the session's start.
+    const Case cases[] = {
+        {"stopped, no hover", false, -1.0, 0.0, 1.0, "", ""},
+        {"hover in the middle", false, 0.5, 0.0, 1.0, "00:10:00", ".000"},
+        {"hover in a zoomed window", false, 0.1234, 0.25, 0.5, "00:05:37", ".020"},
+        {"playing: whole seconds, the hover ignored", true, 0.5, 0.0, 1.0, "00:00:00", ""},
+    };
+    for (const Case& c : cases) {
+        Stage stage;
+        COrvenDoc& doc = stage.session();
+        doc.isPlaying = c.playing;
+        doc.hoverPosition = c.hover;
+        doc.viewStart = c.viewStart;
+        doc.viewEnd = c.viewEnd;
+        std::string main, fraction;
+        stage.pane.status().readoutTexts(main, fraction);
+        EXPECT_EQ(main, c.main) << c.name;
+        EXPECT_EQ(fraction, c.fraction) << c.name;
+    }
+}
+
+TEST(PaneStatus, OrangeTextOnlyWithATime) {
+    for (const double hover : {-1.0, 0.5}) {
+        Stage stage;
+        stage.session().hoverPosition = hover;
+        stage.pane.Invalidate(FALSE);
+        const CRect readout = stage.rectOf(stage.pane.status());
+        int bright = 0, dark = 0;
+        for (int x = readout.left; x < readout.right; ++x)
+            for (int y = 0; y < 60; ++y) {
+                const CColor c = stage.pixel(x, y);
+                bright += orange(c);
+                dark += std::abs(c.red - 213) < 10 && std::abs(c.green - 142) < 10 &&
+                        std::abs(c.blue - 41) < 10;
+            }
+        EXPECT_EQ(bright > 0, hover != -1.0) << hover;
+        // The milliseconds in the smaller, darker orange.
+        EXPECT_EQ(dark > 0, hover != -1.0) << hover;
+    }
+}
+
+TEST(PaneMeterLevels, CpuText) {
+    struct Case {
+        double load;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.999, "CPU 99% "}, {1.0, "CPU 100% "}, {0.001, "CPU 0% "}, {0.5, "CPU 50% "}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CPaneMeterLevels::cpuText(c.load), c.text) << c.load;
+}
+
+TEST(PaneMeterLevels, LoadBarStartsAfterTheWidestText) {
+    Stage stage;
+    stage.pane.Invalidate(FALSE);
+    // Level meter at x 6, 131 x 60: band (0, 10)-(131, 50), text row y 32..44 from x 6.
+    CFont font;
+    createUiFont(font, kUiFontSize, false);
+    const int expected = 6 + 6 + measureText(CPaneMeterLevels::cpuText(1.0), font).cx;
+    int edge = -1;
+    for (int x = 6 + 6; x < 6 + 125 && edge < 0; ++x) {
+        const CColor c = stage.pixel(x, 38);
+        if (c.red > c.blue + 20)
+            edge = x;
+    }
+    EXPECT_NEAR(edge, expected, 1);
+    // Stopped: the bar is empty.
+    EXPECT_NEAR(stage.pixel(expected + 20, 38).red, 45, 3);
+}
+
+TEST(PaneMeterSound, ColumnHeights) {
+    struct Case {
+        int h;
+        double value;
+        int height;
+    };
+    const Case cases[] = {{100, 1.0, 100}, {100, 0.5, 62}, {100, 0.0, 0}, {24, 0.25, 9}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CPaneMeterSound::columnHeight(c.h, c.value), c.height) << c.value;
+}
+
+TEST(PaneMeterSound, EmptyColumnsWhileStopped) {
+    Stage stage;
+    stage.pane.Invalidate(FALSE);
+    // Sound meter at 1558, 356 x 60: band (0, 10)-(356, 50); 24 columns of pitch 12 and
+    // width 8 from x 58, between y 18 and 42.
+    for (int i = 0; i < CPaneMeterSound::kBands; ++i) {
+        const int x = 1558 + 58 + 12 * i;
+        EXPECT_EQ(stage.pixel(x + 4, 30).red, 80) << i;
+        EXPECT_EQ(stage.pixel(x + 4, 41).red, 80) << i;
+        EXPECT_NE(stage.pixel(x + 10, 30).red, 80) << i;
+    }
+}
+
+} // namespace
