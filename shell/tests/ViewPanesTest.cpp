@@ -227,46 +227,115 @@ void mark(cairo_surface_t* surface, CPoint at) {
     cairo_surface_mark_dirty(surface);
 }
 
-TEST(ViewPanesTest, PlaybackLocksThePanelsAndItsTicksRepaintOnlyTheTimePanes) {
-    PanelStudio s;
-    Studio::useNullOutput(platform::audio::NullPacing::RealTime);
+CColor pixelOf(cairo_surface_t* surface, int x, int y) {
+    const unsigned char* row =
+        cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
+    const auto value = reinterpret_cast<const std::uint32_t*>(row)[x];
+    return CColor((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
+}
+
+// Pixels of the theme's orange family (the accent and the meters' shades) in a rectangle.
+int orangeIn(cairo_surface_t* surface, const CRect& rect) {
+    int count = 0;
+    for (int y = rect.top; y < rect.bottom; ++y) {
+        for (int x = rect.left; x < rect.right; ++x) {
+            const CColor c = pixelOf(surface, x, y);
+            count += c.red >= 200 && c.green >= 70 && c.green <= 200 && c.blue <= 110;
+        }
+    }
+    return count;
+}
+
+struct PlayingStudio : PanelStudio {
+    PlayingStudio() {
+        Studio::useNullOutput(platform::audio::NullPacing::RealTime);
+        top = studio.frame->m_hWnd;
+    }
+    CRect inFrame(CWnd& pane) {
+        CRect rect;
+        pane.GetWindowRect(&rect);
+        studio.frame->ScreenToClient(&rect);
+        return rect;
+    }
+    CPoint centreOf(CWnd& pane) { return inFrame(pane).CenterPoint(); }
+    int meterOrange() {
+        cairo_surface_t* surface = studio.host.render(top);
+        return orangeIn(surface, inFrame(view().controlbar().levelMeter())) +
+               orangeIn(surface, inFrame(view().controlbar().soundMeter()));
+    }
+    std::string readout() {
+        std::string main, fraction;
+        view().controlbar().status().readoutTexts(main, fraction);
+        return main + fraction;
+    }
+    HWND top = nullptr;
+};
+
+TEST(ViewPanesTest, PlaybackLocksTheToolbarAndPanelsAndLightsTheMeters) {
+    PlayingStudio s;
     COrvenDoc& doc = s.session();
     s.studio.addTone(0, 1200);
     s.select(s.studio.trackOfKind(TypeTrack::Tone), 0);
     panetest::TestPanel* tonePanel = s.panels.kinds[TypeTrack::Tone];
     ASSERT_TRUE(tonePanel->IsWindowVisible());
+    EXPECT_TRUE(s.view().toolbar().IsWindowEnabled());
+    EXPECT_EQ(s.meterOrange(), 0);
+
     s.studio.send(UWM_PLAY);
     ASSERT_TRUE(doc.isPlaying);
+    EXPECT_FALSE(s.view().toolbar().IsWindowEnabled());
     for (panetest::TestPanel* panel :
          {s.panels.header, tonePanel, s.panels.effects, s.panels.brainwaves, s.panels.bilateral})
         EXPECT_FALSE(panel->buttonsEnabled()) << panel->name;
+    ASSERT_TRUE(
+        Studio::waitUntil([&] { return s.studio.document->mixer.getPlaybackPosition() > 0.5; }));
+    s.studio.host.advance(kPlaybackTimerMs);
+    // Whole seconds while playing, no milliseconds.
+    EXPECT_EQ(s.readout(), "00:00:00");
+    EXPECT_GT(s.meterOrange(), 20);
 
-    const HWND top = s.studio.frame->m_hWnd;
-    CRect panel, tracks;
-    tonePanel->GetWindowRect(&panel);
-    s.view().tracksPane().GetWindowRect(&tracks);
-    CPoint inPanel = panel.CenterPoint();
-    CPoint inTracks = tracks.CenterPoint();
-    s.studio.frame->ScreenToClient(&inPanel);
-    s.studio.frame->ScreenToClient(&inTracks);
+    // Over ten ticks the toolbar and the properties pane keep what they showed.
+    const CPoint inToolbar = s.centreOf(s.view().toolbar());
+    const CPoint inPanel = s.centreOf(*tonePanel);
+    const CPoint inTracks = s.centreOf(s.view().tracksPane());
+    const CColor magenta(255, 0, 255);
     for (int tick = 0; tick < 10; ++tick) {
-        cairo_surface_t* surface = s.studio.host.render(top);
-        mark(surface, inPanel);
-        mark(surface, inTracks);
+        cairo_surface_t* surface = s.studio.host.render(s.top);
+        for (const CPoint at : {inToolbar, inPanel, inTracks})
+            mark(surface, at);
         s.studio.host.advance(kPlaybackTimerMs);
         ASSERT_TRUE(doc.isPlaying) << tick;
-        EXPECT_EQ(s.studio.host.pixel(top, inPanel.x, inPanel.y), RGB(255, 0, 255)) << tick;
-        EXPECT_NE(s.studio.host.pixel(top, inTracks.x, inTracks.y), RGB(255, 0, 255)) << tick;
+        surface = s.studio.host.render(s.top);
+        EXPECT_EQ(pixelOf(surface, inToolbar.x, inToolbar.y), magenta) << tick;
+        EXPECT_EQ(pixelOf(surface, inPanel.x, inPanel.y), magenta) << tick;
+        EXPECT_NE(pixelOf(surface, inTracks.x, inTracks.y), magenta) << tick;
     }
 
     for (UINT end : {UINT(UWM_STOP), UINT(UWM_PAUSE)}) {
-        s.studio.send(UWM_PLAY);
+        if (!doc.isPlaying)
+            s.studio.send(UWM_PLAY);
         ASSERT_TRUE(doc.isPlaying);
         s.studio.send(end);
         EXPECT_FALSE(doc.isPlaying);
+        EXPECT_TRUE(s.view().toolbar().IsWindowEnabled()) << end;
+        EXPECT_EQ(s.meterOrange(), 0) << end;
         for (panetest::TestPanel* panel : {s.panels.header, tonePanel, s.panels.bilateral})
             EXPECT_TRUE(panel->buttonsEnabled()) << panel->name;
     }
+}
+
+TEST(ViewPanesTest, TheEndOfTheSessionUnlocksTheToolbarAndEmptiesTheMeters) {
+    PlayingStudio s;
+    COrvenDoc& doc = s.session();
+    s.studio.addTone(0, 1);
+    s.studio.send(UWM_PLAY);
+    ASSERT_TRUE(doc.isPlaying);
+    ASSERT_TRUE(Studio::waitUntil([&] { return !s.studio.document->mixer.isRunning(); }));
+    s.studio.host.advance(kPlaybackTimerMs);
+    EXPECT_FALSE(doc.isPlaying);
+    EXPECT_TRUE(s.view().toolbar().IsWindowEnabled());
+    EXPECT_EQ(s.meterOrange(), 0);
+    EXPECT_EQ(s.readout(), "");
 }
 
 } // namespace
