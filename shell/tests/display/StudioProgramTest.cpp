@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <spawn.h>
 #include <sstream>
 #include <string>
@@ -115,6 +116,97 @@ bool sendDeleteWindow(unsigned long window) {
     return sent != 0;
 }
 
+// Runs xdotool with its arguments; true when it ended with code 0.
+bool xdotool(const fs::path& folder, const std::vector<std::string>& arguments) {
+    std::vector<std::string> all = {"xdotool"};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    const pid_t tool =
+        spawn(all, currentEnvironment(), folder / "xdotool.txt", folder / "xdotool-err.txt");
+    return tool > 0 && waitForExit(tool, 10000) == 0;
+}
+
+// One screenshot of the whole X screen, 1920 x 1080 RGB.
+struct Shot {
+    std::string pixels;
+
+    struct Rgb {
+        int r, g, b;
+        bool operator==(const Rgb&) const = default;
+    };
+    Rgb at(int x, int y) const {
+        const std::size_t i = 3 * (static_cast<std::size_t>(y) * 1920 + x);
+        return {static_cast<unsigned char>(pixels[i]), static_cast<unsigned char>(pixels[i + 1]),
+                static_cast<unsigned char>(pixels[i + 2])};
+    }
+    bool valid() const { return pixels.size() == std::size_t{1920} * 1080 * 3; }
+    bool accent(int x, int y) const { return at(x, y) == Rgb{255, 150, 0}; }
+    bool grey(int x, int y, int level) const { return at(x, y) == Rgb{level, level, level}; }
+    // The accent and the shades drawn from it (text, translucent marker, meters).
+    bool orangeish(int x, int y) const {
+        const Rgb c = at(x, y);
+        return c.r >= 120 && c.r - c.b >= 100 && c.g < c.r && c.g > c.b;
+    }
+    int countOrange(int left, int top, int right, int bottom) const {
+        int n = 0;
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x)
+                n += orangeish(x, y);
+        return n;
+    }
+    // The columns in [left, right] on row y whose pixel passes the test.
+    template <class Test> std::pair<int, int> span(int left, int right, int y, Test test) const {
+        int first = -1, last = -1;
+        for (int x = left; x <= right; ++x) {
+            if (test(x, y)) {
+                if (first == -1)
+                    first = x;
+                last = x;
+            }
+        }
+        return {first, last};
+    }
+};
+
+Shot grab(const fs::path& folder) {
+    const fs::path raw = folder / "screen.rgb";
+    const pid_t grabber = spawn({"ffmpeg", "-y", "-loglevel", "error", "-f", "x11grab",
+                                 "-draw_mouse", "0", "-i", std::getenv("DISPLAY"), "-frames:v", "1",
+                                 "-f", "rawvideo", "-pix_fmt", "rgb24", raw.string()},
+                                currentEnvironment(), folder / "grab.txt", folder / "grab-err.txt");
+    if (grabber <= 0 || waitForExit(grabber, 20000) != 0)
+        return {};
+    return {readText(raw)};
+}
+
+// Grabs until the screen passes the check (the program repaints on its own time).
+Shot grabWhen(const fs::path& folder, const std::function<bool(const Shot&)>& check) {
+    Shot screen;
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        screen = grab(folder);
+        if (screen.valid() && check(screen))
+            return screen;
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    return screen;
+}
+
+// The program's message boxes carry its name; the box's own title is drawn inside.
+constexpr const char* kBoxTitle = "^ORVEN Studio$";
+
+// A visible window whose title matches, within the time limit.
+bool windowAppears(const fs::path& folder, const std::string& title) {
+    return xdotool(folder, {"search", "--sync", "--onlyvisible", "--name", title});
+}
+
+bool windowGoes(const fs::path& folder, const std::string& title) {
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        if (!xdotool(folder, {"search", "--onlyvisible", "--name", title}))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
 } // namespace
 
 TEST(StudioProgramTest, StartsShowsTheMainWindowAndEndsWithCodeZeroWhenClosed) {
@@ -135,29 +227,145 @@ TEST(StudioProgramTest, StartsShowsTheMainWindowAndEndsWithCodeZeroWhenClosed) {
     ASSERT_EQ(waitForExit(search, 10000), 0) << readText(folder / "err.txt");
     const unsigned long window = std::stoul(readText(folder / "window.txt"));
 
-    const fs::path shot = folder / "studio.png";
-    const fs::path raw = folder / "studio.rgb";
-    const pid_t grab =
-        spawn({"ffmpeg",    "-y",          "-loglevel",   "error",     "-f",
-               "x11grab",   "-draw_mouse", "0",           "-i",        std::getenv("DISPLAY"),
-               "-frames:v", "1",           shot.string(), "-frames:v", "1",
-               "-f",        "rawvideo",    "-pix_fmt",    "rgb24",     raw.string()},
-              currentEnvironment(), folder / "grab.txt", folder / "grab-err.txt");
-    ASSERT_GT(grab, 0);
-    EXPECT_EQ(waitForExit(grab, 20000), 0) << readText(folder / "grab-err.txt");
-    EXPECT_TRUE(fs::exists(shot) && fs::file_size(shot) > 0);
-    // Maximised: the view's face covers the screen, corners included.
-    const std::string pixels = readText(raw);
-    ASSERT_EQ(pixels.size(), std::size_t{1920} * 1080 * 3);
-    for (const std::size_t at :
-         {std::size_t{0}, std::size_t{1920 * 1080 - 1}, std::size_t{960 + 1920 * 540}}) {
-        EXPECT_EQ(static_cast<unsigned char>(pixels[3 * at]), 60) << at;
-        EXPECT_EQ(static_cast<unsigned char>(pixels[3 * at + 2]), 60) << at;
-    }
+    // The start-up timer has run once the view takes input.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto move = [&](int x, int y) {
+        return xdotool(folder, {"mousemove", std::to_string(x), std::to_string(y)});
+    };
+    const auto key = [&](const std::string& name) { return xdotool(folder, {"key", name}); };
+    const auto drag = [&](int x0, int y0, int x1, int y1) {
+        return xdotool(folder,
+                       {"mousemove", std::to_string(x0), std::to_string(y0), "mousedown", "1",
+                        "mousemove", std::to_string((x0 + x1) / 2), std::to_string((y0 + y1) / 2),
+                        "mousemove", std::to_string(x1), std::to_string(y1), "mouseup", "1"});
+    };
+    // The content strip runs from x 136 to 1535 (the header and right margins).
+    const auto thumb = [](const Shot& screen) {
+        return screen.span(137, 1534, 1010, [&](int x, int y) { return screen.at(x, y).r >= 100; });
+    };
+    const auto marker = [](const Shot& screen) {
+        return screen.span(136, 1534, 990, [&](int x, int y) { return screen.orangeish(x, y); });
+    };
+    const auto zoomSign = [](const Shot& screen) {
+        return screen.countOrange(1535, 1000, 1554, 1019);
+    };
+    const auto readoutOrange = [](const Shot& screen) {
+        return screen.countOrange(795, 1020, 985, 1079);
+    };
 
-    // The start-up timer has run once the view takes input; closing then ends the program.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The panes in place, the pointer over the properties pane.
+    ASSERT_TRUE(move(1700, 500));
+    Shot screen = grabWhen(folder, [](const Shot& s) { return s.accent(1557, 500); });
+    ASSERT_TRUE(screen.valid());
+    int accentLine = 0;
+    for (int x = 0; x < 1920; ++x)
+        accentLine += screen.accent(x, 59);
+    EXPECT_GT(accentLine, 1800) << "the toolbar's accent line";
+    for (const int y : {60, 500, 1019}) {
+        EXPECT_TRUE(screen.grey(1555, y, 40)) << y;
+        EXPECT_TRUE(screen.accent(1556, y) && screen.accent(1557, y) && screen.accent(1558, y))
+            << y;
+        EXPECT_TRUE(screen.grey(1559, y, 40)) << y;
+    }
+    EXPECT_FALSE(screen.accent(1557, 1020));
+    for (const int x : {0, 700, 1554}) {
+        EXPECT_TRUE(screen.grey(x, 698, 40)) << x;
+        EXPECT_TRUE(screen.accent(x, 699) && screen.accent(x, 700) && screen.accent(x, 701)) << x;
+        EXPECT_TRUE(screen.grey(x, 702, 40)) << x;
+    }
+    EXPECT_EQ(readoutOrange(screen), 0);
+
+    // Hovering the ruler: the readout shows the time, a line marks it in the ruler and the tracks.
+    ASSERT_TRUE(move(835, 985));
+    screen = grabWhen(folder, [&](const Shot& s) { return readoutOrange(s) > 0; });
+    EXPECT_GT(readoutOrange(screen), 20);
+    EXPECT_TRUE(screen.grey(835, 400, 180));
+    EXPECT_TRUE(screen.grey(834, 400, 42) && screen.grey(836, 400, 42));
+    EXPECT_TRUE(screen.grey(835, 996, 200));
+    ASSERT_TRUE(move(1700, 500));
+    screen = grabWhen(folder, [&](const Shot& s) { return readoutOrange(s) == 0; });
+    EXPECT_EQ(readoutOrange(screen), 0);
+    EXPECT_TRUE(screen.grey(835, 400, 42));
+
+    // Click on the ruler, zoom in twice, scroll, zoom to the whole session.
+    ASSERT_TRUE(xdotool(folder, {"mousemove", "835", "985", "click", "1"}));
+    screen = grabWhen(folder, [&](const Shot& s) {
+        const auto m = marker(s);
+        return m.first != -1 && std::abs((m.first + m.second) / 2 - 835) <= 1;
+    });
+    EXPECT_NEAR((marker(screen).first + marker(screen).second) / 2.0, 835, 1.0);
+    ASSERT_TRUE(move(1700, 500));
+    ASSERT_TRUE(key("KP_Add"));
+    ASSERT_TRUE(key("KP_Add"));
+    screen = grabWhen(folder, [&](const Shot& s) {
+        const auto t = thumb(s);
+        return t.first != -1 && t.second - t.first > 300 && t.second - t.first < 400;
+    });
+    const auto quarter = thumb(screen);
+    EXPECT_NEAR(quarter.second - quarter.first + 1, 349, 3);
+    EXPECT_NEAR((quarter.first + quarter.second) / 2.0, 835, 3);
+    EXPECT_GT(zoomSign(screen), 5);
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE(key("shift+Right"));
+    screen = grabWhen(folder, [&](const Shot& s) {
+        const auto m = marker(s);
+        return m.first != -1 && m.first <= 137;
+    });
+    EXPECT_LE(marker(screen).first, 137) << "the cursor rule puts the marker at the left edge";
+    ASSERT_TRUE(key("f"));
+    screen = grabWhen(folder, [&](const Shot& s) { return thumb(s).first == -1; });
+    EXPECT_EQ(thumb(screen).first, -1);
+    EXPECT_EQ(zoomSign(screen), 0);
+    EXPECT_NEAR((marker(screen).first + marker(screen).second) / 2.0, 870, 1.0);
+
+    // The properties splitter to the far left and back; the curve splitter up; G.
+    ASSERT_TRUE(drag(1557, 500, 100, 500));
+    screen = grabWhen(folder, [](const Shot& s) { return s.accent(1284, 500); });
+    EXPECT_TRUE(screen.grey(1282, 500, 40) && screen.accent(1283, 500) &&
+                screen.accent(1285, 500) && screen.grey(1286, 500, 40));
+    EXPECT_FALSE(screen.accent(1557, 500));
+    // The sound meter's framed band begins at its left edge.
+    EXPECT_TRUE(screen.grey(1285, 1050, 130)) << "the sound meter starts at 1285";
+    EXPECT_FALSE(screen.grey(1284, 1050, 130));
+    ASSERT_TRUE(drag(1284, 500, 1915, 500));
+    screen = grabWhen(folder, [](const Shot& s) { return s.accent(1557, 500); });
+    EXPECT_TRUE(screen.accent(1556, 500) && screen.accent(1558, 500));
+    ASSERT_TRUE(drag(700, 700, 700, 100));
+    screen = grabWhen(folder, [](const Shot& s) { return s.accent(700, 430); });
+    EXPECT_TRUE(screen.grey(700, 428, 40) && screen.accent(700, 429) && screen.accent(700, 431) &&
+                screen.grey(700, 432, 40));
+    ASSERT_TRUE(key("g"));
+    screen = grabWhen(folder, [](const Shot& s) { return !s.accent(700, 430); });
+    EXPECT_TRUE(screen.grey(700, 972, 42)) << "the tracks reach down to the ruler";
+    ASSERT_TRUE(key("g"));
+    screen = grabWhen(folder, [](const Shot& s) { return s.accent(700, 430); });
+    EXPECT_TRUE(screen.accent(700, 429) && screen.accent(700, 431));
+
+    // The View menu's Zoom In, then the transport's Zoom Full.
+    ASSERT_TRUE(xdotool(folder, {"mousemove", "541", "30", "click", "1"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(xdotool(folder, {"mousemove", "600", "78", "click", "1"}));
+    screen = grabWhen(folder, [&](const Shot& s) { return thumb(s).first != -1; });
+    const auto half = thumb(screen);
+    EXPECT_NEAR(half.second - half.first + 1, 699, 3);
+    ASSERT_TRUE(xdotool(folder, {"mousemove", "1484", "1050", "click", "1"}));
+    screen = grabWhen(folder, [&](const Shot& s) { return thumb(s).first == -1; });
+    EXPECT_EQ(thumb(screen).first, -1);
+
+    // Play on the working session: it has no segment yet.
+    ASSERT_TRUE(xdotool(folder, {"mousemove", "172", "1050", "click", "1"}));
+    ASSERT_TRUE(windowAppears(folder, kBoxTitle));
+    // Return presses only a button the user moved to.
+    ASSERT_TRUE(key("Tab"));
+    ASSERT_TRUE(key("Return"));
+    EXPECT_TRUE(windowGoes(folder, kBoxTitle));
+
+    // Zooming marked the session: closing asks, No ends the program.
     ASSERT_TRUE(sendDeleteWindow(window));
+    ASSERT_TRUE(windowAppears(folder, kBoxTitle));
+    ASSERT_TRUE(key("Tab"));
+    ASSERT_TRUE(key("Tab"));
+    ASSERT_TRUE(key("Return"));
     EXPECT_EQ(waitForExit(studio, 20000), 0) << readText(folder / "err.txt");
     EXPECT_EQ(readText(folder / "err.txt").find("Sanitizer"), std::string::npos)
         << readText(folder / "err.txt");
