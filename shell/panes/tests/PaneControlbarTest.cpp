@@ -53,6 +53,15 @@ TEST(PaneControlbar, LayoutFollowsThePropertiesColumn) {
     }
 }
 
+// The bar clips its children like every pane; the meters keep the plain style.
+TEST(PaneControlbar, OnlyTheMetersPaintUnclipped) {
+    Stage stage;
+    EXPECT_TRUE(stage.pane.GetStyle() & WS_CLIPCHILDREN);
+    EXPECT_TRUE(stage.pane.status().GetStyle() & WS_CLIPCHILDREN);
+    EXPECT_FALSE(stage.pane.soundMeter().GetStyle() & WS_CLIPCHILDREN);
+    EXPECT_FALSE(stage.pane.levelMeter().GetStyle() & WS_CLIPCHILDREN);
+}
+
 TEST(PaneControlbar, ButtonsSendTheirMessages) {
     struct Case {
         int id;
