@@ -7,8 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 namespace {
 
 constexpr std::int64_t kMaxInfoBytes = 64 * 1024;
@@ -22,21 +20,9 @@ bool readRegularFile(int fd, std::int64_t limit, bool needContent, std::string& 
     if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > limit ||
         (needContent && info.st_size == 0))
         return false;
-    bytes.clear();
     bytes.reserve(size_t(info.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof(buffer));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        if (std::int64_t(bytes.size()) + n > limit)
-            return false;
-        bytes.append(buffer, size_t(n));
-    }
+    if (!readToEnd(fd, bytes, limit))
+        return false;
     return !needContent || !bytes.empty();
 }
 

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstdint>
+#include <string>
 #include <utility>
 
 // An open file descriptor, closed when it goes; -1 holds none.
@@ -20,3 +22,7 @@ public:
 private:
     int fd_;
 };
+
+// Reads from fd's current place to its end into bytes; false on a read error or when more
+// than limit bytes come.
+bool readToEnd(int fd, std::string& bytes, std::int64_t limit);
