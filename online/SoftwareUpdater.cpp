@@ -80,8 +80,12 @@ int CSoftwareUpdater::parseVersionPage(const std::string& page, int& major, int&
 }
 
 int CSoftwareUpdater::getRemoteVersion(int& major, int& minor, bool quick) {
+    const std::string address = getWhatsNewUrl();
+    // Without a base address nothing is asked: a failure like any other.
+    if (address.empty())
+        return kNoAddress;
     std::string page;
-    const int result = m_http->getString(getWhatsNewUrl(), &page, quick);
+    const int result = m_http->getString(address, &page, quick);
     if (result != 0)
         return result;
     return parseVersionPage(page, major, minor);

@@ -26,6 +26,7 @@ public:
     static constexpr int kDeclined = 1;
     static constexpr int kNoUpdate = 2;
     static constexpr int kNoHandle = 4;
+    static constexpr int kNoAddress = 4;
     static constexpr int kNoVersion = 11;
     static constexpr int kNotSigned = 12;
     static constexpr int kUpdaterNotStarted = 13;

@@ -71,6 +71,11 @@ struct UpdateService {
         std::filesystem::remove_all(root);
     }
 
+    void withoutBaseAddress() {
+        address.reset();
+        address =
+            std::make_unique<testsupport::ScopedVariable>(kServiceAddressVariable, std::nullopt);
+    }
     void announce(const std::string& version) const {
         server->store("whats-new.html", "<html><head><meta name=\"softwareVersion\" content=\"" +
                                             version + "\"></head></html>");
