@@ -113,8 +113,13 @@ int createDumpFile(char (&path)[4200]) {
     return -1;
 }
 
+// Made at install time, since nothing may allocate after a crash. Not every descriptor of
+// the program is close-on-exec (the usage log's file is not): the sender gets 0-2 only.
+posix_spawn_file_actions_t g_senderActions;
+bool g_senderActionsReady = false;
+
 void startSender() {
-    if (!g_senderPath[0] || ::access(g_senderPath, X_OK) != 0)
+    if (!g_senderPath[0] || !g_senderActionsReady || ::access(g_senderPath, X_OK) != 0)
         return;
     posix_spawnattr_t attributes;
     if (posix_spawnattr_init(&attributes) != 0)
@@ -130,7 +135,7 @@ void startSender() {
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     char* const arguments[] = {g_senderPath, nullptr};
     pid_t child = 0;
-    posix_spawn(&child, g_senderPath, nullptr, &attributes, arguments, environ);
+    posix_spawn(&child, g_senderPath, &g_senderActions, &attributes, arguments, environ);
     posix_spawnattr_destroy(&attributes);
 }
 
@@ -164,9 +169,32 @@ void installCrashHandler() {
     int build = 0, major = 0, minor = 0;
     getProgramVersion(build, major, minor);
     std::snprintf(g_versionText, sizeof(g_versionText), "%d.%d", major, minor);
+    if (!g_senderActionsReady && posix_spawn_file_actions_init(&g_senderActions) == 0)
+        g_senderActionsReady = posix_spawn_file_actions_addclosefrom_np(&g_senderActions, 3) == 0;
     platform::crash::installCrashSignals(writeCrashDump, kReportWaitLimitMs);
 }
 
 void releaseCrashWatcher() {
     platform::crash::releaseCrashSignals();
+}
+
+namespace {
+
+bool allDigits(const std::string& text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+} // namespace
+
+bool isCrashDumpName(const std::string& name) {
+    const std::string prefix = "CrashReport_", suffix = ".dmp";
+    if (name.size() <= prefix.size() + suffix.size() || name.rfind(prefix, 0) != 0 ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    const std::string middle =
+        name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    const size_t separator = middle.find('_');
+    if (separator == std::string::npos)
+        return allDigits(middle);
+    return allDigits(middle.substr(0, separator)) && allDigits(middle.substr(separator + 1));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // Crash capture for the program. installCrashHandler, first thing at start-up, makes the
 // crash-report folder and arms the handlers; after a crash the watcher thread writes
 // "CrashReport_<seconds>.dmp" (a minidump, never overwriting an older one), "lastcrash.info"
@@ -8,3 +10,7 @@
 // a normal exit, ends the watcher and leaves the folder as it was.
 void installCrashHandler();
 void releaseCrashWatcher();
+
+// The handler's dump names: "CrashReport_<digits>.dmp", or "CrashReport_<digits>_<digits>.dmp"
+// for a later report of the same second.
+bool isCrashDumpName(const std::string& name);

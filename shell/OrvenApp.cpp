@@ -3,6 +3,7 @@
 #include "core/base/TimeTexts.h"
 #include "core/engine/EngineSetup.h"
 #include "online/CrashHandler.h"
+#include "online/InstallationId.h"
 #include "online/SystemSummary.h"
 #include "online/UsageLog.h"
 #include "platform/window/Services.h"

@@ -64,6 +64,10 @@ COrvenView::COrvenView(CViewServices services)
             logEvent(*text);
         return 0;
     });
+    mapMessage(UWM_CHECK_UPDATES, [this](WPARAM, LPARAM) -> LRESULT {
+        checkForUpdates(false);
+        return 0;
+    });
     mapMessage(WM_DISPLAYCHANGE, [this](WPARAM, LPARAM) -> LRESULT {
         SetTimer(kTimerDisplayChange, kDisplayChangeTimerMs, nullptr);
         return 0;
@@ -454,12 +458,8 @@ bool COrvenView::checkAudioSystem() {
 void COrvenView::runStartup() {
     KillTimer(kTimerStartup);
     m_splash.show(this);
-    if (m_services.updateCheck && m_services.updateCheck->checkForUpdates(true)) {
-        logEvent("New version is available - restarting the program.");
-        if (CWnd* main = AfxGetMainWnd())
-            main->SendMessage(WM_CLOSE);
+    if (checkForUpdates(true))
         return;
-    }
     m_splash.hide();
     COrvenDoc& doc = session();
     doc.showPlayhead = true;
@@ -467,6 +467,21 @@ void COrvenView::runStartup() {
     GetDocument()->OnNewDocument();
     showWelcomeHelp();
     EnableWindow(TRUE);
+}
+
+bool COrvenView::checkForUpdates(bool atStartup) {
+    if (!m_services.updateCheck)
+        return false;
+    CUpdateCheckHost host;
+    host.hideSplash = [this] { m_splash.hide(); };
+    host.stopPlayback = [this] { m_transport->stop(); };
+    host.logEvent = [this](const std::string& text) { logEvent(text); };
+    if (!m_services.updateCheck->checkForUpdates(atStartup, host))
+        return false;
+    logEvent("New version is available - restarting the program.");
+    if (CWnd* main = AfxGetMainWnd())
+        main->SendMessage(WM_CLOSE);
+    return true;
 }
 
 void COrvenView::showWelcomeHelp() {

@@ -82,6 +82,9 @@ public:
     void OnInitialUpdate() override;
     bool checkAudioSystem();
     void runStartup();
+    // The update check at start-up or from the menu; true when the program closes for an
+    // update that was taken.
+    bool checkForUpdates(bool atStartup);
     void showWelcomeHelp();
     void resetPanes();
 

@@ -1,13 +1,24 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
+// What a look for a newer version reaches in the view.
+struct CUpdateCheckHost {
+    std::function<void()> hideSplash;
+    std::function<void()> stopPlayback;
+    std::function<void(const std::string&)> logEvent;
+};
+
 // The program's look for a newer version. The start-up check runs while the splash shows;
-// true means the user took an update and the program closes. Until the updater is part of
-// the program nothing is looked for.
+// true means the user took an update and the program closes. This one looks for nothing;
+// main installs the software updater's.
 class CUpdateCheck {
 public:
     virtual ~CUpdateCheck() = default;
-    virtual bool checkForUpdates(bool atStartup) {
+    virtual bool checkForUpdates(bool atStartup, const CUpdateCheckHost& host) {
         (void)atStartup;
+        (void)host;
         return false;
     }
 };

@@ -27,7 +27,10 @@ void createPrivateFolder(const std::string& path) {
         made /= part;
         ::mkdir(made.c_str(), 0700);
     }
-    ::chmod(path.c_str(), 0700);
+    // Never through a link put in the folder's place: its target is not ours to change.
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        ::chmod(path.c_str(), 0700);
 }
 
 std::string programDataRoot() {

@@ -1,5 +1,7 @@
 #include "core/model/AtomicFile.h"
 
+#include "core/base/FileDescriptor.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -13,21 +15,6 @@ namespace {
 std::string describe(const char* what, const std::string& path, int error) {
     return std::string(what) + " \"" + path + "\" (" + std::strerror(error) + ").";
 }
-
-class CFileDescriptor {
-public:
-    explicit CFileDescriptor(int fd) : fd_(fd) {}
-    ~CFileDescriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    CFileDescriptor(const CFileDescriptor&) = delete;
-    CFileDescriptor& operator=(const CFileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 } // namespace
 

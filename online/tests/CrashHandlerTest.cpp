@@ -1,3 +1,4 @@
+#include "online/CrashHandler.h"
 #include "testsupport/Programs.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/crash/MinidumpReader.h"
@@ -37,17 +38,6 @@ struct HelperRun {
     int status = 0;
     std::string output;
 };
-
-bool isDumpName(const std::string& name) {
-    const std::string prefix = "CrashReport_", suffix = ".dmp";
-    if (name.size() <= prefix.size() + suffix.size() || name.rfind(prefix, 0) != 0 ||
-        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
-        return false;
-    const std::string middle =
-        name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
-    return std::isdigit(static_cast<unsigned char>(middle[0])) &&
-           middle.find_first_not_of("0123456789_") == std::string::npos;
-}
 
 // Whether a backtrace line of the debugger shows a frame in function.
 bool showsFrameOf(const std::string& backtrace, const std::string& function) {
@@ -127,7 +117,7 @@ protected:
     std::vector<std::string> dumps() const {
         std::vector<std::string> names;
         for (const std::string& name : reportFiles()) {
-            if (isDumpName(name))
+            if (isCrashDumpName(name))
                 names.push_back(name);
         }
         return names;
@@ -252,6 +242,17 @@ TEST_F(CrashHandlerTest, TheSenderIsStartedOnceAfterTheFilesAreWritten) {
     EXPECT_EQ(fileText(log), "started 0 7.9\n");
 }
 
+TEST_F(CrashHandlerTest, TheSenderStartsByItsPathWithOnlyTheStandardDescriptors) {
+    const fs::path sender = program_ / "Faultpost";
+    fs::copy_file(ORVEN_PROGRAM_STUB, sender);
+    ASSERT_TRUE(WIFSIGNALED(runHelper("segv-main").status));
+    const fs::path log = program_ / "Faultpost.log";
+    for (int i = 0; i < 1000 && fileText(log).find("fds") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The helper holds a file open without close-on-exec; the sender does not get it.
+    EXPECT_EQ(fileText(log), "arg " + sender.string() + "\nfds 0 1 2\n");
+}
+
 TEST_F(CrashHandlerTest, ReportsNeverOverwriteOlderOnes) {
     // Reports that already hold every name of the coming seconds.
     fs::create_directories(reports_);
@@ -274,4 +275,14 @@ TEST_F(CrashHandlerTest, ReportsNeverOverwriteOlderOnes) {
     EXPECT_NE(added[0].find("_2.dmp"), std::string::npos) << added[0];
     EXPECT_EQ(fileText(reports_ / "lastcrash.info"), (reports_ / added[0]).string());
     EXPECT_TRUE(MinidumpReader((reports_ / added[0]).string()).valid());
+}
+
+TEST(CrashDumpNameTest, OnlyTheHandlersNamesPass) {
+    for (const char* good :
+         {"CrashReport_1.dmp", "CrashReport_1700000000.dmp", "CrashReport_1700000000_2.dmp"})
+        EXPECT_TRUE(isCrashDumpName(good)) << good;
+    for (const char* bad : {"CrashReport_.dmp", "CrashReport_1_.dmp", "CrashReport__1.dmp",
+                            "CrashReport_1_2_3.dmp", "CrashReport_1.dmp.txt", "CrashReport_a.dmp",
+                            "crashreport_1.dmp", "CrashReport_1/.dmp", "CrashReport_-1.dmp"})
+        EXPECT_FALSE(isCrashDumpName(bad)) << bad;
 }

@@ -3,6 +3,8 @@
 // Starts tests/loopback_server.py on a loopback address (127.0.0.1 unless told) with a port
 // of its own and stops it again.
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +19,15 @@ extern char** environ;
 
 class LoopbackServer {
 public:
+    // Makes a self-signed certificate for 127.0.0.1 that nobody vouches for; false on failure.
+    static bool makeUntrustedCertificate(const std::string& certificate, const std::string& key) {
+        const std::string command =
+            "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+            "-addext subjectAltName=IP:127.0.0.1 -keyout '" +
+            key + "' -out '" + certificate + "' >/dev/null 2>&1";
+        return std::system(command.c_str()) == 0;
+    }
+
     // With a certificate and its key the server speaks TLS (https).
     explicit LoopbackServer(const std::filesystem::path& records,
                             const std::string& certificate = {}, const std::string& key = {},
@@ -78,6 +89,31 @@ public:
     }
     bool has(const std::string& name) const { return std::filesystem::exists(records_ / name); }
     void release() const { std::ofstream(records_ / "release") << "go"; }
+    // A file the server serves or reads its answer from, such as "downloads/NAME".
+    void store(const std::string& name, const std::string& content) const {
+        std::filesystem::create_directories((records_ / name).parent_path());
+        std::ofstream(records_ / name, std::ios::binary) << content;
+    }
+    void drop(const std::string& name) const { std::filesystem::remove(records_ / name); }
+    // The paths of every GET so far, in order.
+    std::vector<std::string> gets() const {
+        std::vector<std::string> paths;
+        std::ifstream in(records_ / "gets.log");
+        for (std::string line; std::getline(in, line);)
+            paths.push_back(line);
+        return paths;
+    }
+    // The numbers of the PUTs recorded so far ("put-N.body"), in order.
+    std::vector<int> puts() const {
+        std::vector<int> numbers;
+        for (const auto& entry : std::filesystem::directory_iterator(records_)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("put-", 0) == 0 && entry.path().extension() == ".body")
+                numbers.push_back(std::stoi(name.substr(4)));
+        }
+        std::sort(numbers.begin(), numbers.end());
+        return numbers;
+    }
 
 private:
     std::filesystem::path records_;

@@ -13,6 +13,12 @@ another loopback address than 127.0.0.1.
   /redirect         302 to /page;  /redirect-ftp  302 to an ftp address;  /loop  302 to itself
   /to/S/T/REST      status S with the Location T (percent-encoded) + "/" + REST
   /endless          200 with a body that never ends
+  /studio-whats-new the file "whats-new.html" of the records folder, else 404
+  /downloads//NAME  the file "downloads/NAME" of the records folder, else 404; with a file
+                    "slow" there, sent in small pieces with a pause after each
+  PUT               path, query and body kept as put-N.path, put-N.query, put-N.body; answered
+                    with the status in the file "put-status" (200 without it)
+Every GET path is appended to "gets.log".
 """
 
 import http.server
@@ -105,9 +111,60 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if not self.special(path):
             self.reply(200, b"OK")
 
+    def do_PUT(self):
+        body = self.rfile.read(int(self.headers.get("Content-Length", "0")))
+        with LOCK:
+            number = next(COUNTER)
+        parts = urllib.parse.urlsplit(self.path)
+        base = os.path.join(RECORDS, "put-%d" % number)
+        for suffix, data in ((".body", body), (".path", parts.path.encode()),
+                             (".query", parts.query.encode())):
+            with open(base + suffix, "wb") as out:
+                out.write(data)
+        status = 200
+        try:
+            with open(os.path.join(RECORDS, "put-status")) as given:
+                status = int(given.read().strip() or "200")
+        except OSError:
+            pass
+        self.reply(status, b"stored" if status < 400 else b"failed")
+
+    def send_file(self, path, slow=False):
+        try:
+            with open(path, "rb") as given:
+                data = given.read()
+        except OSError:
+            self.reply(404, b"not here")
+            return
+        if not slow:
+            self.reply(200, data)
+            return
+        self.send_response(200)
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        try:
+            for at in range(0, len(data), 4096):
+                self.wfile.write(data[at:at + 4096])
+                self.wfile.flush()
+                time.sleep(0.02)
+        except (BrokenPipeError, ConnectionResetError):
+            pass
+
     def do_GET(self):
         parts = urllib.parse.urlsplit(self.path)
+        with LOCK:
+            with open(os.path.join(RECORDS, "gets.log"), "a") as log:
+                log.write(parts.path + "\n")
         if self.special(parts.path):
+            return
+        downloads = "/downloads//"
+        if parts.path == "/studio-whats-new":
+            self.send_file(os.path.join(RECORDS, "whats-new.html"))
+            return
+        if parts.path.startswith(downloads) and "/" not in parts.path[len(downloads):]:
+            folder = os.path.join(RECORDS, "downloads")
+            self.send_file(os.path.join(folder, parts.path[len(downloads):]),
+                           os.path.exists(os.path.join(folder, "slow")))
             return
         if parts.path == "/page":
             self.reply(200, PAGE)

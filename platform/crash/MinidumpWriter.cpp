@@ -413,7 +413,11 @@ bool writeMinidump(int fd, const CrashContext& crash) {
     // The crashed thread's stack, from just below its stack pointer to the top of its mapping.
     MemoryDescriptor stack{};
     MapsEntry mapping;
-    if (crash.hasRegisters && findMapping("/proc/self/maps", context.rsp, mapping)) {
+    bool found = crash.hasRegisters && findMapping("/proc/self/maps", context.rsp, mapping);
+    // A stack overflow can leave the pointer in the guard page below the stack proper.
+    if (found && !mapping.readable)
+        found = findMapping("/proc/self/maps", mapping.end, mapping) && mapping.readable;
+    if (found) {
         const uint64_t start = std::max(mapping.start, context.rsp - kRedZone);
         const uint64_t end = std::min(mapping.end, start + kMaxStackBytes);
         stack.startOfMemoryRange = start;

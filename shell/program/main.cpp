@@ -3,17 +3,19 @@
 #include "platform/gtk/GtkHost.h"
 #include "platform/window/WindowSystem.h"
 #include "shell/OrvenApp.h"
-#include "shell/UpdateCheck.h"
+#include "shell/SoftwareUpdateCheck.h"
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 // The exit never waits longer than this for the last usage upload.
 constexpr int kFinalUploadWaitMs = 5000;
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
     const bool online = initOnlineServices();
     int exitCode = 0;
     {
@@ -22,7 +24,7 @@ int main() {
         CUsageLog usageLog(options);
         std::unique_ptr<platform::gtk::GtkHost> host;
         {
-            CUpdateCheck updateCheck;
+            CSoftwareUpdateCheck updateCheck(std::vector<std::string>(argv, argv + argc));
             COrvenApp app(&usageLog, &updateCheck, [&host] {
                 host = std::make_unique<platform::gtk::GtkHost>();
                 return host->ok();

@@ -35,7 +35,7 @@ struct ViewUsageTest : ::testing::Test {
 // Says a newer version was taken.
 struct TakenUpdate : CUpdateCheck {
     int calls = 0;
-    bool checkForUpdates(bool atStartup) override {
+    bool checkForUpdates(bool atStartup, const CUpdateCheckHost&) override {
         ++calls;
         return atStartup;
     }

@@ -76,6 +76,8 @@ int main(int argc, char** argv) {
     g_inaccessible = static_cast<volatile int*>(page);
     std::printf("fault=%p\n", page);
 
+    // Open without close-on-exec, as the usage log's file is.
+    std::FILE* inherited = std::fopen("/dev/null", "a");
     installCrashHandler();
     if (mode == "segv-main") {
         crashOnMainThread();
@@ -93,5 +95,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     releaseCrashWatcher();
+    if (inherited)
+        std::fclose(inherited);
     return 0;
 }

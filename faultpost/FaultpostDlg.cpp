@@ -1,0 +1,47 @@
+#include "faultpost/FaultpostDlg.h"
+
+#include "faultpost/res/FaultpostResource.h"
+#include "platform/window/Cursor.h"
+#include "platform/window/Services.h"
+
+CFaultpostDlg::CFaultpostDlg(std::string folder)
+    : CDialogEx(IDD_FAULTPOST_DIALOG), m_uploader(std::move(folder)) {
+    registerFaultpostTemplates();
+}
+
+BOOL CFaultpostDlg::OnInitDialog() {
+    CDialogEx::OnInitDialog();
+    return TRUE;
+}
+
+BOOL CFaultpostDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+    switch (LOWORD(wParam)) {
+    case IDC_OPEN_FOLDER:
+        OnOpenFolder();
+        return TRUE;
+    case IDC_UPLOAD:
+        OnUpload();
+        return TRUE;
+    default:
+        return CDialogEx::OnCommand(wParam, lParam);
+    }
+}
+
+void CFaultpostDlg::OnOpenFolder() {
+    if (auto& desktop = platform::window::services().desktop)
+        desktop->showInFolder(m_uploader.folder(), {});
+}
+
+void CFaultpostDlg::OnUpload() {
+    const HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    const bool sent = m_uploader.sendLastCrash();
+    SetCursor(previous);
+    auto& boxes = platform::window::services().messageBoxes;
+    if (sent) {
+        if (boxes)
+            boxes->show(this, "Upload successful", "Upload successful", MB_OK);
+        EndDialog(IDOK);
+    } else if (boxes) {
+        boxes->show(this, "Upload failed", "Upload failed", MB_OK | MB_ICONEXCLAMATION);
+    }
+}
