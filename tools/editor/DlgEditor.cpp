@@ -6,6 +6,7 @@
 #include "platform/window/Cursor.h"
 #include "platform/window/DialogTemplate.h"
 #include "platform/window/Services.h"
+#include "platform/window/WindowSystem.h"
 #include "res/EditorAccelerators.h"
 #include "res/Resource.h"
 #include "tools/editor/EditorFrames.h"
@@ -87,10 +88,6 @@ void registerEditorTemplate() {
     (void)registered;
 }
 
-void showMessage(const std::string& text, const std::string& details = {}) {
-    uiMessageBox(kCaption, text, details, exclamation, UiMessageOk);
-}
-
 // The wait cursor for the length of a scope.
 class CWaitCursor {
 public:
@@ -111,6 +108,19 @@ CDlgEditor::CDlgEditor(CEditorMemoryLimits limits) : CUiDialog(IDD_EDITOR), m_mo
 }
 
 CDlgEditor::~CDlgEditor() = default;
+
+int CDlgEditor::ask(const std::string& text, const std::string& details, int icon, int buttons) {
+    const int answer =
+        uiMessageBox(kCaption, text, details, static_cast<UiMessageIcon>(icon), buttons);
+    // The box has no owner of its own: the editor takes the keys again, not the main window.
+    if (GetSafeHwnd() && platform::window::host())
+        platform::window::host()->activateNative(m_hWnd);
+    return answer;
+}
+
+void CDlgEditor::showMessage(const std::string& text, const std::string& details) {
+    ask(text, details, exclamation, UiMessageOk);
+}
 
 BOOL CDlgEditor::OnInitDialog() {
     CUiDialog::OnInitDialog();
@@ -374,8 +384,8 @@ bool CDlgEditor::loadPath(const std::string& file) {
 bool CDlgEditor::askToSave() {
     if (!m_loaded || !m_model.isModified())
         return true;
-    const int answer = uiMessageBox(kCaption, "Do you want to save the sound file?", "", question,
-                                    UiMessageYes | UiMessageNo | UiMessageCancel);
+    const int answer = ask("Do you want to save the sound file?", "", question,
+                           UiMessageYes | UiMessageNo | UiMessageCancel);
     if (answer == UiMessageNo)
         return true;
     if (answer != UiMessageYes)
@@ -438,9 +448,8 @@ void CDlgEditor::saveAs() {
         CEditorFiles::savePathFor(chosen, m_model.currentFile().formatType, formatType);
     // The chooser asked about the name as typed, not about the one with the extension added.
     if (file != chosen && std::filesystem::exists(file) &&
-        uiMessageBox(kCaption, "The file " + getFileNamePart(file) + " already exists.",
-                     "Do you want to replace it?", question,
-                     UiMessageYes | UiMessageNo) != UiMessageYes)
+        ask("The file " + getFileNamePart(file) + " already exists.", "Do you want to replace it?",
+            question, UiMessageYes | UiMessageNo) != UiMessageYes)
         return;
     save(file, formatType);
 }

@@ -63,6 +63,8 @@ private:
     enum class Region { none, overview, waveform, ruler };
     enum class Edge { none, start, end };
 
+    int ask(const std::string& text, const std::string& details, int icon, int buttons);
+    void showMessage(const std::string& text, const std::string& details = {});
     void createToolbar();
     void layout();
     bool isAllowed(unsigned command) const;

@@ -1,5 +1,6 @@
 #include "EditorWindowHarness.h"
 
+#include "core/base/UiHooks.h"
 #include "res/Resource.h"
 #include "testsupport/ScratchFolder.h"
 #include "tools/editor/EditorViewport.h"
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -164,6 +167,104 @@ TEST(DlgEditorTest, AFailedLoadShowsItsMessageAndEndsWithCancel) {
     EXPECT_EQ(run.shown[0].title, "Sound Editor");
     EXPECT_EQ(run.shown[0].text, "Failed to open the sound file.");
     EXPECT_EQ(run.result, IDCANCEL);
+}
+
+} // namespace
+
+namespace {
+
+std::string contentOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Clicks Cancel in the progress window at the first dispatch of messages of a save.
+class CCancelAtFirstPump {
+public:
+    explicit CCancelAtFirstPump(CDlgEditor& editor) {
+        CUiHooks hooks;
+        hooks.pumpMessages = [&editor] {
+            auto& progress = const_cast<CDlgEditorProgress&>(editor.progress());
+            progress.SendMessage(WM_COMMAND, 1160, 0);
+        };
+        installUiHooks(hooks);
+    }
+    ~CCancelAtFirstPump() { installUiHooks({}); }
+};
+
+// "Do you want to save the sound file?" before Open and before closing: Yes saves and goes
+// on, No goes on, Cancel and a cancelled save stop there with the edits kept.
+TEST(DlgEditorTest, TheSaveQuestionGoesOnOnlyAfterACompletedSaveOrNo) {
+    enum class Answer { yes, yesThenCancelSave, no, cancel };
+    struct Case {
+        std::string name;
+        bool beforeOpen;
+        Answer answer;
+    };
+    const Case cases[] = {
+        {"close, yes", false, Answer::yes},
+        {"close, yes, cancelled save", false, Answer::yesThenCancelSave},
+        {"close, no", false, Answer::no},
+        {"close, cancel", false, Answer::cancel},
+        {"open, yes", true, Answer::yes},
+        {"open, yes, cancelled save", true, Answer::yesThenCancelSave},
+        {"open, no", true, Answer::no},
+        {"open, cancel", true, Answer::cancel},
+    };
+    const std::string other = soundFile("question-other.wav", 1000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = testsupport::freshFolder("question");
+        const std::string path = (folder / "edited.wav").string();
+        fs::copy_file(soundFile("question.wav", 150000), path);
+        const std::string before = contentOf(path);
+        Harness run;
+        run.dialog->path = path;
+        run.host.fakes.fileChooser->answers.push_back({true, {other}});
+        bool stayed = false, modifiedAfter = false;
+        std::unique_ptr<CCancelAtFirstPump> cancelSave;
+        const bool goesOn = c.answer == Answer::yes || c.answer == Answer::no;
+        std::vector<Harness::Step> steps = {
+            [](CDlgEditor& editor) {
+                auto& entry = editor.model().currentFile();
+                entry.selectionStart = 0.25;
+                entry.selectionEnd = 0.5;
+            },
+            run.key(VK_DELETE),
+            [&](CDlgEditor& editor) {
+                if (c.answer == Answer::yesThenCancelSave)
+                    cancelSave = std::make_unique<CCancelAtFirstPump>(editor);
+            },
+            c.beforeOpen ? run.key('O', kControl) : run.key(VK_ESCAPE),
+            run.answer(c.answer == Answer::no       ? UiMessageNo
+                       : c.answer == Answer::cancel ? UiMessageCancel
+                                                    : UiMessageYes),
+            [&](CDlgEditor& editor) {
+                cancelSave.reset();
+                stayed = editor.GetSafeHwnd() && editor.IsWindowVisible();
+                modifiedAfter = editor.model().isModified();
+            },
+        };
+        // A window that stayed is closed without saving.
+        steps.push_back(run.key(VK_ESCAPE));
+        steps.push_back(run.answer(UiMessageNo));
+        run.run(steps);
+        ASSERT_GE(run.shown.size(), 1u);
+        EXPECT_EQ(run.shown[0].text, "Do you want to save the sound file?");
+        const bool saved = c.answer == Answer::yes;
+        EXPECT_EQ(contentOf(path) == before, !saved);
+        if (c.beforeOpen) {
+            EXPECT_EQ(run.host.fakes.fileChooser->asked.size(), goesOn ? 1u : 0u);
+            EXPECT_TRUE(stayed);
+            EXPECT_EQ(run.dialog->model().currentFile().path, goesOn ? other : path);
+        } else {
+            EXPECT_EQ(stayed, !goesOn);
+            EXPECT_EQ(run.result, IDOK);
+        }
+        if (!goesOn) {
+            EXPECT_TRUE(modifiedAfter) << "the edits are kept";
+        }
+    }
 }
 
 } // namespace
