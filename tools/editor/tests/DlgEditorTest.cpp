@@ -1,6 +1,7 @@
 #include "EditorWindowHarness.h"
 
 #include "core/base/UiHooks.h"
+#include "platform/audio/AudioDevices.h"
 #include "res/Resource.h"
 #include "testsupport/ScratchFolder.h"
 #include "tools/editor/EditorViewport.h"
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 namespace {
 
@@ -265,6 +267,181 @@ TEST(DlgEditorTest, TheSaveQuestionGoesOnOnlyAfterACompletedSaveOrNo) {
             EXPECT_TRUE(modifiedAfter) << "the edits are kept";
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// The editor plays on the null device at real-time pace.
+class DlgEditorPlayTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(platform::audio::initOutput(0, 44100)); }
+    void TearDown() override { platform::audio::freeOutput(); }
+};
+
+// Lets the real player run, the fake clock moving with it, until playback stops.
+Harness::Step waitForStop(Harness& run, double& stoppedAt) {
+    return [&run, &stoppedAt](CDlgEditor& editor) {
+        for (int i = 0; i < 400 && editor.isPlaying(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            run.host.advance(50);
+        }
+        stoppedAt = editor.isPlaying() ? -1.0 : editor.model().currentFile().viewEnd;
+    };
+}
+
+// From a cursor outside the view the view moves to the cursor first; playback stops at the
+// view's end, or at the selection's end when there is one.
+TEST_F(DlgEditorPlayTest, PlaybackScrollsToTheCursorAndStopsAtTheViewsOrTheSelectionsEnd) {
+    struct Case {
+        std::string name;
+        double selectionEnd; // == 0.5: no selection
+        double expectedViewStart;
+    };
+    const Case cases[] = {{"cursor", 0.5, 0.5}, {"selection", 0.6, 0.5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness run;
+        run.dialog->path = soundFile("play.wav", 88200);
+        double viewStartWhilePlaying = -1, stopped = -1;
+        bool played = false;
+        run.run({[&](CDlgEditor& editor) {
+                     auto& entry = editor.model().currentFile();
+                     entry.viewStart = 0.1;
+                     entry.viewEnd = 0.35;
+                     entry.zoom = 4;
+                     entry.selectionStart = 0.5;
+                     entry.selectionEnd = c.selectionEnd;
+                 },
+                 run.key('P'),
+                 [&](CDlgEditor& editor) {
+                     played = editor.isPlaying();
+                     viewStartWhilePlaying = editor.model().currentFile().viewStart;
+                 },
+                 waitForStop(run, stopped), run.key(VK_ESCAPE)});
+        ASSERT_TRUE(played) << "no playback stream";
+        EXPECT_DOUBLE_EQ(viewStartWhilePlaying, c.expectedViewStart);
+        EXPECT_NEAR(run.dialog->model().currentFile().viewEnd, 0.75, 1e-12) << "width kept";
+        EXPECT_GE(stopped, 0.0) << "playback stopped by itself";
+        EXPECT_TRUE(run.shown.empty());
+    }
+}
+
+// While playing, no key, button or command moves frames under the player; Rewind only moves
+// the cursor and the toolbar stays disabled.
+TEST_F(DlgEditorPlayTest, EditingDoesNothingWhilePlaying) {
+    Harness run;
+    run.dialog->path = soundFile("guard.wav", 300000);
+    std::vector<std::uint32_t> before;
+    bool stillPlaying = false, cutEnabled = true, playEnabled = false;
+    double cursorAfterRewind = -1;
+    const unsigned commands[] = {ID_EDITOR_OPEN,    ID_EDITOR_SAVE,  ID_EDITOR_SAVE_AS,
+                                 ID_EDITOR_CUT,     ID_EDITOR_COPY,  ID_EDITOR_PASTE,
+                                 ID_EDITOR_SILENCE, ID_EDITOR_LEVEL, ID_EDITOR_UNDO};
+    std::vector<Harness::Step> steps = {
+        [&](CDlgEditor& editor) {
+            auto& entry = editor.model().currentFile();
+            entry.selectionStart = 0.1;
+            entry.selectionEnd = 0.15;
+            ASSERT_TRUE(editor.model().copySelection());
+            editor.model().setModified(false);
+            before = framesOf(editor.model());
+        },
+        run.key('P'),
+        run.key(VK_DELETE),
+        run.key('X', kControl),
+        run.key('V', kControl),
+        run.key(VK_INSERT),
+        run.key('Z', kControl),
+        run.key('O', kControl),
+        run.key('S', kControl),
+        run.key(VK_ADD),
+        [&](CDlgEditor& editor) {
+            for (unsigned id : commands)
+                editor.SendMessage(WM_COMMAND, id, 0);
+        },
+        run.clickButton(ID_EDITOR_REWIND),
+        [&](CDlgEditor& editor) {
+            stillPlaying = editor.isPlaying();
+            cursorAfterRewind = editor.model().currentFile().selectionStart;
+            cutEnabled = editor.GetDlgItem(ID_EDITOR_CUT)->IsWindowEnabled() != FALSE;
+            playEnabled = editor.GetDlgItem(ID_EDITOR_PLAY)->IsWindowEnabled() != FALSE;
+        },
+        run.key('S'),
+        run.key(VK_ESCAPE),
+    };
+    run.run(steps);
+    ASSERT_TRUE(stillPlaying) << "no playback stream";
+    EXPECT_EQ(framesOf(run.dialog->model()), before);
+    EXPECT_FALSE(run.dialog->model().isModified());
+    EXPECT_EQ(run.dialog->model().currentFile().zoom, 1.0);
+    EXPECT_TRUE(run.host.fakes.fileChooser->asked.empty());
+    EXPECT_EQ(cursorAfterRewind, 0.0);
+    EXPECT_FALSE(cutEnabled);
+    EXPECT_TRUE(playEnabled);
+    EXPECT_TRUE(run.shown.empty());
+    EXPECT_EQ(run.result, IDOK);
+}
+
+// Trim mode selects and plays only, and gives the selection back in seconds, ordered and
+// inside the file.
+TEST(DlgEditorTest, TrimModeGivesBackTheSelectionInSeconds) {
+    struct Case {
+        std::string name;
+        double trimStart, trimEnd;
+        bool select; // drag [0.25, 0.5] before closing
+        double expectedStart, expectedEnd;
+    };
+    const Case cases[] = {
+        {"the whole file", 0.0, 2.0, false, 0.0, 2.0}, {"a range", 0.5, 1.5, false, 0.5, 1.5},
+        {"past the end", 1.5, 9.0, false, 1.5, 2.0},   {"reversed", 1.5, 0.5, false, 0.5, 1.5},
+        {"a new selection", 0.0, 2.0, true, 0.5, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness run;
+        run.dialog->path = soundFile("trim.wav", 88200);
+        run.dialog->trimMode = true;
+        run.dialog->trimStart = c.trimStart;
+        run.dialog->trimEnd = c.trimEnd;
+        std::vector<std::uint32_t> before;
+        std::string caption;
+        bool hasToolbar = true;
+        run.run({[&](CDlgEditor& editor) {
+                     before = framesOf(editor.model());
+                     caption = editor.GetWindowTextString();
+                     hasToolbar = editor.GetDlgItem(ID_EDITOR_OPEN) != nullptr ||
+                                  editor.regions().toolbar.Height() > 0;
+                     if (c.select) {
+                         auto& entry = editor.model().currentFile();
+                         entry.selectionStart = 0.25;
+                         entry.selectionEnd = 0.5;
+                     }
+                 },
+                 run.key(VK_DELETE), run.key(VK_INSERT), run.key('V', kControl),
+                 run.key('O', kControl), run.key(VK_ESCAPE)});
+        EXPECT_EQ(caption, "Trim the Sound File");
+        EXPECT_FALSE(hasToolbar);
+        EXPECT_EQ(framesOf(run.dialog->model()), before);
+        EXPECT_TRUE(run.host.fakes.fileChooser->asked.empty());
+        EXPECT_TRUE(run.shown.empty()) << "nothing to save";
+        EXPECT_NEAR(run.dialog->trimStart, c.expectedStart, 1e-9);
+        EXPECT_NEAR(run.dialog->trimEnd, c.expectedEnd, 1e-9);
+        EXPECT_EQ(run.result, IDOK);
+    }
+}
+
+TEST(DlgEditorTest, ATrimWithoutAFileKeepsItsRangeAndEndsWithCancel) {
+    Harness run;
+    run.dialog->path = testsupport::fixturePath("missing-trim.wav");
+    run.dialog->trimMode = true;
+    run.dialog->trimStart = 3.0;
+    run.dialog->trimEnd = 4.0;
+    run.run({run.answer(UiMessageOk)});
+    EXPECT_EQ(run.result, IDCANCEL);
+    EXPECT_EQ(run.dialog->trimStart, 3.0);
+    EXPECT_EQ(run.dialog->trimEnd, 4.0);
 }
 
 } // namespace
