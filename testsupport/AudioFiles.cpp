@@ -6,6 +6,7 @@
 #include <sndfile.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <sstream>
 
 namespace testsupport {
@@ -88,6 +89,29 @@ PrivateSink::PrivateSink(const std::string& tag)
 PrivateSink::~PrivateSink() {
     if (!module_.empty())
         runProgram({"pactl", "unload-module", module_});
+}
+
+std::string writeWav16(const std::string& name, unsigned rate, unsigned channels,
+                       const std::vector<std::int16_t>& samples) {
+    const std::string path = fixturePath(name);
+    std::ofstream out(path, std::ios::binary);
+    auto u32 = [&out](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&out](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    const auto bytes = static_cast<std::uint32_t>(samples.size() * 2);
+    out.write("RIFF", 4);
+    u32(36 + bytes);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(static_cast<std::uint16_t>(channels));
+    u32(rate);
+    u32(rate * channels * 2);
+    u16(static_cast<std::uint16_t>(channels * 2));
+    u16(16);
+    out.write("data", 4);
+    u32(bytes);
+    out.write(reinterpret_cast<const char*>(samples.data()), bytes);
+    return path;
 }
 
 } // namespace testsupport

@@ -23,6 +23,11 @@ std::string makeFixture(const std::string& name, const std::string& graph,
 std::string toneGraph(unsigned rate, unsigned channels, double seconds, double left,
                       double right = 0, double amplitude = 0.5);
 
+// A 16-bit PCM WAV file of interleaved samples in the fixture folder, written byte by byte so
+// that a test knows every sample a reader must give.
+std::string writeWav16(const std::string& name, unsigned rate, unsigned channels,
+                       const std::vector<std::int16_t>& samples);
+
 // What ffprobe reads of a file's first audio stream.
 struct ProbedStream {
     std::string codec;

@@ -13,7 +13,7 @@ bool CAudioFileReader::open(const std::string& path, unsigned engineRate, bool l
     if (!source)
         return false;
     const audio::DecoderInfo info = source->info();
-    mixer_ = audio::ResamplingReader::open(std::move(source), engineRate,
+    mixer_ = audio::ResamplingReader::open(std::move(source), engineRate ? engineRate : info.rate,
                                            isFloat ? audio::SampleFormat::Float32
                                                    : audio::SampleFormat::Int16);
     if (!mixer_)
@@ -70,6 +70,11 @@ bool CAudioFileReader::readBlock(float* buffer, unsigned& frames) {
     std::size_t bytes = mixer_ ? mixer_->read(buffer, kReadBufferBytes) : 0;
     frames = static_cast<unsigned>(bytes / 8);
     return bytes > 0;
+}
+
+bool CAudioFileReader::readBlock16(std::uint32_t* buffer, unsigned frames) {
+    const std::size_t bytes = std::size_t{frames} * 4;
+    return frames == 0 || (mixer_ && mixer_->read(buffer, bytes) == bytes);
 }
 
 void CAudioFileReader::rewind() {

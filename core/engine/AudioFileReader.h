@@ -23,8 +23,9 @@ public:
     CAudioFileReader(const CAudioFileReader&) = delete;
     CAudioFileReader& operator=(const CAudioFileReader&) = delete;
 
-    // Opens path for reading at engineRate; isFloat chooses float frames (readFrame,
-    // readBlock) over 16-bit frames (readFrame16). Releases a file already open first.
+    // Opens path for reading at engineRate (0: the file's own rate, no resampling); isFloat
+    // chooses float frames (readFrame, readBlock) over 16-bit frames (readFrame16,
+    // readBlock16). Releases a file already open first.
     bool open(const std::string& path, unsigned engineRate, bool loop, bool isFloat);
     void close();
     bool isOpen() const { return mixer_ != nullptr; }
@@ -42,6 +43,9 @@ public:
     bool readFrame16(std::uint32_t& frame);
     // Up to kBlockFrames float frames straight into buffer (room for kBlockFrames).
     bool readBlock(float* buffer, unsigned& frames);
+    // Exactly `frames` 16-bit frames (as readFrame16 gives them) straight into buffer, past
+    // the end silence; false only when the decoder failed.
+    bool readBlock16(std::uint32_t* buffer, unsigned frames);
 
     void rewind();
     // To a frame at the engine rate, exactly (64-bit frames, no rounding through seconds).

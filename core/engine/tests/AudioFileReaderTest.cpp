@@ -115,6 +115,28 @@ TEST(AudioFileReaderTest, SixteenBitFramesAndBlocksCarryTheSameSamples) {
     }
 }
 
+// The editor reads 16-bit blocks at the file's own rate: the same frames one by one give,
+// exactly the file's length, then silence.
+TEST(AudioFileReaderTest, SixteenBitBlocksAtTheFilesOwnRateMatchSingleFrames) {
+    std::string path = wavTone("own-rate.wav", 22050, 1, 0.5);
+    CAudioFileReader frames, blocks;
+    ASSERT_TRUE(frames.open(path, 22050, false, false));
+    ASSERT_TRUE(blocks.open(path, 0, false, false));
+    EXPECT_EQ(blocks.getLength(), 11025);
+    std::vector<std::uint32_t> got(11025 + 100);
+    ASSERT_TRUE(blocks.readBlock16(got.data(), 7000));
+    ASSERT_TRUE(blocks.readBlock16(got.data() + 7000, static_cast<unsigned>(got.size()) - 7000));
+    for (std::size_t i = 0; i < 11025; ++i) {
+        std::uint32_t packed = 0;
+        ASSERT_TRUE(frames.readFrame16(packed));
+        ASSERT_EQ(got[i], packed) << i;
+    }
+    EXPECT_NE(got[100] & 0xffff, 0u);
+    EXPECT_EQ(got[100] & 0xffff, got[100] >> 16) << "mono arrives on both sides";
+    for (std::size_t i = 11025; i < got.size(); ++i)
+        ASSERT_EQ(got[i], 0u) << i;
+}
+
 TEST(AudioFileReaderTest, DurationsAndTheirTexts) {
     std::string path = wavTone("duration.wav", 48000, 2, 1.25);
     EXPECT_DOUBLE_EQ(CAudioFileReader::probeDuration(path), 1.25);
