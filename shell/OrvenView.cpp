@@ -237,13 +237,6 @@ void COrvenView::OnDestroy() {
     CView::OnDestroy();
 }
 
-void COrvenView::OnDraw(CDC* pDC) {
-    // The panes cover the client; this face shows only before they are placed.
-    CRect client;
-    GetClientRect(&client);
-    pDC->FillSolidRect(&client, kUiDarkFace.toColorRef());
-}
-
 BOOL COrvenView::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) {
     m_zoom->wheel(zDelta, (nFlags & MK_SHIFT) != 0, (nFlags & MK_CONTROL) != 0);
     return CView::OnMouseWheel(nFlags, zDelta, pt);

@@ -126,8 +126,8 @@ protected:
     void OnSize(UINT nType, int cx, int cy) override;
     void OnTimer(UINT_PTR nIDEvent) override;
     BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
+    // The panes cover the whole client; the view itself paints nothing.
     BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
-    void OnDraw(CDC* pDC) override;
 
 private:
     enum class KeyGuard { Never, Busy, Playing };
