@@ -62,20 +62,23 @@ void CPaneHScroll::onZoomChanged() {
     Invalidate(FALSE);
 }
 
-void CPaneHScroll::scrollBy(double tenths) {
-    const double start = m_model.getPosition() + page() * 0.1 * tenths;
+void CPaneHScroll::moveWindowTo(double start) {
     COrvenDoc& doc = session();
     doc.viewStart = std::clamp(start, 0.0, 1.0 - page());
     doc.viewEnd = std::min(doc.viewStart + page(), 1.0);
-    placeThumb(doc.viewStart);
+}
+
+void CPaneHScroll::scrollBy(double tenths) {
+    moveWindowTo(m_model.getPosition() + page() * 0.1 * tenths);
+    placeThumb(session().viewStart);
     notifyParent();
     Invalidate(FALSE);
 }
 
 void CPaneHScroll::applyScroll(double start) {
-    COrvenDoc& doc = session();
-    doc.viewStart = std::clamp(start, 0.0, 1.0 - page());
-    doc.viewEnd = std::min(doc.viewStart + page(), 1.0);
+    moveWindowTo(start);
+    // The model follows, so that its position is the window's start again.
+    placeThumb(session().viewStart);
     CWnd* view = GetParent();
     view->SendMessage(UWM_SEGMENT_TIMES_CHANGED, 0, 0);
     view->SendMessage(UWM_SEEK_TO_SEGMENT, 0, 0);
@@ -90,13 +93,9 @@ void CPaneHScroll::OnLButtonDown(UINT, CPoint point) {
     SetCapture();
     const bool back = point.x < m_model.getThumb().left;
     m_model.onMouseDown(point.x, point.y);
-    if (m_model.isDragging()) {
-        applyScroll(m_model.getPosition());
-    } else {
-        // A page is one window length, exactly, towards the press.
-        applyScroll(doc.viewStart + (back ? -page() : page()));
-        placeThumb(doc.viewStart);
-    }
+    // Beside the thumb, a page is one window length, exactly, towards the press.
+    applyScroll(m_model.isDragging() ? m_model.getPosition()
+                                     : doc.viewStart + (back ? -page() : page()));
     Invalidate(FALSE);
 }
 

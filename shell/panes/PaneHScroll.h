@@ -31,7 +31,9 @@ private:
     // The visible window's length, exactly; the thumb's whole pixels would let it drift.
     double page() const;
     void placeThumb(double start);
-    // Puts the window at a start kept inside the session and tells the view.
+    // The window at a start kept inside the session, one page long.
+    void moveWindowTo(double start);
+    // The same with the thumb, after a press or drag, told to the view.
     void applyScroll(double start);
 
     CScrollBarModel m_model;

@@ -1,17 +1,22 @@
 #include "shell/panes/PaneControlbar.h"
 
 #include "shell/panes/tests/PaneStage.h"
+#include "ui/SvgIcon.h"
 #include "ui/Theme.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
 
-// The main window's transport bar at 1920 x 60 with headers 136 wide.
+// The main window's transport bar, 1920 wide, with headers 136 wide.
 struct Stage : panetest::PaneStage<CPaneControlbar> {
-    Stage() : PaneStage(1920, 60, 136, 16) { pane.relayout(); }
+    explicit Stage(int headerWidth = 136, int height = 60)
+        : PaneStage(1920, height, headerWidth, 16) {
+        pane.relayout();
+    }
     CRect rectOf(CWnd& window) {
         CRect rect;
         window.GetWindowRect(&rect);
@@ -27,48 +32,82 @@ bool orange(const CColor& c) {
 
 TEST(PaneControlbar, LayoutFollowsThePropertiesColumn) {
     struct Case {
-        int propertiesWidth;
-        int play, rewind, zoomIn, readout, soundLeft, soundWidth;
+        double scale;
+        int headerWidth, height, propertiesWidth;
+        int play, rewind, zoomIn, readout, soundLeft, soundWidth, levelLeft, levelWidth;
     };
+    // Buttons int(36.48 s) wide; the rewind offset uses the unscaled icon size 32.
     const Case cases[] = {
-        {360, 154, 278, 1394, 795, 1558, 356},
-        {633, 154, 278, 1121, 658, 1285, 629},
+        {1.0, 136, 60, 360, 154, 278, 1394, 795, 1558, 356, 6, 131},
+        {1.0, 136, 60, 633, 154, 278, 1121, 658, 1285, 629, 6, 131},
+        {1.5, 204, 90, 540, 231, 409, 1131, 708, 1375, 536, 9, 196},
     };
     for (const Case& c : cases) {
-        Stage stage;
-        EXPECT_EQ(stage.pane.propertiesWidth(), 360);
+        panetest::ScopedDisplayScale scale(c.scale);
+        Stage stage(c.headerWidth, c.height);
+        EXPECT_EQ(stage.pane.propertiesWidth(), static_cast<int>(360 * c.scale));
         stage.pane.setPropertiesWidth(c.propertiesWidth);
         const int p = c.propertiesWidth;
-        EXPECT_EQ(stage.buttonRect(20034), CRect(c.play, 0, c.play + 36, 60)) << p;
-        EXPECT_EQ(stage.buttonRect(20033).left, c.play + 36) << p;
+        const int g = static_cast<int>(36.48 * c.scale);
+        const int h = c.height;
+        EXPECT_EQ(stage.buttonRect(20034), CRect(c.play, 0, c.play + g, h)) << p;
+        EXPECT_EQ(stage.buttonRect(20033).left, c.play + g) << p;
         EXPECT_EQ(stage.buttonRect(20037).left, c.rewind) << p;
-        EXPECT_EQ(stage.buttonRect(20039).left, c.rewind + 72) << p;
+        EXPECT_EQ(stage.buttonRect(20039).left, c.rewind + 2 * g) << p;
         EXPECT_EQ(stage.buttonRect(20040).left, c.zoomIn) << p;
-        EXPECT_EQ(stage.buttonRect(20043).right, c.zoomIn + 4 * 36) << p;
-        EXPECT_EQ(stage.rectOf(stage.pane.status()), CRect(c.readout, 0, c.readout + 190, 60)) << p;
-        EXPECT_EQ(stage.rectOf(stage.pane.soundMeter()),
-                  CRect(c.soundLeft, 0, c.soundLeft + c.soundWidth, 60))
+        EXPECT_EQ(stage.buttonRect(20043).right, c.zoomIn + 4 * g) << p;
+        const int readoutWidth = static_cast<int>(190 * c.scale);
+        EXPECT_EQ(stage.rectOf(stage.pane.status()),
+                  CRect(c.readout, 0, c.readout + readoutWidth, h))
             << p;
-        EXPECT_EQ(stage.rectOf(stage.pane.levelMeter()), CRect(6, 0, 6 + 131, 60)) << p;
+        EXPECT_EQ(stage.rectOf(stage.pane.soundMeter()),
+                  CRect(c.soundLeft, 0, c.soundLeft + c.soundWidth, h))
+            << p;
+        EXPECT_EQ(stage.rectOf(stage.pane.levelMeter()),
+                  CRect(c.levelLeft, 0, c.levelLeft + c.levelWidth, h))
+            << p;
     }
+}
+
+// The bar clips its children like every pane; the meters keep the plain style.
+TEST(PaneControlbar, OnlyTheMetersPaintUnclipped) {
+    Stage stage;
+    EXPECT_TRUE(stage.pane.GetStyle() & WS_CLIPCHILDREN);
+    EXPECT_TRUE(stage.pane.status().GetStyle() & WS_CLIPCHILDREN);
+    EXPECT_FALSE(stage.pane.soundMeter().GetStyle() & WS_CLIPCHILDREN);
+    EXPECT_FALSE(stage.pane.levelMeter().GetStyle() & WS_CLIPCHILDREN);
 }
 
 TEST(PaneControlbar, ButtonsSendTheirMessages) {
     struct Case {
         int id;
+        const char* icon;
         UINT message;
     };
     const Case cases[] = {
-        {20034, UWM_PLAY},         {20033, UWM_STOP},      {20035, UWM_PAUSE},
-        {20037, UWM_REWIND},       {20038, UWM_STEP_BACK}, {20039, UWM_STEP_FORWARD},
-        {20040, UWM_ZOOM_IN},      {20041, UWM_ZOOM_OUT},  {20042, UWM_ZOOM_FULL},
-        {20043, UWM_ZOOM_SEGMENT},
+        {20034, "gen_play", UWM_PLAY},
+        {20033, "gen_stop", UWM_STOP},
+        {20035, "gen_pause", UWM_PAUSE},
+        {20037, "gen_rewind", UWM_REWIND},
+        {20038, "controlbar_prev", UWM_STEP_BACK},
+        {20039, "controlbar_next", UWM_STEP_FORWARD},
+        {20040, "gen_zoom_in", UWM_ZOOM_IN},
+        {20041, "gen_zoom_out", UWM_ZOOM_OUT},
+        {20042, "gen_zoom_full", UWM_ZOOM_FULL},
+        {20043, "gen_zoom_segment", UWM_ZOOM_SEGMENT},
     };
     Stage stage;
     // Playing or not, the buttons always send.
     stage.session().isPlaying = true;
     for (const Case& c : cases) {
+        EXPECT_NE(getSvgIcon(getUiFolder() + "/icons/" + c.icon + ".svg"), nullptr) << c.icon;
         const CRect rect = stage.buttonRect(c.id);
+        // The 32-pixel icon drawn in the middle of the button.
+        int ink = 0;
+        for (int y = 14; y < 46; ++y)
+            for (int x = rect.left + 2; x < rect.right - 2; ++x)
+                ink += std::abs(stage.pixel(x, y).red - stage.pixel(rect.left, y).red) > 40;
+        EXPECT_GT(ink, 20) << c.icon;
         stage.view.notes.clear();
         stage.host.click(Stage::at(rect.left + rect.Width() / 2, 30));
         ASSERT_EQ(stage.view.notes.size(), 1u) << c.id;

@@ -93,6 +93,7 @@ TEST(PaneHScroll, ThumbDraggedToTheEndStaysInsideTheSession) {
         EXPECT_NEAR(stage.session().viewEnd - stage.session().viewStart, 1.0 / zoom, 1e-12);
         stage.host.moveTo(Stage::at(1400, 8));
         stage.expectWindow(1.0 - 1.0 / zoom, "dragged past the end");
+        EXPECT_EQ(stage.pane.model().getPosition(), stage.session().viewStart);
         stage.host.moveTo(Stage::at(-300, 8));
         stage.expectWindow(0.0, "dragged past the start");
         stage.host.release();

@@ -7,6 +7,7 @@
 #include "platform/testhost/TestHost.h"
 #include "platform/window/Wnd.h"
 #include "shell/document/SessionDocument.h"
+#include "ui/Theme.h"
 #include "ui/UiMessages.h"
 
 #include <vector>
@@ -38,6 +39,14 @@ public:
 
 protected:
     BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+};
+
+// The display scale for one test; panes take their sizes from it when they are created.
+struct ScopedDisplayScale {
+    explicit ScopedDisplayScale(double scale) { g_dpiScale = scale; }
+    ~ScopedDisplayScale() { g_dpiScale = 1.0; }
+    ScopedDisplayScale(const ScopedDisplayScale&) = delete;
+    ScopedDisplayScale& operator=(const ScopedDisplayScale&) = delete;
 };
 
 // The view stand-in at screen (100, 100), the pane filling it, a 1200 s session.

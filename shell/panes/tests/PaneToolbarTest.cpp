@@ -139,6 +139,21 @@ TEST(PaneToolbar, ButtonsEdgeToEdgeWithFourGaps) {
     EXPECT_NEAR(line.green, 150, 2);
 }
 
+TEST(PaneToolbar, ButtonsFollowTheScale) {
+    panetest::ScopedDisplayScale scale(1.5);
+    Stage stage;
+    struct Case {
+        int id, left, right;
+    };
+    // Label widths from an 18-pixel font, gaps of int(32 x 1.5).
+    const Case cases[] = {{20017, 7, 59},    {20021, 296, 365},  {20025, 551, 611},
+                          {20028, 779, 839}, {20031, 956, 1016}, {20032, 1016, 1085}};
+    for (const Case& c : cases) {
+        const CRect rect = stage.buttonRect(c.id);
+        EXPECT_EQ(rect, CRect(c.left, 0, c.right, 89)) << c.id;
+    }
+}
+
 TEST(PaneToolbar, EveryIconIsInstalledAndDrawn) {
     Stage stage;
     for (const Button& b : kButtons) {
