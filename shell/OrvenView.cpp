@@ -304,8 +304,9 @@ CPoint COrvenView::getCursorInView() const {
 }
 
 LRESULT COrvenView::OnHoverChanged(WPARAM, LPARAM) {
-    // The time readout shows the hover; the properties pane and the toolbar nothing of it.
-    invalidatePanes({&m_tracks, &m_graph, &m_timeline, &m_hscroll, &m_controlbar});
+    // Of the transport bar only its readout shows the hover; the properties pane and the
+    // toolbar nothing of it.
+    invalidatePanes({&m_tracks, &m_graph, &m_timeline, &m_hscroll, &m_controlbar.status()});
     return 0;
 }
 
