@@ -95,7 +95,8 @@ void COrvenView::mapViewMessages() {
 
 void COrvenView::mapKey(UINT command, KeyGuard guard, std::function<void()> action) {
     mapCommand(command, [this, guard, action = std::move(action)] {
-        if (isBusy() || (guard == KeyGuard::Playing && session().isPlaying))
+        const bool refused = guard == KeyGuard::Busy ? isBusy() : session().isPlaying;
+        if (refused)
             return;
         if (CWnd* main = AfxGetMainWnd())
             main->SetFocus();

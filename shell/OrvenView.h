@@ -130,7 +130,8 @@ protected:
     BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
 
 private:
-    enum class KeyGuard { Never, Busy, Playing };
+    // What refuses a key: a mouse drag in the tracks or curve pane, or playback.
+    enum class KeyGuard { Busy, Playing };
     void mapTransport(UINT message, void (CTransport::*command)());
     void mapViewMessages();
     // A key of the main window's table: refused by its guard, else the main window takes

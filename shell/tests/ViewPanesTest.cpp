@@ -155,13 +155,16 @@ TEST(ViewPanesTest, KeysWaitWhileATrackDragRunsAndGWhilePlaying) {
     s.studio.host.moveTo(tracks.CenterPoint());
     s.studio.host.press();
     ASSERT_TRUE(s.view().tracksPane().isDragging());
-    for (UINT key : {UINT('F'), VK_ADD, VK_SUBTRACT, UINT('P'), UINT('G')})
+    for (UINT key : {UINT('F'), VK_ADD, VK_SUBTRACT, UINT('P')})
         s.key(key);
     s.key(VK_RIGHT, kShift);
     EXPECT_EQ(doc.zoom, 2.0);
     EXPECT_EQ(doc.viewStart, 0.25);
     EXPECT_FALSE(doc.isPlaying);
-    EXPECT_TRUE(s.view().paneLayout().graphPaneShown);
+    // G waits only for playback.
+    s.key('G');
+    EXPECT_FALSE(s.view().paneLayout().graphPaneShown);
+    s.key('G');
     s.studio.host.release();
 
     s.key('P');
