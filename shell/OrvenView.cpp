@@ -99,7 +99,8 @@ void COrvenView::mapViewMessages() {
 
 void COrvenView::mapKey(UINT command, KeyGuard guard, std::function<void()> action) {
     mapCommand(command, [this, guard, action = std::move(action)] {
-        if (isBusy() || (guard == KeyGuard::Playing && session().isPlaying))
+        const bool refused = guard == KeyGuard::Busy ? isBusy() : session().isPlaying;
+        if (refused)
             return;
         if (CWnd* main = AfxGetMainWnd())
             main->SetFocus();
@@ -241,13 +242,6 @@ void COrvenView::OnDestroy() {
     CView::OnDestroy();
 }
 
-void COrvenView::OnDraw(CDC* pDC) {
-    // The panes cover the client; this face shows only before they are placed.
-    CRect client;
-    GetClientRect(&client);
-    pDC->FillSolidRect(&client, kUiDarkFace.toColorRef());
-}
-
 BOOL COrvenView::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) {
     m_zoom->wheel(zDelta, (nFlags & MK_SHIFT) != 0, (nFlags & MK_CONTROL) != 0);
     return CView::OnMouseWheel(nFlags, zDelta, pt);
@@ -315,8 +309,9 @@ CPoint COrvenView::getCursorInView() const {
 }
 
 LRESULT COrvenView::OnHoverChanged(WPARAM, LPARAM) {
-    // The time readout shows the hover; the properties pane and the toolbar nothing of it.
-    invalidatePanes({&m_tracks, &m_graph, &m_timeline, &m_hscroll, &m_controlbar});
+    // Of the transport bar only its readout shows the hover; the properties pane and the
+    // toolbar nothing of it.
+    invalidatePanes({&m_tracks, &m_graph, &m_timeline, &m_hscroll, &m_controlbar.status()});
     return 0;
 }
 

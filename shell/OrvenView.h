@@ -129,11 +129,12 @@ protected:
     void OnSize(UINT nType, int cx, int cy) override;
     void OnTimer(UINT_PTR nIDEvent) override;
     BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
+    // The panes cover the whole client; the view itself paints nothing.
     BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
-    void OnDraw(CDC* pDC) override;
 
 private:
-    enum class KeyGuard { Never, Busy, Playing };
+    // What refuses a key: a mouse drag in the tracks or curve pane, or playback.
+    enum class KeyGuard { Busy, Playing };
     void mapTransport(UINT message, void (CTransport::*command)());
     void mapViewMessages();
     // A key of the main window's table: refused by its guard, else the main window takes

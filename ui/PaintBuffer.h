@@ -5,8 +5,9 @@
 
 class CWnd;
 
-// A window's paint into a memory bitmap of its client size, copied to the window in one
-// go when the buffer ends, so a repaint never shows half-drawn.
+// A window's paint that is shown in one go, so a repaint never shows half-drawn. The hosts
+// paint every window of a top-level window into one off-screen buffer and show it whole,
+// so the paint context itself serves as the memory bitmap; the state is restored after.
 class CPaintBuffer {
 public:
     explicit CPaintBuffer(CWnd* window);
@@ -14,14 +15,11 @@ public:
     CPaintBuffer(const CPaintBuffer&) = delete;
     CPaintBuffer& operator=(const CPaintBuffer&) = delete;
 
-    CDC& dc() { return m_memory; }
+    CDC& dc() { return m_paint; }
     const CRect& client() const { return m_client; }
 
 private:
     CPaintDC m_paint;
-    CDC m_memory;
-    CBitmap m_bitmap;
-    CBitmap* m_oldBitmap = nullptr;
     int m_saved = 0;
     CRect m_client;
 };

@@ -137,6 +137,9 @@ void BM_PlaybackTick(benchmark::State& state) {
         studio.host.advance(kPlaybackTimerMs);
         benchmark::DoNotOptimize(studio.host.render(studio.top()));
     }
+    // A mixer that failed (noise clips missing) ends the playback and leaves nothing timed.
+    if (!studio.session().isPlaying)
+        state.SkipWithError("the playback ended");
     studio.view->SendMessage(UWM_STOP);
 }
 BENCHMARK(BM_PlaybackTick)->Unit(benchmark::kMillisecond);

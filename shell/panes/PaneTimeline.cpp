@@ -68,7 +68,6 @@ void CPaneTimeline::OnLButtonDown(UINT, CPoint point) {
 void CPaneTimeline::OnMouseMove(UINT, CPoint point) {
     startHoverTracking(this, false);
     updateHover();
-    m_lastMouse = point;
     m_cursor = !m_mouseDown && !inStrip(point.x) ? m_arrow : m_hand;
     SetCursor(m_cursor);
     if (m_mouseDown && inStrip(point.x))
@@ -87,7 +86,6 @@ void CPaneTimeline::OnLButtonUp(UINT, CPoint) {
 void CPaneTimeline::OnMouseLeave() {
     session().hoverPosition = -1.0;
     notifyParent();
-    m_lastMouse = CPoint(-1, -1);
     Invalidate(FALSE);
 }
 

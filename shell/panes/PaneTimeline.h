@@ -43,5 +43,4 @@ private:
     HCURSOR m_arrow = nullptr;
     HCURSOR m_hand = nullptr;
     bool m_mouseDown = false;
-    CPoint m_lastMouse{-1, -1};
 };

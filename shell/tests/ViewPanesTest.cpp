@@ -99,6 +99,51 @@ TEST(ViewPanesTest, CtrlArrowsMoveTheSelectionBetweenSegmentsPassingEmptyTracks)
     }
 }
 
+TEST(ViewPanesTest, PanesAskTheViewForTheSelection) {
+    PanelStudio s;
+    s.addSegment(TypeTrack::Nature, 50, 60);
+    s.addSegment(TypeTrack::Nature, 70, 80);
+    const int nature = s.studio.trackOfKind(TypeTrack::Nature);
+    // Values that the answers must overwrite.
+    int track = -2, index = -2;
+    const std::unique_ptr<CSegment> stale = CSegments::createSegment(TypeTrack::Tone);
+    CSegment* segment = stale.get();
+    const auto ask = [&] {
+        s.studio.send(UWM_GET_SELECTED_TRACK, reinterpret_cast<WPARAM>(&track));
+        s.studio.send(UWM_GET_SELECTED_SEGMENT_INDEX, reinterpret_cast<WPARAM>(&index));
+        s.studio.send(UWM_GET_SELECTED_SEGMENT, reinterpret_cast<WPARAM>(&segment));
+    };
+    ask();
+    EXPECT_EQ(track, -1);
+    EXPECT_EQ(index, -1);
+    EXPECT_EQ(segment, nullptr);
+    s.select(nature, 1);
+    ask();
+    EXPECT_EQ(track, nature);
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(segment, s.session().tracks.getTrack(nature).segments.getSegment(1));
+}
+
+TEST(ViewPanesTest, ANewSessionResetsTheSelectionTheWindowAndThePanels) {
+    PanelStudio s;
+    COrvenDoc& doc = s.session();
+    s.studio.addTone(100, 200);
+    s.select(s.studio.trackOfKind(TypeTrack::Tone), 0);
+    s.key(VK_ADD);
+    s.key(VK_ADD);
+    ASSERT_EQ(doc.zoom, 4.0);
+    ASSERT_FALSE(s.panels.visible().empty());
+    s.studio.document->OnNewDocument();
+    EXPECT_EQ(s.selection(), std::make_pair(-1, -1));
+    EXPECT_TRUE(s.panels.visible().empty());
+    EXPECT_EQ(s.view().propertiesPane().shownSegment(), nullptr);
+    EXPECT_EQ(doc.zoom, 1.0);
+    EXPECT_EQ(doc.viewStart, 0.0);
+    EXPECT_EQ(doc.viewEnd, 1.0);
+    // The reset's own zoom does not count as a change of the new session.
+    EXPECT_FALSE(doc.isSessionModified());
+}
+
 TEST(ViewPanesTest, KeysWaitWhileATrackDragRunsAndGWhilePlaying) {
     PanelStudio s;
     COrvenDoc& doc = s.session();
@@ -110,13 +155,16 @@ TEST(ViewPanesTest, KeysWaitWhileATrackDragRunsAndGWhilePlaying) {
     s.studio.host.moveTo(tracks.CenterPoint());
     s.studio.host.press();
     ASSERT_TRUE(s.view().tracksPane().isDragging());
-    for (UINT key : {UINT('F'), VK_ADD, VK_SUBTRACT, UINT('P'), UINT('G')})
+    for (UINT key : {UINT('F'), VK_ADD, VK_SUBTRACT, UINT('P')})
         s.key(key);
     s.key(VK_RIGHT, kShift);
     EXPECT_EQ(doc.zoom, 2.0);
     EXPECT_EQ(doc.viewStart, 0.25);
     EXPECT_FALSE(doc.isPlaying);
-    EXPECT_TRUE(s.view().paneLayout().graphPaneShown);
+    // G waits only for playback.
+    s.key('G');
+    EXPECT_FALSE(s.view().paneLayout().graphPaneShown);
+    s.key('G');
     s.studio.host.release();
 
     s.key('P');

@@ -44,7 +44,7 @@ struct TakenUpdate : CUpdateCheck {
 } // namespace
 
 TEST_F(ViewUsageTest, LogEventWritesTheSendersTextAsItIsNeverAsAFormat) {
-    Studio studio(true, {log.get(), nullptr, {}, {}});
+    Studio studio(true, {log.get(), nullptr, {}, {}, {}});
     std::string text = "Assertion failed - 100% %s %d in updateTimeFrom().";
     studio.send(UWM_LOG_EVENT, reinterpret_cast<WPARAM>(&text));
     studio.send(UWM_LOG_EVENT, 0);
@@ -53,7 +53,7 @@ TEST_F(ViewUsageTest, LogEventWritesTheSendersTextAsItIsNeverAsAFormat) {
 
 TEST_F(ViewUsageTest, AnUpdateTakenAtStartupLogsAndClosesTheMainWindowBeforeTheSession) {
     TakenUpdate update;
-    Studio studio(false, {log.get(), &update, {}, {}});
+    Studio studio(false, {log.get(), &update, {}, {}, {}});
     const HWND frame = studio.frame->m_hWnd;
     studio.host.advance(10);
     EXPECT_EQ(update.calls, 1);

@@ -207,8 +207,9 @@ TEST_F(ZoomControlTest, ZoomAroundHoverKeepsThePointUnderTheMouse) {
         EXPECT_NEAR(doc.zoom, c.zoomAfter, 1e-4) << c.zoom;
         const double after = doc.viewStart + c.hover * (doc.viewEnd - doc.viewStart);
         // Kept exactly unless the clamping moved the window to an end.
-        if (doc.viewStart > 0.0 && doc.viewEnd < 1.0)
+        if (doc.viewStart > 0.0 && doc.viewEnd < 1.0) {
             EXPECT_NEAR(after, under, 1e-12) << c.zoom;
+        }
         expectWindowWhole("around hover");
     }
     // No hover (the mouse is off the time strips): nothing changes.

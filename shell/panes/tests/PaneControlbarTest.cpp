@@ -1,10 +1,12 @@
 #include "shell/panes/PaneControlbar.h"
 
 #include "shell/panes/tests/PaneStage.h"
+#include "ui/SvgIcon.h"
 #include "ui/Theme.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -79,19 +81,33 @@ TEST(PaneControlbar, OnlyTheMetersPaintUnclipped) {
 TEST(PaneControlbar, ButtonsSendTheirMessages) {
     struct Case {
         int id;
+        const char* icon;
         UINT message;
     };
     const Case cases[] = {
-        {20034, UWM_PLAY},         {20033, UWM_STOP},      {20035, UWM_PAUSE},
-        {20037, UWM_REWIND},       {20038, UWM_STEP_BACK}, {20039, UWM_STEP_FORWARD},
-        {20040, UWM_ZOOM_IN},      {20041, UWM_ZOOM_OUT},  {20042, UWM_ZOOM_FULL},
-        {20043, UWM_ZOOM_SEGMENT},
+        {20034, "gen_play", UWM_PLAY},
+        {20033, "gen_stop", UWM_STOP},
+        {20035, "gen_pause", UWM_PAUSE},
+        {20037, "gen_rewind", UWM_REWIND},
+        {20038, "controlbar_prev", UWM_STEP_BACK},
+        {20039, "controlbar_next", UWM_STEP_FORWARD},
+        {20040, "gen_zoom_in", UWM_ZOOM_IN},
+        {20041, "gen_zoom_out", UWM_ZOOM_OUT},
+        {20042, "gen_zoom_full", UWM_ZOOM_FULL},
+        {20043, "gen_zoom_segment", UWM_ZOOM_SEGMENT},
     };
     Stage stage;
     // Playing or not, the buttons always send.
     stage.session().isPlaying = true;
     for (const Case& c : cases) {
+        EXPECT_NE(getSvgIcon(getUiFolder() + "/icons/" + c.icon + ".svg"), nullptr) << c.icon;
         const CRect rect = stage.buttonRect(c.id);
+        // The 32-pixel icon drawn in the middle of the button.
+        int ink = 0;
+        for (int y = 14; y < 46; ++y)
+            for (int x = rect.left + 2; x < rect.right - 2; ++x)
+                ink += std::abs(stage.pixel(x, y).red - stage.pixel(rect.left, y).red) > 40;
+        EXPECT_GT(ink, 20) << c.icon;
         stage.view.notes.clear();
         stage.host.click(Stage::at(rect.left + rect.Width() / 2, 30));
         ASSERT_EQ(stage.view.notes.size(), 1u) << c.id;

@@ -155,8 +155,9 @@ TEST(PaneProperties, FillingPanelsTakeTheFreeHeightUpToFourHundredTimesTheScale)
         EXPECT_EQ(header.top, 0);
         EXPECT_EQ(header.Width(), 360);
         const int headerHeight = header.Height();
-        if (c.scale == 1.0)
+        if (c.scale == 1.0) {
             EXPECT_EQ(headerHeight, 65);
+        }
         const int expectFill = std::min(c.paneHeight - headerHeight, c.fillHeight);
         for (TestPanel* panel : stage.made.all()) {
             if (panel == stage.made.header)
@@ -166,10 +167,11 @@ TEST(PaneProperties, FillingPanelsTakeTheFreeHeightUpToFourHundredTimesTheScale)
             stage.pane.ScreenToClient(&place);
             EXPECT_EQ(place.TopLeft(), CPoint(0, headerHeight)) << panel->name;
             EXPECT_EQ(place.Width(), 360) << panel->name;
-            if (panel->fills)
+            if (panel->fills) {
                 EXPECT_EQ(place.Height(), expectFill) << panel->name << " at " << c.scale;
-            else
+            } else {
                 EXPECT_LT(place.Height(), expectFill) << panel->name;
+            }
         }
         g_dpiScale = 1.0;
     }
