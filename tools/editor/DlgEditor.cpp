@@ -632,6 +632,11 @@ BOOL CDlgEditor::OnMouseWheel(UINT, short zDelta, CPoint pt) {
 BOOL CDlgEditor::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
     if (pWnd != this || nHitTest != HTCLIENT)
         return CUiDialog::OnSetCursor(pWnd, nHitTest, message);
+    // The cursor is asked for before the move arrives: read the pointer where it is now.
+    CPoint point;
+    GetCursorPos(&point);
+    ScreenToClient(&point);
+    updatePointer(point);
     if (m_draggingViewBox || m_edge != Edge::none)
         SetCursor(m_dragCursor);
     else if (m_inViewBox)
