@@ -1,5 +1,7 @@
-// Paints the program's splash and banner pictures: a dark field with the theme's accent
-// waves and the program's name.
+// Paints the program's splash and banner pictures (a dark field with the theme's accent waves
+// and the program's name) and the sound editor's two picture cursors, 24 x 24 with the hot
+// spot in the middle: over the overview's view box (a box between two arrows) and while
+// dragging the box or a selection edge (a bar between two arrows).
 
 #include <cairo.h>
 
@@ -55,6 +57,12 @@ void paintTitle(cairo_t* cr, double x, double y, double size, const char* subtit
     }
 }
 
+bool savePng(cairo_surface_t* surface, const char* path) {
+    const bool written = cairo_surface_write_to_png(surface, path) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    return written;
+}
+
 bool writePicture(const char* path, int width, int height, bool splash) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     cairo_t* cr = cairo_create(surface);
@@ -73,19 +81,53 @@ bool writePicture(const char* path, int width, int height, bool splash) {
         paintTitle(cr, width * 0.06, height * 0.5, height * 0.3, nullptr);
     }
     cairo_destroy(cr);
-    const bool written = cairo_surface_write_to_png(surface, path) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(surface);
-    return written;
+    return savePng(surface, path);
+}
+
+void arrows(cairo_t* cr) {
+    // Left and right arrow heads on a shaft across the middle.
+    cairo_move_to(cr, 2, 12);
+    cairo_line_to(cr, 22, 12);
+    cairo_move_to(cr, 6, 8);
+    cairo_line_to(cr, 2, 12);
+    cairo_line_to(cr, 6, 16);
+    cairo_move_to(cr, 18, 8);
+    cairo_line_to(cr, 22, 12);
+    cairo_line_to(cr, 18, 16);
+}
+
+bool writeCursor(const char* path, bool box) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 24, 24);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    // A dark outline under a white stroke, readable on every grey of the editor.
+    for (int pass = 0; pass < 2; ++pass) {
+        const double grey = pass == 0 ? 0.0 : 1.0;
+        cairo_set_source_rgb(cr, grey, grey, grey);
+        cairo_set_line_width(cr, pass == 0 ? 4.0 : 1.6);
+        arrows(cr);
+        if (box)
+            cairo_rectangle(cr, 8.5, 6.5, 7, 11);
+        else {
+            cairo_move_to(cr, 12, 3);
+            cairo_line_to(cr, 12, 21);
+        }
+        cairo_stroke(cr);
+    }
+    cairo_destroy(cr);
+    return savePng(surface, path);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s splash.png banner.png\n", argv[0]);
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: %s splash.png banner.png view-box.png drag.png\n", argv[0]);
         return 2;
     }
-    if (!writePicture(argv[1], 800, 450, true) || !writePicture(argv[2], 600, 150, false)) {
+    if (!writePicture(argv[1], 800, 450, true) || !writePicture(argv[2], 600, 150, false) ||
+        !writeCursor(argv[3], true) || !writeCursor(argv[4], false)) {
         std::fprintf(stderr, "could not write the pictures\n");
         return 1;
     }

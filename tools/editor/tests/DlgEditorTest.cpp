@@ -195,15 +195,6 @@ TEST(DlgEditorTest, TheInformationBoxShowsTheFilesOwnRate) {
     EXPECT_EQ(info, "Sample Rate:48000  Sample size:16  Stereo");
 }
 
-std::uint64_t mappedBytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmSize:", 0) == 0)
-            return std::stoull(line.substr(7)) * 1024;
-    return 0;
-}
-
 // In a child with 80 MB of address space left, not enough for the clipboard block: exits 0
 // when the editor said so and ended with Cancel before loading anything.
 void openWithLittleAddressSpace(const std::string& path) {
