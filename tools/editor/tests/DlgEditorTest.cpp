@@ -187,6 +187,29 @@ TEST(DlgEditorTest, ThePointerShowsWhatADragWouldMove) {
     EXPECT_TRUE(fs::exists(getInstallPath() + "/UI/cursor_drag.png"));
 }
 
+// A loud file fills the waveform in grey 200 up to its last pixel column.
+TEST(DlgEditorTest, TheWaveformIsDrawnToTheRightEdge) {
+    Harness run;
+    std::vector<std::uint32_t> frames(30000);
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        frames[i] = editorFrame(i % 2 ? 20000 : -20000, i % 2 ? -20000 : 20000);
+    run.dialog->path = writeFramesWav("loud.wav", 44100, frames);
+    std::vector<int> lastColumns;
+    run.run({[&](CDlgEditor& editor) {
+                 const CRect& wave = editor.regions().waveform;
+                 for (int x = wave.right - 3; x < wave.right; ++x) {
+                     int grey200 = 0;
+                     for (int y = wave.top; y < wave.bottom; ++y)
+                         grey200 += run.host.pixel(editor.m_hWnd, x, y) == RGB(200, 200, 200);
+                     lastColumns.push_back(grey200);
+                 }
+             },
+             run.key(VK_ESCAPE)});
+    ASSERT_EQ(lastColumns.size(), 3u);
+    for (int count : lastColumns)
+        EXPECT_GT(count, 100);
+}
+
 TEST(DlgEditorTest, TheInformationBoxShowsTheFilesOwnRate) {
     Harness run;
     run.dialog->path = soundFile("rate48.wav", 4800, 48000);
