@@ -6,9 +6,10 @@
 #include "platform/window/Services.h"
 #include "platform/window/WindowSystem.h"
 #include "shell/AudioVersionCheck.h"
-#include "shell/document/SessionDocument.h"
+#include "shell/SoundEditorCommands.h"
 #include "shell/UpdateCheck.h"
 #include "shell/UsageLine.h"
+#include "shell/document/SessionDocument.h"
 #include "ui/Theme.h"
 #include "ui/UiDialogMessage.h"
 #include "ui/UiMessages.h"
@@ -30,6 +31,7 @@ COrvenView::COrvenView(CViewServices services) : m_services(std::move(services))
     mapTransport(UWM_REPLAY, &CTransport::replay);
     mapTransport(UWM_REWIND, &CTransport::rewind);
     mapTransport(UWM_TRACK_FLAGS_CHANGED, &CTransport::trackFlagsChanged);
+    mapSoundEditorCommands(*this);
     mapMessage(UWM_STEP_BACK, [this](WPARAM, LPARAM) -> LRESULT {
         m_transport->step(-1);
         return 0;
@@ -73,6 +75,7 @@ void COrvenView::mapTransport(UINT message, void (CTransport::*command)()) {
 }
 
 COrvenView::~COrvenView() {
+    unmapSoundEditorCommands();
     // The mixer thread posts to this window; it ends before the window does.
     if (GetDocument())
         mixer().stopPlayback();
