@@ -292,6 +292,7 @@ TEST(DlgEditorTest, TheSaveQuestionGoesOnOnlyAfterACompletedSaveOrNo) {
         {"open, cancel", true, Answer::cancel},
     };
     const std::string other = soundFile("question-other.wav", 1000);
+    const fs::path workingFolder = fs::current_path();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path folder = testsupport::freshFolder("question");
@@ -333,8 +334,14 @@ TEST(DlgEditorTest, TheSaveQuestionGoesOnOnlyAfterACompletedSaveOrNo) {
         EXPECT_EQ(run.shown[0].text, "Do you want to save the sound file?");
         const bool saved = c.answer == Answer::yes;
         EXPECT_EQ(contentOf(path) == before, !saved);
+        EXPECT_EQ(fs::current_path(), workingFolder) << "no change of the current directory";
         if (c.beforeOpen) {
             EXPECT_EQ(run.host.fakes.fileChooser->asked.size(), goesOn ? 1u : 0u);
+            if (goesOn) {
+                EXPECT_EQ(run.host.fakes.fileChooser->asked[0].initialFolder, folder.string())
+                    << "the chooser starts in the file's folder";
+                EXPECT_EQ(run.dialog->lastFolder(), fs::path(other).parent_path().string());
+            }
             EXPECT_TRUE(stayed);
             EXPECT_EQ(run.dialog->model().currentFile().path, goesOn ? other : path);
         } else {
