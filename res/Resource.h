@@ -41,12 +41,10 @@ inline constexpr unsigned ID_ZOOM_FULL = 33028;
 inline constexpr unsigned ID_REMOVE_TRACK = 33029;
 inline constexpr unsigned ID_POINT_VALUE = 33030;
 
-// The sound editor: window, progress window, accelerator table and its two cursors.
+// The sound editor: window, progress window and accelerator table.
 inline constexpr unsigned IDD_EDITOR = 465;
 inline constexpr unsigned IDR_EDITOR_ACCELERATORS = 467;
 inline constexpr unsigned IDD_EDITOR_PROGRESS = 480;
-inline constexpr unsigned IDC_EDITOR_VIEW_BOX = 320;
-inline constexpr unsigned IDC_EDITOR_DRAG = 323;
 
 // Its commands, as the toolbar buttons and the accelerator table send them.
 inline constexpr unsigned ID_EDITOR_OPEN = 20101;

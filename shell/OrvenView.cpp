@@ -8,6 +8,7 @@
 #include "res/Resource.h"
 #include "shell/AudioVersionCheck.h"
 #include "shell/SelectionMoves.h"
+#include "shell/SoundEditorCommands.h"
 #include "shell/UpdateCheck.h"
 #include "shell/UsageLine.h"
 #include "shell/document/SessionDocument.h"
@@ -35,6 +36,7 @@ COrvenView::COrvenView(CViewServices services)
     mapTransport(UWM_REPLAY, &CTransport::replay);
     mapTransport(UWM_REWIND, &CTransport::rewind);
     mapTransport(UWM_TRACK_FLAGS_CHANGED, &CTransport::trackFlagsChanged);
+    mapSoundEditorCommands(*this);
     mapMessage(UWM_STEP_BACK, [this](WPARAM, LPARAM) -> LRESULT {
         m_transport->step(-1);
         return 0;
@@ -137,6 +139,7 @@ void COrvenView::mapTransport(UINT message, void (CTransport::*command)()) {
 }
 
 COrvenView::~COrvenView() {
+    unmapSoundEditorCommands();
     // The mixer thread posts to this window; it ends before the window does.
     if (GetDocument())
         mixer().stopPlayback();

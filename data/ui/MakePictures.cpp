@@ -1,5 +1,7 @@
 // Paints the program's splash and banner pictures (a dark field with the theme's accent
-// waves and the program's name) and its own mouse cursors (32 x 32, transparent).
+// waves and the program's name) and its own mouse cursors (transparent): the pointing hand,
+// 32 x 32, and the sound editor's drag cursor, 24 x 24 with the hot spot in the middle (a bar
+// between two arrows).
 
 #include <cairo.h>
 
@@ -109,8 +111,31 @@ void paintPointingHand(cairo_t* cr) {
     }
 }
 
-bool writeCursor(const char* path, void (*paint)(cairo_t*)) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 32, 32);
+// The editor's drag cursor: a bar between a left and a right arrow head, a dark outline
+// under a white stroke, readable on every grey of the editor.
+void paintDragBar(cairo_t* cr) {
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    for (int pass = 0; pass < 2; ++pass) {
+        const double grey = pass == 0 ? 0.0 : 1.0;
+        cairo_set_source_rgb(cr, grey, grey, grey);
+        cairo_set_line_width(cr, pass == 0 ? 4.0 : 1.6);
+        cairo_move_to(cr, 2, 12);
+        cairo_line_to(cr, 22, 12);
+        cairo_move_to(cr, 6, 8);
+        cairo_line_to(cr, 2, 12);
+        cairo_line_to(cr, 6, 16);
+        cairo_move_to(cr, 18, 8);
+        cairo_line_to(cr, 22, 12);
+        cairo_line_to(cr, 18, 16);
+        cairo_move_to(cr, 12, 3);
+        cairo_line_to(cr, 12, 21);
+        cairo_stroke(cr);
+    }
+}
+
+bool writeCursor(const char* path, int size, void (*paint)(cairo_t*)) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
     cairo_t* cr = cairo_create(surface);
     paint(cr);
     return savePng(cr, surface, path);
@@ -119,12 +144,13 @@ bool writeCursor(const char* path, void (*paint)(cairo_t*)) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s splash.png banner.png cursor_hand.png\n", argv[0]);
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: %s splash.png banner.png cursor_hand.png cursor_drag.png\n",
+                     argv[0]);
         return 2;
     }
     if (!writePicture(argv[1], 800, 450, true) || !writePicture(argv[2], 600, 150, false) ||
-        !writeCursor(argv[3], paintPointingHand)) {
+        !writeCursor(argv[3], 32, paintPointingHand) || !writeCursor(argv[4], 24, paintDragBar)) {
         std::fprintf(stderr, "could not write the pictures\n");
         return 1;
     }

@@ -21,9 +21,13 @@ constexpr std::size_t kInputFrames = 2048;
 // Output frames decoded before a seek target so that the converter's filter has settled.
 constexpr std::int64_t kConverterPreroll = 256;
 
+// Adding and taking away 1.5 x 2^23 rounds to the nearest integer, ties to even, exactly as
+// lrint does in the default rounding mode, but without a library call, so the loop over a
+// block vectorises.
 std::int16_t toInt16(float value) {
-    float scaled = std::clamp(value * 32768.0f, -32768.0f, 32767.0f);
-    return static_cast<std::int16_t>(std::lrint(scaled));
+    constexpr float kRounder = 12582912.0f;
+    const float scaled = std::clamp(value * 32768.0f, -32768.0f, 32767.0f);
+    return static_cast<std::int16_t>(static_cast<int>((scaled + kRounder) - kRounder));
 }
 
 } // namespace

@@ -46,7 +46,8 @@ struct SoftwareUpdateCheckTest : ::testing::Test, UpdateService {
         CSoftwareUpdater::Options options;
         options.programFolder = (testsupport::scratchFolder("update-program")).string();
         check = std::make_unique<CSoftwareUpdateCheck>(std::move(arguments), options);
-        studio = std::make_unique<Studio>(false, CViewServices{log.get(), check.get(), {}, {}});
+        studio = std::make_unique<Studio>(
+            false, CViewServices{.usageLog = log.get(), .updateCheck = check.get()});
         start();
         programFolder = options.programFolder;
         installStubUpdater();

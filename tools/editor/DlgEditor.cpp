@@ -146,8 +146,7 @@ BOOL CDlgEditor::OnInitDialog() {
     m_accelerators = LoadAccelerators(IDR_EDITOR_ACCELERATORS);
     m_arrow = LoadCursor(nullptr, IDC_ARROW);
     const std::string pictures = getInstallPath() + "/UI/";
-    m_viewBoxCursor =
-        platform::window::createCursorFromPicture(pictures + "cursor_view_box.png", 12, 12);
+    m_viewBoxCursor = platform::window::createCursorFromPicture(pictures + "cursor_hand.png", 7, 0);
     m_dragCursor = platform::window::createCursorFromPicture(pictures + "cursor_drag.png", 12, 12);
     SetWindowText(trimMode ? "Trim the Sound File" : kCaption);
     // File dialogs start in the file's folder, else where recordings go.
@@ -632,6 +631,11 @@ BOOL CDlgEditor::OnMouseWheel(UINT, short zDelta, CPoint pt) {
 BOOL CDlgEditor::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
     if (pWnd != this || nHitTest != HTCLIENT)
         return CUiDialog::OnSetCursor(pWnd, nHitTest, message);
+    // The cursor is asked for before the move arrives: read the pointer where it is now.
+    CPoint point;
+    GetCursorPos(&point);
+    ScreenToClient(&point);
+    updatePointer(point);
     if (m_draggingViewBox || m_edge != Edge::none)
         SetCursor(m_dragCursor);
     else if (m_inViewBox)

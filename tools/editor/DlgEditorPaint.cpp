@@ -6,6 +6,8 @@
 #include "ui/PaintBuffer.h"
 #include "ui/Theme.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -42,6 +44,37 @@ void splitTime(double seconds, bool tenths, std::string& whole, std::string& res
     const double fraction = seconds - static_cast<double>(total);
     rest = tenths ? formatStdString(".%1.1d", static_cast<int>(fraction * 10))
                   : formatStdString(".%3.3d", static_cast<int>(fraction * 1000));
+}
+
+void setSource(cairo_t* cr, COLORREF color) {
+    cairo_set_source_rgb(cr, GetRValue(color) / 255.0, GetGValue(color) / 255.0,
+                         GetBValue(color) / 255.0);
+}
+
+// Pixel columns as one path filled once: a stroke per segment costs far more than the frame.
+void fillColumns(CDC& dc, const std::vector<CRect>& columns, COLORREF color) {
+    cairo_t* cr = dc.getCairo();
+    cairo_save(cr);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    for (const CRect& column : columns)
+        cairo_rectangle(cr, column.left, column.top, column.Width(), column.Height());
+    setSource(cr, color);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+void strokePolyline(CDC& dc, const std::vector<POINT>& points, COLORREF color) {
+    if (points.size() < 2)
+        return;
+    cairo_t* cr = dc.getCairo();
+    cairo_save(cr);
+    cairo_move_to(cr, points[0].x + 0.5, points[0].y + 0.5);
+    for (std::size_t i = 1; i < points.size(); ++i)
+        cairo_line_to(cr, points[i].x + 0.5, points[i].y + 0.5);
+    cairo_set_line_width(cr, 1.0);
+    setSource(cr, color);
+    cairo_stroke(cr);
+    cairo_restore(cr);
 }
 
 } // namespace
@@ -157,19 +190,24 @@ void CDlgEditor::paintChannel(CDC& dc, const CRect& half, int channel) const {
     auto yOf = [&](double v) { return static_cast<int>(std::lround(centre - v * scale)); };
     const std::uint32_t first = editorFrameOf(entry.viewStart, entry.frames);
     const std::uint32_t visible = editorFrameOf(entry.viewEnd, entry.frames) - first + 1;
-    CPen pen(PS_SOLID, 1, grey(200));
-    CPen* old = dc.SelectObject(&pen);
     if (visible >= static_cast<std::uint32_t>(width)) {
-        // The column's minimum, then its maximum, for every pixel column.
-        std::vector<POINT> points;
-        points.reserve(2 * static_cast<std::size_t>(width));
+        // Each column spans its minimum and maximum and reaches back to where the column
+        // before it ended, as a line visiting the minimum and then the maximum would.
+        std::vector<CRect> columns;
+        columns.reserve(static_cast<std::size_t>(width));
+        int previous = 0;
         for (int x = 0; x < width; ++x) {
             double min = 0, max = 0;
             m_model.getColumnRange(width, double(x) / (width - 1), channel, min, max);
-            points.push_back({half.left + x, yOf(min)});
-            points.push_back({half.left + x, yOf(max)});
+            int top = yOf(max), bottom = yOf(min);
+            if (x > 0) {
+                top = std::min(top, previous);
+                bottom = std::max(bottom, previous);
+            }
+            previous = yOf(max);
+            columns.emplace_back(half.left + x, top, half.left + x + 1, bottom + 1);
         }
-        dc.Polyline(points.data(), static_cast<int>(points.size()));
+        fillColumns(dc, columns, grey(200));
     } else {
         const double frameWidth = double(width) / visible;
         const std::uint32_t* frames = entry.samples.data();
@@ -180,15 +218,17 @@ void CDlgEditor::paintChannel(CDC& dc, const CRect& half, int channel) const {
             points.push_back({half.left + static_cast<int>(width * double(i) / visible), yOf(v)});
         }
         if (frameWidth < 3 * g_dpiScale) {
-            dc.Polyline(points.data(), static_cast<int>(points.size()));
+            strokePolyline(dc, points, grey(200));
         } else {
             const int side =
                 std::clamp(static_cast<int>(frameWidth / 2), scaledPixels(2), scaledPixels(5));
+            std::vector<CRect> squares;
             for (const POINT& p : points)
-                dc.FillSolidRect(p.x - side / 2, p.y - side / 2, side, side, grey(200));
+                squares.emplace_back(p.x - side / 2, p.y - side / 2, p.x - side / 2 + side,
+                                     p.y - side / 2 + side);
+            fillColumns(dc, squares, grey(200));
         }
     }
-    dc.SelectObject(old);
 }
 
 void CDlgEditor::paintRuler(CDC& dc) const {

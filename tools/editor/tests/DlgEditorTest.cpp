@@ -1,7 +1,9 @@
 #include "EditorWindowHarness.h"
 
+#include "core/base/Folders.h"
 #include "core/base/UiHooks.h"
 #include "platform/audio/AudioDevices.h"
+#include "platform/window/Cursor.h"
 #include "res/Resource.h"
 #include "testsupport/ScratchFolder.h"
 #include "tools/editor/EditorViewport.h"
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/resource.h>
 #include <thread>
 
 namespace {
@@ -153,12 +156,87 @@ TEST(DlgEditorTest, DraggingSelectsAndTheOverviewsViewBoxMovesTheView) {
     EXPECT_NEAR(viewStartAfterBoxDrag, 0.375 - 0.1, 0.003);
 }
 
+// The view box and the selection's edges show their picture cursors; elsewhere the arrow.
+TEST(DlgEditorTest, ThePointerShowsWhatADragWouldMove) {
+    Harness run;
+    run.dialog->path = soundFile("cursors.wav", 44100);
+    std::string overBox, overEdge, overWave;
+    auto cursorAt = [&](CDlgEditor& editor, CPoint client) {
+        run.host.moveTo(Harness::screen(editor, client));
+        const auto* info = platform::window::cursorInfo(run.host.cursorOf(editor.m_hWnd));
+        return !info            ? std::string("(none)")
+               : info->standard ? std::to_string(info->standard)
+                                : fs::path(info->picturePath).filename().string();
+    };
+    run.run({[&](CDlgEditor& editor) {
+                 auto& entry = editor.model().currentFile();
+                 entry.selectionStart = 0.2;
+                 entry.selectionEnd = 0.4;
+                 const CRect& strip = editor.regions().overview;
+                 const CRect& wave = editor.regions().waveform;
+                 const int last = editor.regions().ruler.Width() - 1;
+                 overBox = cursorAt(editor, CPoint(last / 2, strip.CenterPoint().y));
+                 overEdge = cursorAt(editor, CPoint(static_cast<int>(0.4 * last), wave.top + 5));
+                 overWave = cursorAt(editor, CPoint(static_cast<int>(0.7 * last), wave.top + 5));
+             },
+             run.key(VK_ESCAPE)});
+    EXPECT_EQ(overBox, "cursor_hand.png");
+    EXPECT_EQ(overEdge, "cursor_drag.png");
+    EXPECT_EQ(overWave, std::to_string(IDC_ARROW));
+    EXPECT_TRUE(fs::exists(getInstallPath() + "/UI/cursor_hand.png"));
+    EXPECT_TRUE(fs::exists(getInstallPath() + "/UI/cursor_drag.png"));
+}
+
+// A loud file fills the waveform in grey 200 up to its last pixel column.
+TEST(DlgEditorTest, TheWaveformIsDrawnToTheRightEdge) {
+    Harness run;
+    std::vector<std::uint32_t> frames(30000);
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        frames[i] = editorFrame(i % 2 ? 20000 : -20000, i % 2 ? -20000 : 20000);
+    run.dialog->path = writeFramesWav("loud.wav", 44100, frames);
+    std::vector<int> lastColumns;
+    run.run({[&](CDlgEditor& editor) {
+                 const CRect& wave = editor.regions().waveform;
+                 for (int x = wave.right - 3; x < wave.right; ++x) {
+                     int grey200 = 0;
+                     for (int y = wave.top; y < wave.bottom; ++y)
+                         grey200 += run.host.pixel(editor.m_hWnd, x, y) == RGB(200, 200, 200);
+                     lastColumns.push_back(grey200);
+                 }
+             },
+             run.key(VK_ESCAPE)});
+    ASSERT_EQ(lastColumns.size(), 3u);
+    for (int count : lastColumns)
+        EXPECT_GT(count, 100);
+}
+
 TEST(DlgEditorTest, TheInformationBoxShowsTheFilesOwnRate) {
     Harness run;
     run.dialog->path = soundFile("rate48.wav", 4800, 48000);
     std::string info;
     run.run({[&](CDlgEditor& editor) { info = editor.infoText(); }, run.key(VK_ESCAPE)});
     EXPECT_EQ(info, "Sample Rate:48000  Sample size:16  Stereo");
+}
+
+// In a child with 80 MB of address space left, not enough for the clipboard block: exits 0
+// when the editor said so and ended with Cancel before loading anything.
+void openWithLittleAddressSpace(const std::string& path) {
+    Harness run(CEditorMemoryLimits{});
+    run.dialog->path = path;
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = mappedBytes() + (80u << 20);
+    if (::setrlimit(RLIMIT_AS, &limit) != 0)
+        std::_Exit(3);
+    run.run({run.answer(UiMessageOk)});
+    const bool said =
+        run.shown.size() == 1 && run.shown[0].text == "Failed to allocate memory for the editor.";
+    std::_Exit(said && run.result == IDCANCEL && !run.dialog->isLoaded() ? 0 : 1);
+}
+
+TEST(DlgEditorTest, ARefusedReservationShowsItsMessageAndEndsWithCancel) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string path = soundFile("no-memory.wav", 1000);
+    EXPECT_EXIT(openWithLittleAddressSpace(path), testing::ExitedWithCode(0), "");
 }
 
 TEST(DlgEditorTest, AFailedLoadShowsItsMessageAndEndsWithCancel) {
@@ -214,6 +292,7 @@ TEST(DlgEditorTest, TheSaveQuestionGoesOnOnlyAfterACompletedSaveOrNo) {
         {"open, cancel", true, Answer::cancel},
     };
     const std::string other = soundFile("question-other.wav", 1000);
+    const fs::path workingFolder = fs::current_path();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path folder = testsupport::freshFolder("question");
@@ -255,8 +334,14 @@ TEST(DlgEditorTest, TheSaveQuestionGoesOnOnlyAfterACompletedSaveOrNo) {
         EXPECT_EQ(run.shown[0].text, "Do you want to save the sound file?");
         const bool saved = c.answer == Answer::yes;
         EXPECT_EQ(contentOf(path) == before, !saved);
+        EXPECT_EQ(fs::current_path(), workingFolder) << "no change of the current directory";
         if (c.beforeOpen) {
             EXPECT_EQ(run.host.fakes.fileChooser->asked.size(), goesOn ? 1u : 0u);
+            if (goesOn) {
+                EXPECT_EQ(run.host.fakes.fileChooser->asked[0].initialFolder, folder.string())
+                    << "the chooser starts in the file's folder";
+                EXPECT_EQ(run.dialog->lastFolder(), fs::path(other).parent_path().string());
+            }
             EXPECT_TRUE(stayed);
             EXPECT_EQ(run.dialog->model().currentFile().path, goesOn ? other : path);
         } else {

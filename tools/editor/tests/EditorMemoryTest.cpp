@@ -15,15 +15,6 @@ TEST(EditorMemoryTest, TheFullSizedBlocksHoldTenAndSixtyThreeMinutes) {
     EXPECT_EQ(files.currentFile().samples.capacityFrames(), 671088640u / 100 * 95 / 4);
 }
 
-std::uint64_t mappedBytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmSize:", 0) == 0)
-            return std::stoull(line.substr(7)) * 1024;
-    return 0;
-}
-
 // Runs in a child with room for `room` more bytes of address space; exits 0 when the
 // reservation succeeded with a main block of at most maxMainFrames.
 void reserveWithRoom(std::uint64_t room, std::uint32_t maxMainFrames) {

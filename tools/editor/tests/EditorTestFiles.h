@@ -5,6 +5,7 @@
 #include "tools/editor/EditorFrames.h"
 
 #include <cstdint>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,16 @@ inline std::unique_ptr<CEditorFiles> openEditor(const std::string& path,
     if (!files->loadFile())
         return nullptr;
     return files;
+}
+
+// The address space this process has mapped, so that a child can be left a little more.
+inline std::uint64_t mappedBytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmSize:", 0) == 0)
+            return std::stoull(line.substr(7)) * 1024;
+    return 0;
 }
 
 inline std::vector<std::uint32_t> framesOf(const CEditorFiles& files) {

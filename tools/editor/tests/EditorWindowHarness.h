@@ -21,9 +21,9 @@ public:
     };
     using Step = std::function<void(CDlgEditor&)>;
 
-    CEditorWindowHarness() {
+    explicit CEditorWindowHarness(CEditorMemoryLimits limits = kSmallBlocks) {
         owner.Create(nullptr, "owner", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1200, 800), nullptr, 0);
-        dialog = std::make_unique<CDlgEditor>(kSmallBlocks);
+        dialog = std::make_unique<CDlgEditor>(limits);
         dialog->m_pParentWnd = &owner;
     }
     ~CEditorWindowHarness() { owner.DestroyWindow(); }

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+class COrvenView;
+
+// The sound editor as the main view starts it: the editor command (UWM_SOUND_EDITOR), the
+// end-of-recording dialog's edit action (action 0 of UWM_RECORDING_ACTION) and the trim hook
+// of the external-audio panel. Playback stops before the editor opens.
+void mapSoundEditorCommands(COrvenView& view);
+void unmapSoundEditorCommands();
+
+// Runs the editor modally over the view on path (empty: no file).
+void runSoundEditor(COrvenView& view, const std::string& path);
