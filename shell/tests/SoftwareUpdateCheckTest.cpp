@@ -46,8 +46,10 @@ struct SoftwareUpdateCheckTest : ::testing::Test, UpdateService {
         CSoftwareUpdater::Options options;
         options.programFolder = (testsupport::scratchFolder("update-program")).string();
         check = std::make_unique<CSoftwareUpdateCheck>(std::move(arguments), options);
-        studio = std::make_unique<Studio>(
-            false, CViewServices{.usageLog = log.get(), .updateCheck = check.get()});
+        CViewServices services;
+        services.usageLog = log.get();
+        services.updateCheck = check.get();
+        studio = std::make_unique<Studio>(false, services);
         start();
         programFolder = options.programFolder;
         installStubUpdater();
