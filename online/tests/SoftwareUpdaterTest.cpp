@@ -198,7 +198,7 @@ TEST_F(SoftwareUpdaterTest, ASymbolicLinkInTheTempFoldersPlaceIsRefused) {
     {
         CSoftwareUpdater updater(options());
         EXPECT_FALSE(updater.folderReady());
-        EXPECT_EQ(updateNow(updater), CSoftwareUpdater::kNoHandle);
+        EXPECT_EQ(updateNow(updater), CSoftwareUpdater::kFailed);
     }
     EXPECT_TRUE(fs::is_symlink(temp));
     EXPECT_TRUE(fs::exists(elsewhere / "kept"));
