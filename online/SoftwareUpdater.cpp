@@ -81,9 +81,9 @@ int CSoftwareUpdater::parseVersionPage(const std::string& page, int& major, int&
 
 int CSoftwareUpdater::getRemoteVersion(int& major, int& minor, bool quick) {
     const std::string address = getWhatsNewUrl();
-    // Without a base address nothing is asked: a failure like any other.
+    // Without a base address nothing is asked.
     if (address.empty())
-        return kNoAddress;
+        return kFailed;
     std::string page;
     const int result = m_http->getString(address, &page, quick);
     if (result != 0)
@@ -93,7 +93,7 @@ int CSoftwareUpdater::getRemoteVersion(int& major, int& minor, bool quick) {
 
 int CSoftwareUpdater::checkForUpdate(int major, int minor, bool quick) {
     if (!m_http->handle())
-        return kNoHandle;
+        return kFailed;
     m_localMajor = major;
     m_localMinor = minor;
     int remoteMajor = 0, remoteMinor = 0;
@@ -151,7 +151,7 @@ void CSoftwareUpdater::runDownload() {
 
 int CSoftwareUpdater::download(const std::string& name) {
     if (!m_folderReady)
-        return kNoHandle;
+        return kFailed;
     const std::string path = m_folder + "/" + name;
     const std::string address = getDownloadsUrl() + "/" + name;
     {
@@ -159,7 +159,7 @@ int CSoftwareUpdater::download(const std::string& name) {
         CFileDescriptor created(
             ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (created.get() < 0)
-            return kNoHandle;
+            return kFailed;
     }
     const int code = m_http->downloadFileWithProgress(
         address, path,

@@ -25,8 +25,8 @@ public:
     static constexpr int kUpdaterStarted = 0;
     static constexpr int kDeclined = 1;
     static constexpr int kNoUpdate = 2;
-    static constexpr int kNoHandle = 4;
-    static constexpr int kNoAddress = 4;
+    // No HTTP handle, no base address, or the download's file could not be made.
+    static constexpr int kFailed = 4;
     static constexpr int kNoVersion = 11;
     static constexpr int kNotSigned = 12;
     static constexpr int kUpdaterNotStarted = 13;
@@ -62,7 +62,7 @@ public:
     // 0 and the available version, else the transfer result or 11; outputs unchanged then.
     int getRemoteVersion(int& major, int& minor, bool quick);
     // Offers a newer version in the dialog: 0 updater started, 1 declined, 2 no newer
-    // version, 4 no HTTP handle, 11, 12, 13 or a transfer result.
+    // version, 4 failed, 11, 12, 13 or a transfer result.
     int checkForUpdate(int major, int minor, bool quick);
 
     void setCallbacks(ProgressFunction progress, DoneFunction done, void* context);

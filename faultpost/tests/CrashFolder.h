@@ -10,7 +10,6 @@
 #include "testsupport/ScopedVariable.h"
 #include "testsupport/ScratchFolder.h"
 
-#include <curl/curl.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -63,23 +62,4 @@ struct CrashFolder : ::testing::Test {
         return found;
     }
     void answerPutsWith(int status) const { server->store("put-status", std::to_string(status)); }
-
-    // The query of a recorded PUT, decoded.
-    std::map<std::string, std::string> query(int put) const {
-        std::map<std::string, std::string> values;
-        const std::string text = server->record("put-" + std::to_string(put) + ".query");
-        size_t at = 0;
-        while (at <= text.size()) {
-            const size_t end = std::min(text.find('&', at), text.size());
-            const std::string pair = text.substr(at, end - at);
-            const size_t equals = pair.find('=');
-            int length = 0;
-            const std::string raw = pair.substr(equals + 1);
-            char* decoded = curl_easy_unescape(nullptr, raw.data(), int(raw.size()), &length);
-            values[pair.substr(0, equals)] = std::string(decoded, size_t(length));
-            curl_free(decoded);
-            at = end + 1;
-        }
-        return values;
-    }
 };

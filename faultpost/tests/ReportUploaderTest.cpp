@@ -24,7 +24,7 @@ TEST_F(ReportUploaderTest, AValidDumpIsPutOnceAndOnlyItAndTheInfoFilesGo) {
     ASSERT_EQ(server->puts(), std::vector<int>{1});
     EXPECT_EQ(server->record("put-1.path"), "/uploadCrashReport.php");
     EXPECT_EQ(server->record("put-1.body"), dumpBytes);
-    const auto values = query(1);
+    const auto values = server->putQuery(1);
     EXPECT_EQ(values.at("key"), getInstallationId());
     EXPECT_EQ(values.at("key").size(), 16u);
     EXPECT_EQ(values.at("version"), version);

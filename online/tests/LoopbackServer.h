@@ -3,13 +3,17 @@
 // Starts tests/loopback_server.py on a loopback address (127.0.0.1 unless told) with a port
 // of its own and stops it again.
 
+#include <curl/curl.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <signal.h>
 #include <spawn.h>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -102,6 +106,20 @@ public:
         for (std::string line; std::getline(in, line);)
             paths.push_back(line);
         return paths;
+    }
+    // The query of the recorded PUT number put, decoded.
+    std::map<std::string, std::string> putQuery(int put) const {
+        std::map<std::string, std::string> values;
+        std::stringstream text(record("put-" + std::to_string(put) + ".query"));
+        for (std::string pair; std::getline(text, pair, '&');) {
+            const size_t equals = pair.find('=');
+            const std::string raw = equals == std::string::npos ? "" : pair.substr(equals + 1);
+            int length = 0;
+            char* decoded = curl_easy_unescape(nullptr, raw.data(), int(raw.size()), &length);
+            values[pair.substr(0, equals)] = decoded ? std::string(decoded, size_t(length)) : "";
+            curl_free(decoded);
+        }
+        return values;
     }
     // The numbers of the PUTs recorded so far ("put-N.body"), in order.
     std::vector<int> puts() const {

@@ -131,6 +131,8 @@ TEST_F(SoftwareUpdaterTest, AnUpdateThatIsNotVerifiedOrCannotBeHandedOverStartsN
         made.beforeLaunch = test.beforeLaunch;
         CSoftwareUpdater updater(made);
         EXPECT_EQ(updateNow(updater), test.result);
+        // Time enough for a stub that was started after all to write its log.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         EXPECT_EQ(updaterLog(), "");
         EXPECT_EQ(fs::exists(downloadedPath()), test.fileStays);
         EXPECT_TRUE(isPrivateFolder(getTempFolder()));
@@ -198,7 +200,7 @@ TEST_F(SoftwareUpdaterTest, ASymbolicLinkInTheTempFoldersPlaceIsRefused) {
     {
         CSoftwareUpdater updater(options());
         EXPECT_FALSE(updater.folderReady());
-        EXPECT_EQ(updateNow(updater), CSoftwareUpdater::kNoHandle);
+        EXPECT_EQ(updateNow(updater), CSoftwareUpdater::kFailed);
     }
     EXPECT_TRUE(fs::is_symlink(temp));
     EXPECT_TRUE(fs::exists(elsewhere / "kept"));
