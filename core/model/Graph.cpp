@@ -96,6 +96,9 @@ CGraph::Version& CGraph::unused() {
 }
 
 void CGraph::reclaim() {
+    // Loading sets every curve of a session several times: mostly nothing to do.
+    if (retired_.empty() && extra_.empty())
+        return;
     retired_.clear();
     const Version* current = current_.load();
     std::erase_if(
