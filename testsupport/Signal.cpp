@@ -1,6 +1,7 @@
 #include "testsupport/Signal.h"
 
 #include <cmath>
+#include <complex>
 #include <numbers>
 #include <random>
 
@@ -12,6 +13,89 @@ constexpr double kPi = std::numbers::pi;
 
 double hann(std::size_t i, std::size_t n) {
     return 0.5 - 0.5 * std::cos(2 * kPi * static_cast<double>(i) / static_cast<double>(n));
+}
+
+// e^(-2 pi i k / n) for k in [0, n/2), as pairs of doubles.
+std::vector<double> twiddleTable(std::size_t n) {
+    std::vector<double> table(n);
+    for (std::size_t k = 0; k < n / 2; ++k) {
+        const double angle = -2 * kPi * static_cast<double>(k) / static_cast<double>(n);
+        table[2 * k] = std::cos(angle);
+        table[2 * k + 1] = std::sin(angle);
+    }
+    return table;
+}
+
+// In-place radix-2 transform of `count` (a power of two) complex values held as pairs of
+// doubles, with the factors of a table for `count * spread` points. Plain doubles: a
+// sanitized build keeps them in registers, where std::complex temporaries go through
+// checked stack slots.
+void fft(double* data, std::size_t count, const std::vector<double>& twiddles, std::size_t spread) {
+    for (std::size_t i = 1, j = 0; i < count; ++i) {
+        std::size_t bit = count >> 1;
+        for (; j & bit; bit >>= 1)
+            j ^= bit;
+        j ^= bit;
+        if (i < j) {
+            std::swap(data[2 * i], data[2 * j]);
+            std::swap(data[2 * i + 1], data[2 * j + 1]);
+        }
+    }
+    const double* table = twiddles.data();
+    for (std::size_t half = 1, stride = count / 2 * spread; half < count;
+         half <<= 1, stride >>= 1) {
+        for (std::size_t i = 0; i < count; i += 2 * half) {
+            double* top = data + 2 * i;
+            double* bottom = top + 2 * half;
+            for (std::size_t k = 0; k < half; ++k, top += 2, bottom += 2) {
+                const double wr = table[2 * k * stride];
+                const double wi = table[2 * k * stride + 1];
+                const double vr = bottom[0] * wr - bottom[1] * wi;
+                const double vi = bottom[0] * wi + bottom[1] * wr;
+                bottom[0] = top[0] - vr;
+                bottom[1] = top[1] - vi;
+                top[0] += vr;
+                top[1] += vi;
+            }
+        }
+    }
+}
+
+// Bins 0 .. n/2 of the transform of n real values (n a power of two, value(i) the i-th),
+// as pairs of doubles: one complex transform of half the size, of the even values as real
+// parts and the odd ones as imaginary parts, and a last pass that parts their spectra.
+template <typename Value> std::vector<double> realSpectrum(std::size_t n, Value value) {
+    const std::size_t half = n / 2;
+    std::vector<double> bins(n + 2);
+    for (std::size_t i = 0; i < n; ++i)
+        bins[i] = value(i);
+    const std::vector<double> twiddles = twiddleTable(n);
+    fft(bins.data(), half, twiddles, 2);
+    // With Z the half-size transform and W = e^(-2 pi i k / n):
+    // X[k] = (Z[k] + conj Z[h-k]) / 2 - i W (Z[k] - conj Z[h-k]) / 2, and the same for h-k.
+    auto parted = [&](std::size_t k, double zr, double zi, double mr, double mi, double* out) {
+        const double er = 0.5 * (zr + mr), ei = 0.5 * (zi - mi);
+        const double orr = 0.5 * (zi + mi), oi = -0.5 * (zr - mr);
+        const double wr = twiddles[2 * k];
+        const double wi = twiddles[2 * k + 1];
+        out[0] = er + wr * orr - wi * oi;
+        out[1] = ei + wr * oi + wi * orr;
+    };
+    const double zr0 = bins[0], zi0 = bins[1];
+    for (std::size_t k = 1; k < half - k; ++k) {
+        const std::size_t m = half - k;
+        const double zr = bins[2 * k], zi = bins[2 * k + 1];
+        const double mr = bins[2 * m], mi = bins[2 * m + 1];
+        parted(k, zr, zi, mr, mi, &bins[2 * k]);
+        parted(m, mr, mi, zr, zi, &bins[2 * m]);
+    }
+    if (half >= 2)
+        parted(half / 2, bins[half], bins[half + 1], bins[half], bins[half + 1], &bins[half]);
+    bins[0] = zr0 + zi0;
+    bins[1] = 0.0;
+    bins[n] = zr0 - zi0;
+    bins[n + 1] = 0.0;
+    return bins;
 }
 
 template <typename Sample> double rmsOf(const std::vector<Sample>& samples) {
@@ -135,44 +219,21 @@ double decayTimeMs(const std::vector<double>& response, double rate) {
     return (crossing(-35.0) - crossing(-5.0)) * 2.0 * 1000.0 / rate;
 }
 
-void fft(std::vector<std::complex<double>>& a) {
-    const std::size_t n = a.size();
-    for (std::size_t i = 1, j = 0; i < n; ++i) {
-        std::size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1)
-            j ^= bit;
-        j ^= bit;
-        if (i < j)
-            std::swap(a[i], a[j]);
-    }
-    for (std::size_t len = 2; len <= n; len <<= 1) {
-        const std::complex<double> step = std::polar(1.0, -2 * kPi / static_cast<double>(len));
-        for (std::size_t i = 0; i < n; i += len) {
-            std::complex<double> w = 1;
-            for (std::size_t k = 0; k < len / 2; ++k) {
-                const auto u = a[i + k];
-                const auto v = a[i + k + len / 2] * w;
-                a[i + k] = u + v;
-                a[i + k + len / 2] = u - v;
-                w *= step;
-            }
-        }
-    }
-}
-
 double peakFrequency(const std::vector<float>& samples, double rate) {
     std::size_t n = 1;
     while (n < samples.size() * 4)
         n <<= 1;
-    std::vector<std::complex<double>> x(n);
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        x[i] = samples[i] * hann(i, samples.size() - 1);
-    fft(x);
+    const std::vector<double> x = realSpectrum(n, [&](std::size_t i) {
+        return i < samples.size() ? samples[i] * hann(i, samples.size() - 1) : 0.0;
+    });
+    std::vector<double> bins(n / 2 + 1);
+    for (std::size_t k = 0; k <= n / 2; ++k)
+        bins[k] = std::hypot(x[2 * k], x[2 * k + 1]);
     std::size_t best = 1;
     for (std::size_t k = 1; k < n / 2; ++k)
-        if (std::abs(x[k]) > std::abs(x[best]))
+        if (bins[k] > bins[best])
             best = k;
-    const double a = std::abs(x[best - 1]), b = std::abs(x[best]), c = std::abs(x[best + 1]);
+    const double a = bins[best - 1], b = bins[best], c = bins[best + 1];
     const double shift = (a - c) / (2 * (a - 2 * b + c));
     return (static_cast<double>(best) + shift) * rate / static_cast<double>(n);
 }
@@ -236,13 +297,12 @@ double amplitudeNear(const std::vector<float>& interleaved, int which, std::size
 
 std::vector<double> magnitudes(const Stereo& stereo, int channel, std::size_t start,
                                std::size_t size) {
-    std::vector<std::complex<double>> a(size);
-    for (std::size_t i = 0; i < size; ++i)
-        a[i] = stereo[2 * (start + i) + static_cast<std::size_t>(channel)] * hann(i, size - 1);
-    fft(a);
+    const std::vector<double> a = realSpectrum(size, [&](std::size_t i) {
+        return stereo[2 * (start + i) + static_cast<std::size_t>(channel)] * hann(i, size - 1);
+    });
     std::vector<double> result(size / 2);
     for (std::size_t i = 0; i < size / 2; ++i)
-        result[i] = std::abs(a[i]);
+        result[i] = std::hypot(a[2 * i], a[2 * i + 1]);
     return result;
 }
 
@@ -273,12 +333,10 @@ std::vector<double> powerSpectrum(const std::vector<double>& x, std::size_t size
     std::vector<double> power(size / 2, 0.0);
     int windows = 0;
     for (std::size_t start = 0; start + size <= x.size(); start += size / 2) {
-        std::vector<std::complex<double>> a(size);
-        for (std::size_t i = 0; i < size; ++i)
-            a[i] = hann(i, size) * x[start + i];
-        fft(a);
+        const std::vector<double> a =
+            realSpectrum(size, [&](std::size_t i) { return hann(i, size) * x[start + i]; });
         for (std::size_t k = 0; k < size / 2; ++k)
-            power[k] += std::norm(a[k]);
+            power[k] += a[2 * k] * a[2 * k] + a[2 * k + 1] * a[2 * k + 1];
         ++windows;
     }
     for (double& p : power)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <algorithm>
-#include <complex>
 #include <cstddef>
 #include <vector>
 
@@ -37,8 +36,6 @@ std::vector<double> envelope(const std::vector<double>& x, std::size_t period);
 // from -5 to -35 dB and extended to 60 dB.
 double decayTimeMs(const std::vector<double>& response, double rate = kRate);
 
-// In-place radix-2 transform; the size must be a power of two.
-void fft(std::vector<std::complex<double>>& a);
 // Frequency of the strongest component (Hann window, zero padding, parabolic refinement).
 double peakFrequency(const std::vector<float>& samples, double rate);
 // Amplitude of one frequency in a signal, through a Hann window.

@@ -30,8 +30,9 @@ CDPoint limitGraphPoint(const CDPoint& point) {
 }
 
 // The version current while it lives stays valid: the reader is counted before it takes
-// the pointer, and a writer frees replaced versions only when it counts no reader after
-// publishing. All four steps are sequentially consistent, which that argument needs.
+// the pointer, and a writer refills or frees replaced versions only when it counts no
+// reader after they were replaced (a reader counted later takes the current one). All
+// four steps are sequentially consistent, which that argument needs.
 class CGraph::Reading {
 public:
     explicit Reading(const CGraph& graph) : graph_(graph) {
@@ -50,11 +51,14 @@ private:
     const Version* version_ = nullptr;
 };
 
-CGraph::CGraph() {
-    setConstant(0.5);
-}
+CGraph::CGraph() : current_(&unedited()) {}
 
 CGraph::~CGraph() = default;
+
+const CGraph::Version& CGraph::unedited() {
+    static const Version version{.smooth = 0, .points = {{0.0, 0.5}, {1.0, 0.5}}, .smoothed = {}};
+    return version;
+}
 
 double CGraph::evaluate(double t) const {
     if (!(t >= 0.0 && t <= 1.0))
@@ -80,46 +84,71 @@ double CGraph::evaluate(double t) const {
     return a.y + along * (b.y - a.y);
 }
 
+bool CGraph::inUse(const Version& version) const {
+    return &version == current_.load() ||
+           std::find(retired_.begin(), retired_.end(), &version) != retired_.end();
+}
+
+CGraph::Version& CGraph::unused() {
+    if (readers_.load() == 0)
+        reclaim();
+    for (Version& version : own_)
+        if (!inUse(version))
+            return version;
+    for (const std::unique_ptr<Version>& version : extra_)
+        if (!inUse(*version))
+            return *version;
+    return *extra_.emplace_back(std::make_unique<Version>());
+}
+
+void CGraph::reclaim() {
+    // Loading sets every curve of a session several times: mostly nothing to do.
+    if (retired_.empty() && extra_.empty())
+        return;
+    retired_.clear();
+    const Version* current = current_.load();
+    std::erase_if(
+        extra_, [&](const std::unique_ptr<Version>& version) { return version.get() != current; });
+}
+
 template <typename Fill> void CGraph::fill(Fill change) {
     std::lock_guard guard(writeLock_);
-    std::unique_ptr<Version> next = spare_ ? std::move(spare_) : std::make_unique<Version>();
-    if (change(*next))
-        publish(std::move(next));
-    else
-        spare_ = std::move(next);
+    Version& next = unused();
+    if (change(next))
+        publish(next);
 }
 
 template <typename Change> void CGraph::edit(Change change) {
     fill([&](Version& next) {
-        next.smooth = owned_->smooth;
-        next.points = owned_->points;
+        // Only writers store current_, and they hold the lock.
+        const Version& now = *current_.load();
+        next.smooth = now.smooth;
+        next.points = now.points;
         return change(next);
     });
 }
 
-void CGraph::publish(std::unique_ptr<Version> next) {
-    next->smoothed.clear();
-    if (next->smooth != 0 && next->points.size() > 2) {
-        next->smoothed = next->points;
+void CGraph::publish(Version& next) {
+    next.smoothed.clear();
+    if (next.smooth != 0 && next.points.size() > 2) {
+        next.smoothed = next.points;
         for (int pass = 0; pass < kSmoothingPasses; ++pass)
-            next->smoothed = cutCorners(next->smoothed);
+            next.smoothed = cutCorners(next.smoothed);
     }
-    current_.store(next.get());
-    std::unique_ptr<Version> previous = std::move(owned_);
-    owned_ = std::move(next);
-    if (readers_.load() != 0) {
-        if (previous)
-            retired_.push_back(std::move(previous));
-        return;
-    }
-    // Off the mixer thread, and only when no reader holds any version.
-    retired_.clear();
-    spare_ = std::move(previous);
+    const Version* previous = current_.exchange(&next);
+    if (readers_.load() == 0)
+        reclaim();
+    else if (previous != &unedited())
+        retired_.push_back(previous);
 }
 
 void CGraph::setConstant(double y) {
     y = std::clamp(y, 0.0, kMaxGraphLevel);
-    fill([y](Version& next) {
+    fill([&](Version& next) {
+        const std::vector<CDPoint>& now = current_.load()->points;
+        if (current_.load()->smooth == 0 && now.size() == 2 && now[0] == CDPoint{0.0, y} &&
+            now[1] == CDPoint{1.0, y})
+            return false;
         next.smooth = 0;
         next.points.assign({{0.0, y}, {1.0, y}});
         return true;

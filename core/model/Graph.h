@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <atomic>
 #include <list>
 #include <memory>
@@ -28,8 +29,11 @@ CDPoint limitGraphPoint(const CDPoint& point);
 
 // A hand-drawn automation curve over normalised time. The mixer thread evaluates it every
 // frame while the curve editor changes it, so readers never wait: every edit publishes a
-// new immutable version through an atomic pointer, and a replaced version is freed (or
-// kept for the next edit to fill) once no reader can still hold it.
+// new immutable version through an atomic pointer, and a replaced version is filled again
+// only once no reader can still hold it. A curve is made at the version that every new
+// curve shares and edits two versions of its own in turn, so that making a curve, setting
+// it and loading it (a session has hundreds) allocates no version; more are allocated only
+// while readers hold both.
 class CGraph {
 public:
     CGraph();
@@ -71,20 +75,27 @@ private:
     template <typename Change> void edit(Change change);
     // Like edit, but change fills the whole version itself.
     template <typename Fill> void fill(Fill change);
-    // With the writers' lock: builds the smoothed copy, makes next current and frees the
-    // replaced versions that no reader can hold any more.
-    void publish(std::unique_ptr<Version> next);
+    // With the writers' lock: a version that is neither current nor possibly held by a
+    // reader.
+    Version& unused();
+    bool inUse(const Version& version) const;
+    // With the writers' lock: builds the smoothed copy and makes next current.
+    void publish(Version& next);
+    // With the writers' lock and no reader counted: every replaced version is free again.
+    void reclaim();
+    // Half level at every time, shared by every curve and never changed.
+    static const Version& unedited();
 
-    std::atomic<const Version*> current_ = nullptr;
+    std::atomic<const Version*> current_;
     // Readers between taking the current version and letting it go.
     mutable std::atomic<int> readers_ = 0;
     // Orders the writers (user-interface thread); a reader never takes it.
     std::mutex writeLock_;
-    std::unique_ptr<Version> owned_;
-    std::vector<std::unique_ptr<Version>> retired_;
-    // A replaced version no reader holds: the next edit fills it, so that steady editing
-    // (and loading, which sets every property) does not allocate.
-    std::unique_ptr<Version> spare_;
+    std::array<Version, 2> own_;
+    // Replaced while a reader could still hold them.
+    std::vector<const Version*> retired_;
+    // Made when a reader held both of own_; freed again once none is counted.
+    std::vector<std::unique_ptr<Version>> extra_;
 };
 
 void copyPointsToVector(const CGraph& graph, std::list<CDPoint>& out);

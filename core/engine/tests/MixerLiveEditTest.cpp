@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -93,7 +94,7 @@ std::vector<float> renderWhileEditing(CLiveSession& session, RunKind run) {
             frames.insert(frames.end(), block.begin(), block.begin() + 2 * count);
     } else {
         while (mixer.isRunning())
-            std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     rendering = false;
     editor.join();

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -163,7 +164,7 @@ TEST(MixerRunTest, TracksAreInUseFromTheStartToTheStopOfEveryRun) {
         ASSERT_TRUE(mixer.startPlayback(session.params()));
         EXPECT_TRUE(session.tracks.isUsedByRun());
         while (mixer.isRunning())
-            std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         EXPECT_TRUE(session.tracks.isUsedByRun());
         mixer.stopPlayback();
         EXPECT_FALSE(session.tracks.isUsedByRun());
