@@ -19,9 +19,14 @@ std::string userDocumentsDir() {
     return std::string(g_get_home_dir()) + "/Documents";
 }
 
+// Every missing folder on the way is made owner-only, whatever the umask; the folder itself
+// is set so even when it was there before.
 void createPrivateFolder(const std::string& path) {
-    std::error_code error;
-    fs::create_directories(path, error);
+    fs::path made;
+    for (const fs::path& part : fs::path(path)) {
+        made /= part;
+        ::mkdir(made.c_str(), 0700);
+    }
     ::chmod(path.c_str(), 0700);
 }
 

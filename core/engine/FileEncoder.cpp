@@ -4,11 +4,9 @@
 #include "core/engine/EngineMessage.h"
 #include "platform/audio/AudioError.h"
 #include "platform/audio/EncoderCommands.h"
-#include "platform/audio/TempFile.h"
 
 #include <algorithm>
 #include <cmath>
-#include <unistd.h>
 
 namespace audio = platform::audio;
 
@@ -26,7 +24,6 @@ CFileEncoder::~CFileEncoder() {
     // An encoder left running loses its partial file.
     wav_.reset();
     pipe_.reset();
-    audio::discardTempFile(tempPath_);
 }
 
 int CFileEncoder::getBitrate(int bitrateIndex) {
@@ -60,11 +57,9 @@ bool CFileEncoder::start(const std::string& path, unsigned channels, int formatT
                          bool isFloat) {
     wav_.reset();
     pipe_.reset();
-    audio::discardTempFile(tempPath_);
-    tempPath_.clear();
+    encoded_.discard();
     lastError_.clear();
     failed_ = false;
-    path_ = path;
     channels_ = channels;
     isFloat_ = isFloat;
     const bool compressed = formatType == kExportFormatMp3 || formatType == kExportFormatOgg;
@@ -94,19 +89,15 @@ bool CFileEncoder::start(const std::string& path, unsigned channels, int formatT
                         "compression or a higher sample rate (quality)");
             return false;
         }
-        int fd = audio::createTempFileBeside(path, tempPath_);
-        if (fd >= 0)
-            ::close(fd);
         std::string why;
-        if (fd >= 0)
+        if (encoded_.open(path, path + ".part-", true))
             pipe_ = audio::PipeEncoder::start(
-                getCommandLine(formatType, sampleRate, channels, bitrateIndex, tempPath_),
-                tempPath_, why);
+                getCommandLine(formatType, sampleRate, channels, bitrateIndex, encoded_.tempPath()),
+                encoded_.tempPath(), why);
         else
             audio::setLastError(audio::AudioError::FileOpen);
         if (!pipe_) {
-            audio::discardTempFile(tempPath_);
-            tempPath_.clear();
+            encoded_.discard();
             int code = audio::getLastErrorCode();
             std::string details = why;
             if (code != 0)
@@ -183,7 +174,7 @@ bool CFileEncoder::stop() {
         if (!ok)
             reportError("Failed to complete the sound file.");
     } else if (pipe_) {
-        ok = pipe_->finish() && audio::commitTempFile(tempPath_, path_);
+        ok = pipe_->finish() && encoded_.commit();
         if (!ok) {
             int code = audio::getLastErrorCode();
             std::string details = pipe_->error();
@@ -193,7 +184,6 @@ bool CFileEncoder::stop() {
         }
         pipe_.reset();
     }
-    audio::discardTempFile(tempPath_);
-    tempPath_.clear();
+    encoded_.discard();
     return ok;
 }

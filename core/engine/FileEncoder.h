@@ -2,6 +2,7 @@
 
 #include "platform/audio/PipeEncoder.h"
 #include "platform/audio/WavFileWriter.h"
+#include "platform/system/ReplacingFile.h"
 
 #include <cstdint>
 #include <memory>
@@ -47,8 +48,8 @@ private:
 
     std::unique_ptr<platform::audio::WavFileWriter> wav_;
     std::unique_ptr<platform::audio::PipeEncoder> pipe_;
-    std::string path_;
-    std::string tempPath_;
+    // The file a command-line encoder writes by name.
+    platform::system::ReplacingFile encoded_;
     unsigned channels_ = 2;
     bool isFloat_ = true;
     std::unique_ptr<std::int16_t[]> converted_;

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
+
+#include "platform/system/ReplacingFile.h"
 
 namespace {
 
@@ -24,7 +24,6 @@ public:
     CFileDescriptor(const CFileDescriptor&) = delete;
     CFileDescriptor& operator=(const CFileDescriptor&) = delete;
     int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
 
 private:
     int fd_;
@@ -58,47 +57,26 @@ bool readFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes,
 bool writeFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes,
                          std::string& errorText) {
     std::string folder = std::filesystem::path(path).parent_path().string();
-    std::string pattern = (folder.empty() ? std::string(".") : folder) + "/.orven-write-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    CFileDescriptor file(::mkstemp(name.data()));
-    if (file.get() < 0) {
-        errorText = describe("Failed to create the file", path, errno);
+    platform::system::ReplacingFile file;
+    if (!file.open(path, (folder.empty() ? std::string(".") : folder) + "/.orven-write-")) {
+        errorText =
+            describe(errno == EACCES ? "Failed to replace the file" : "Failed to create the file",
+                     path, errno);
         return false;
     }
-    std::string tempPath(name.data());
-    auto fail = [&](const char* what) {
-        int error = errno;
-        ::close(file.release());
-        ::unlink(tempPath.c_str());
-        errorText = describe(what, path, error);
-        return false;
-    };
     std::size_t done = 0;
     while (done < bytes.size()) {
-        ssize_t count = ::write(file.get(), bytes.data() + done, bytes.size() - done);
+        ssize_t count = ::write(file.fd(), bytes.data() + done, bytes.size() - done);
         if (count < 0 && errno == EINTR)
             continue;
-        if (count < 0)
-            return fail("Failed to write the file");
+        if (count < 0) {
+            errorText = describe("Failed to write the file", path, errno);
+            return false;
+        }
         done += static_cast<std::size_t>(count);
     }
-    // mkstemp makes the file private: keep the replaced file's permissions, else those of
-    // an ordinary document.
-    struct stat old {};
-    mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    if (::fchmod(file.get(), mode) != 0 || ::fsync(file.get()) != 0)
-        return fail("Failed to write the file");
-    if (::close(file.release()) != 0) {
-        int error = errno;
-        ::unlink(tempPath.c_str());
-        errorText = describe("Failed to write the file", path, error);
-        return false;
-    }
-    if (::rename(tempPath.c_str(), path.c_str()) != 0) {
-        int error = errno;
-        ::unlink(tempPath.c_str());
-        errorText = describe("Failed to replace the file", path, error);
+    if (!file.commit()) {
+        errorText = describe("Failed to replace the file", path, errno);
         return false;
     }
     return true;

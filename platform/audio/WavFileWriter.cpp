@@ -1,10 +1,8 @@
 #include "platform/audio/WavFileWriter.h"
 
 #include "platform/audio/AudioError.h"
-#include "platform/audio/TempFile.h"
 
 #include <sndfile.h>
-#include <unistd.h>
 
 namespace platform::audio {
 
@@ -22,17 +20,15 @@ std::unique_ptr<WavFileWriter> WavFileWriter::create(const std::string& path, un
         return nullptr;
     }
     std::unique_ptr<WavFileWriter> writer(new WavFileWriter());
-    writer->path_ = path;
     writer->channels_ = channels;
     writer->input_ = input;
-    int fd = createTempFileBeside(path, writer->tempPath_);
-    if (fd < 0) {
+    if (!writer->target_.open(path, path + ".part-")) {
         setLastError(AudioError::FileOpen);
         return nullptr;
     }
-    writer->file_ = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
+    // The descriptor stays with the target, which needs it to give the file its name.
+    writer->file_ = sf_open_fd(writer->target_.fd(), SFM_WRITE, &info, SF_FALSE);
     if (writer->file_ == nullptr) {
-        ::close(fd);
         setLastError(AudioError::FileOpen);
         return nullptr;
     }
@@ -42,10 +38,8 @@ std::unique_ptr<WavFileWriter> WavFileWriter::create(const std::string& path, un
 }
 
 WavFileWriter::~WavFileWriter() {
-    if (file_ != nullptr) {
+    if (file_ != nullptr)
         sf_close(file_);
-        discardTempFile(tempPath_);
-    }
 }
 
 bool WavFileWriter::write(const void* data, std::size_t bytes) {
@@ -71,8 +65,8 @@ bool WavFileWriter::finish() {
     sf_write_sync(file_);
     bool closed = sf_close(file_) == 0;
     file_ = nullptr;
-    if (!closed || !commitTempFile(tempPath_, path_)) {
-        discardTempFile(tempPath_);
+    if (!closed || !target_.commit()) {
+        target_.discard();
         setLastError(AudioError::Write);
         return false;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/audio/SampleFormat.h"
+#include "platform/system/ReplacingFile.h"
 
 #include <memory>
 #include <string>
@@ -33,8 +34,7 @@ private:
     WavFileWriter() = default;
 
     SNDFILE* file_ = nullptr;
-    std::string path_;
-    std::string tempPath_;
+    system::ReplacingFile target_;
     unsigned channels_ = 2;
     SampleFormat input_ = SampleFormat::Float32;
 };

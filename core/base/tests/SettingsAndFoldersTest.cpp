@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -85,11 +86,17 @@ TEST_F(SettingsAndFolders, FoldersExistAndProgramDataIsPrivate) {
 
     const std::string data = getProgramDataFolder();
     EXPECT_TRUE(data.ends_with("/Tavrinoch/Orven Studio/"));
-    for (const std::string& folder : {data, getTempFolder(), getCrashReportFolder()}) {
-        SCOPED_TRACE(folder);
-        struct stat info {};
-        ASSERT_EQ(::stat(folder.c_str(), &info), 0);
-        EXPECT_EQ(info.st_mode & 0777, 0700u);
+    for (mode_t mask : {022, 077, 000}) {
+        const mode_t previous = ::umask(mask);
+        const std::vector<std::string> folders = {getProgramDataFolder(), getTempFolder(),
+                                                  getCrashReportFolder()};
+        ::umask(previous);
+        for (const std::string& folder : folders) {
+            SCOPED_TRACE(folder + " under umask " + std::to_string(mask));
+            struct stat info {};
+            ASSERT_EQ(::stat(folder.c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 0777, 0700u);
+        }
     }
     EXPECT_EQ(getTempFolder(), data + "Temp");
     EXPECT_EQ(getCrashReportFolder(), data + "Crash Report");

@@ -10,7 +10,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sndfile.h>
+#include <sys/stat.h>
 
 using namespace platform::audio;
 using namespace testsupport;
@@ -141,6 +143,28 @@ TEST(WavWriterTest, AnAbandonedFileLeavesNothingBehind) {
     EXPECT_FALSE(std::filesystem::exists(path));
     for (const auto& entry : std::filesystem::directory_iterator(fixtureFolder()))
         EXPECT_EQ(entry.path().string().find("abandoned.wav.part"), std::string::npos);
+}
+
+TEST(WavWriterTest, ANewFileFollowsTheUmaskAndAReadOnlyOneIsRefused) {
+    for (mode_t mask : {022, 077, 000}) {
+        const std::string path = fixturePath("mode-" + std::to_string(mask) + ".wav");
+        const mode_t previous = ::umask(mask);
+        auto writer = WavFileWriter::create(path, 44100, 2, WavSampleType::Int16, false,
+                                            SampleFormat::Float32);
+        const bool finished = writer && writer->finish();
+        ::umask(previous);
+        ASSERT_TRUE(finished);
+        struct stat info {};
+        ASSERT_EQ(::stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0666u & ~mask) << "umask " << mask;
+    }
+    const std::string kept = fixturePath("read-only.wav");
+    std::ofstream(kept) << "old";
+    ::chmod(kept.c_str(), 0444);
+    EXPECT_FALSE(
+        WavFileWriter::create(kept, 44100, 2, WavSampleType::Int16, false, SampleFormat::Float32));
+    std::ifstream in(kept);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
 }
 
 TEST(PipeEncoderTest, SamplesReachTheProgramAndItsSuccessIsChecked) {
