@@ -16,12 +16,59 @@ Store::Store(std::filesystem::path file)
 
 Store::~Store() = default;
 
+namespace {
+
+bool parses(GKeyFile* probe, const std::string& text) {
+    return g_key_file_load_from_data(probe, text.data(), text.size(), G_KEY_FILE_KEEP_COMMENTS,
+                                     nullptr);
+}
+
+// The lines that parse, each on its own under the group before it: a damaged line loses
+// itself only, not the keys after it.
+std::string readableLines(const std::string& text) {
+    std::unique_ptr<GKeyFile, decltype(&g_key_file_free)> probe(g_key_file_new(), g_key_file_free);
+    std::string kept;
+    std::string group;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t end = text.find('\n', from);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(from, end - from) + "\n";
+        from = end + 1;
+        const auto first = line.find_first_not_of(" \t\r\n");
+        if (first == std::string::npos || line[first] == '#') {
+            kept += line;
+        } else if (line[first] == '[') {
+            if (parses(probe.get(), line)) {
+                group = line;
+                kept += line;
+            }
+        } else if (!group.empty() && parses(probe.get(), group + line)) {
+            kept += line;
+        }
+    }
+    return kept;
+}
+
+} // namespace
+
 void Store::loadIfNeeded() {
     if (loaded_)
         return;
     loaded_ = true;
-    // A missing or damaged file is a first start: begin with no values.
-    g_key_file_load_from_file(keys_->handle, file_.c_str(), G_KEY_FILE_KEEP_COMMENTS, nullptr);
+    gchar* contents = nullptr;
+    gsize length = 0;
+    // A missing file is a first start: begin with no values.
+    if (!g_file_get_contents(file_.c_str(), &contents, &length, nullptr))
+        return;
+    const std::string text(contents, length);
+    g_free(contents);
+    if (parses(keys_->handle, text))
+        return;
+    damaged_ = true;
+    if (!parses(keys_->handle, readableLines(text)))
+        parses(keys_->handle, {});
 }
 
 std::optional<std::string> Store::read(const std::string& group, const std::string& key) {
@@ -45,11 +92,22 @@ bool Store::write(const std::string& group, const std::string& key, const std::s
 bool Store::save() {
     std::error_code error;
     std::filesystem::create_directories(file_.parent_path(), error);
+    // The damaged file stays beside the new one, for whoever wants what could not be read.
+    if (damaged_) {
+        std::filesystem::path backup = file_;
+        backup += kDamagedSuffix;
+        if (!std::filesystem::copy_file(file_, backup,
+                                        std::filesystem::copy_options::overwrite_existing, error) &&
+            std::filesystem::exists(file_))
+            return false;
+        damaged_ = false;
+    }
     gsize length = 0;
     gchar* data = g_key_file_to_data(keys_->handle, &length, nullptr);
-    // g_file_set_contents writes a temporary file beside the target and renames it.
-    const gboolean ok =
-        g_file_set_contents(file_.c_str(), data, static_cast<gssize>(length), nullptr);
+    // Written to a temporary file beside the target and renamed; owner-only, because the
+    // file holds the installation id.
+    const gboolean ok = g_file_set_contents_full(file_.c_str(), data, static_cast<gssize>(length),
+                                                 G_FILE_SET_CONTENTS_CONSISTENT, 0600, nullptr);
     g_free(data);
     return ok;
 }

@@ -10,8 +10,12 @@ namespace platform::settings {
 
 // String values grouped under a key path, kept in one key file. Every write saves the
 // whole file through a temporary file and a rename, so a failed save keeps the old file.
+// A damaged file gives the values of the lines that can be read; the first save keeps the
+// damaged file beside the new one, with kDamagedSuffix added to its name.
 class Store {
 public:
+    static constexpr const char* kDamagedSuffix = ".damaged";
+
     explicit Store(std::filesystem::path file);
     ~Store();
     Store(const Store&) = delete;
@@ -31,6 +35,7 @@ private:
     std::filesystem::path file_;
     std::unique_ptr<KeyFile> keys_;
     bool loaded_ = false;
+    bool damaged_ = false;
     std::mutex mutex_;
 };
 

@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -60,4 +62,46 @@ TEST(SettingsStore, FailedSaveKeepsTheOldFile) {
     Store blocked(file / "not-a-folder" / "x.conf");
     EXPECT_FALSE(blocked.write("G", "K", "new"));
     EXPECT_EQ(Store(file).read("G", "K").value_or(""), "old");
+}
+
+TEST(SettingsStore, ADamagedLineLosesOnlyItselfAndTheFileIsKeptAsABackup) {
+    const fs::path file = freshFile("one-bad-line.conf");
+    fs::path backup = file;
+    backup += Store::kDamagedSuffix;
+    fs::remove(backup);
+    const std::string damaged = "[Audio]\n"
+                                "Rate=48000\n"
+                                "this line [is = not\x01 a key\n"
+                                "Device=Null Output\n"
+                                "[Service]\n"
+                                "# a comment\n"
+                                "BaseAddress=https://service.example\n";
+    std::ofstream(file, std::ios::binary) << damaged;
+    {
+        Store store(file);
+        EXPECT_EQ(store.read("Audio", "Rate").value_or(""), "48000");
+        EXPECT_EQ(store.read("Audio", "Device").value_or(""), "Null Output");
+        EXPECT_EQ(store.read("Service", "BaseAddress").value_or(""), "https://service.example");
+        ASSERT_TRUE(store.write("Audio", "Rate", "44100"));
+    }
+    std::ifstream in(backup, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damaged);
+    Store reloaded(file);
+    EXPECT_EQ(reloaded.read("Audio", "Rate").value_or(""), "44100");
+    EXPECT_EQ(reloaded.read("Audio", "Device").value_or(""), "Null Output");
+    EXPECT_EQ(reloaded.read("Service", "BaseAddress").value_or(""), "https://service.example");
+}
+
+TEST(SettingsStore, TheFileIsOwnerOnlyWhateverTheUmask) {
+    for (mode_t mask : {022, 077, 000}) {
+        const fs::path file = freshFile("private-" + std::to_string(mask) + ".conf");
+        const mode_t previous = ::umask(mask);
+        Store store(file);
+        const bool written = store.write("G", "K", "v");
+        ::umask(previous);
+        ASSERT_TRUE(written);
+        EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write)
+            << "umask " << mask;
+    }
 }
