@@ -1,8 +1,33 @@
 #include "online/HttpSession.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <memory>
+
 namespace {
 
 constexpr long kMaxRedirects = 5;
+
+struct UrlDeleter {
+    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+using Url = std::unique_ptr<CURLU, UrlDeleter>;
+
+std::string part(CURLU* url, CURLUPart which, unsigned flags = 0) {
+    char* text = nullptr;
+    if (curl_url_get(url, which, &text, flags) != CURLUE_OK || !text)
+        return {};
+    std::string value = text;
+    curl_free(text);
+    return value;
+}
+
+std::string lowered(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
 
 std::string escaped(const std::string& text) {
     char* encoded = curl_easy_escape(nullptr, text.data(), int(text.size()));
@@ -32,6 +57,54 @@ void CHttpSession::startTransfer(const std::string& url) {
     curl_easy_setopt(curl_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl_, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(curl_, CURLOPT_FAILONERROR, 1L);
+    // Every answer's headers pass here before libcurl follows its Location.
+    redirect_ = RedirectCheck{url, 0};
+    curl_easy_setopt(curl_, CURLOPT_HEADERFUNCTION, checkRedirectHeader);
+    curl_easy_setopt(curl_, CURLOPT_HEADERDATA, &redirect_);
+}
+
+bool CHttpSession::isRedirectAllowed(const std::string& from, const std::string& to) {
+    Url first(curl_url());
+    Url next(curl_url());
+    if (!first || !next || curl_url_set(first.get(), CURLUPART_URL, from.c_str(), 0) != CURLUE_OK ||
+        curl_url_set(next.get(), CURLUPART_URL, to.c_str(), 0) != CURLUE_OK)
+        return false;
+    const std::string scheme = lowered(part(first.get(), CURLUPART_SCHEME));
+    const std::string nextScheme = lowered(part(next.get(), CURLUPART_SCHEME));
+    if (scheme == "https")
+        return nextScheme == "https";
+    return nextScheme == scheme &&
+           lowered(part(next.get(), CURLUPART_HOST)) ==
+               lowered(part(first.get(), CURLUPART_HOST)) &&
+           part(next.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT) ==
+               part(first.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
+}
+
+size_t CHttpSession::checkRedirectHeader(char* data, size_t size, size_t count, void* check) {
+    auto* redirect = static_cast<RedirectCheck*>(check);
+    const std::string line(data, size * count);
+    if (line.rfind("HTTP/", 0) == 0) {
+        const auto space = line.find(' ');
+        redirect->status = space == std::string::npos ? 0 : std::atol(line.c_str() + space + 1);
+        return size * count;
+    }
+    if (redirect->status < 300 || redirect->status > 399 ||
+        lowered(line.substr(0, 9)) != "location:")
+        return size * count;
+    std::string target = line.substr(9);
+    const auto first = target.find_first_not_of(" \t");
+    const auto last = target.find_last_not_of(" \t\r\n");
+    target = first == std::string::npos ? std::string() : target.substr(first, last - first + 1);
+    // A relative Location is resolved against the first request, whose scheme, host and
+    // port every allowed redirect keeps or, from https, may only change to another https.
+    Url resolved(curl_url());
+    if (!resolved ||
+        curl_url_set(resolved.get(), CURLUPART_URL, redirect->firstUrl.c_str(), 0) != CURLUE_OK ||
+        curl_url_set(resolved.get(), CURLUPART_URL, target.c_str(), 0) != CURLUE_OK)
+        return 0;
+    // Returning less than the header's length ends the transfer with a failure.
+    return isRedirectAllowed(redirect->firstUrl, part(resolved.get(), CURLUPART_URL)) ? size * count
+                                                                                      : 0;
 }
 
 int CHttpSession::postForm(const std::string& url, std::string* answer,
@@ -83,7 +156,7 @@ int CHttpSession::downloadFileWithProgress(const std::string& url, const std::st
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         return 4;
-    DownloadContext download{file, progress, context, cancel};
+    DownloadContext download{file, progress, context, cancel, curl_, 0};
     curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &download);
     curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, &download);
     curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, transferInfoCallback);
@@ -140,13 +213,24 @@ std::string CHttpSession::buildFormBody(const std::map<std::string, std::string>
 }
 
 size_t CHttpSession::appendToString(char* data, size_t size, size_t count, void* answer) {
-    static_cast<std::string*>(answer)->append(data, size * count);
+    auto* text = static_cast<std::string*>(answer);
+    // An endless answer would take all memory: past the cap the transfer fails.
+    if (size * count > kMaxAnswerBytes - std::min(text->size(), kMaxAnswerBytes))
+        return 0;
+    text->append(data, size * count);
     return size * count;
 }
 
 size_t CHttpSession::writeToFileWithProgress(char* data, size_t size, size_t count, void* context) {
     auto* download = static_cast<DownloadContext*>(context);
+    curl_off_t announced = -1;
+    curl_easy_getinfo(download->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    const int64_t bound =
+        announced >= 0 ? int64_t(announced) + kDownloadMarginBytes : kMaxUnannouncedDownloadBytes;
+    if (download->written + int64_t(size * count) > bound)
+        return 0;
     const size_t written = std::fwrite(data, size, count, download->file);
+    download->written += int64_t(written * size);
     if (written > 0 && download->progress)
         download->progress(download->context, 0, int64_t(written * size));
     if (download->cancel && download->cancel->load())

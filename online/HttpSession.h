@@ -46,15 +46,34 @@ public:
     // key=value pairs in key order joined by "&", keys and values percent-encoded.
     static std::string buildFormBody(const std::map<std::string, std::string>& fields);
 
+    // The most an answer read into memory may hold; a longer one fails the request.
+    static constexpr size_t kMaxAnswerBytes = 1 << 20;
+    // What a download may bring beyond its announced size, and the bound of one that
+    // announces none.
+    static constexpr int64_t kDownloadMarginBytes = 1 << 20;
+    static constexpr int64_t kMaxUnannouncedDownloadBytes = int64_t{1} << 30;
+
+    // Whether a redirect from `from` to `to` keeps the rule of the first request: from https
+    // only to https; from plain http only to the same host and port.
+    static bool isRedirectAllowed(const std::string& from, const std::string& to);
+
 private:
     struct DownloadContext {
         std::FILE* file;
         ProgressFunction progress;
         void* context;
         const std::atomic<bool>* cancel;
+        CURL* curl;
+        int64_t written;
+    };
+    // The first request's address and the status of the answer whose headers are read.
+    struct RedirectCheck {
+        std::string firstUrl;
+        long status = 0;
     };
 
     void startTransfer(const std::string& url);
+    static size_t checkRedirectHeader(char* data, size_t size, size_t count, void* check);
 
     static size_t appendToString(char* data, size_t size, size_t count, void* answer);
     static size_t writeToFileWithProgress(char* data, size_t size, size_t count, void* context);
@@ -62,4 +81,5 @@ private:
                                     curl_off_t uploadTotal, curl_off_t uploaded);
 
     CURL* curl_ = nullptr;
+    RedirectCheck redirect_;
 };

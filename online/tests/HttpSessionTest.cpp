@@ -8,6 +8,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 
 #include <cstdlib>
@@ -236,4 +237,78 @@ TEST_F(HttpSessionTest, CertificatesAreVerified) {
     // Still refused after a plain transfer on the same handle.
     EXPECT_EQ(session.getString(server_->url("/page"), &answer, true), 0);
     EXPECT_EQ(session.getString(secure.url("/page"), &answer, true), 4);
+}
+
+TEST(HttpSessionRedirects, TheFirstRequestSetsTheRule) {
+    struct Case {
+        const char* from;
+        const char* to;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"https://service.example/a", "https://cdn.example/b", true},
+        {"https://service.example/a", "http://service.example/a", false},
+        {"https://service.example/a", "ftp://service.example/a", false},
+        {"http://127.0.0.1:8080/a", "http://127.0.0.1:8080/b", true},
+        {"http://127.0.0.1:8080/a", "HTTP://127.0.0.1:8080/b", true},
+        {"http://127.0.0.1:8080/a", "http://127.0.0.2:8080/a", false},
+        {"http://127.0.0.1:8080/a", "http://127.0.0.1:8081/a", false},
+        {"http://127.0.0.1:8080/a", "https://127.0.0.1:8080/a", false},
+        {"http://localhost/a", "http://localhost:80/b", true},
+        {"http://127.0.0.1/a", "not a url", false},
+    };
+    for (const Case& test : cases)
+        EXPECT_EQ(CHttpSession::isRedirectAllowed(test.from, test.to), test.allowed)
+            << test.from << " -> " << test.to;
+}
+
+TEST_F(HttpSessionTest, RedirectsAwayFromTheFirstHostAndPortFail) {
+    LoopbackServer otherHost(folder_ / "other-host", {}, {}, "127.0.0.2");
+    LoopbackServer otherPort(folder_ / "other-port");
+    ASSERT_NE(otherHost.port(), 0);
+    ASSERT_NE(otherPort.port(), 0);
+    auto redirect = [&](int status, const LoopbackServer& to) {
+        char* target = curl_easy_escape(nullptr, to.base().c_str(), 0);
+        std::string url = server_->url("/to/" + std::to_string(status) + "/" + target + "/page");
+        curl_free(target);
+        return url;
+    };
+    CHttpSession session;
+    for (const LoopbackServer* to : {&otherHost, &otherPort}) {
+        for (int status : {301, 302, 307, 308}) {
+            std::string answer;
+            EXPECT_EQ(session.getString(redirect(status, *to), &answer, true), 4)
+                << status << " to " << to->base();
+            EXPECT_EQ(answer, "");
+            EXPECT_EQ(session.postForm(redirect(status, *to), &answer, {{"payload", "secret"}}), 5)
+                << status << " to " << to->base();
+        }
+        EXPECT_FALSE(to->has("post-1.body")) << to->base();
+    }
+    // The same host and port is followed, also when written out in full.
+    std::string page;
+    EXPECT_EQ(session.getString(redirect(307, *server_), &page, true), 0);
+    EXPECT_NE(page.find("softwareVersion"), std::string::npos);
+}
+
+TEST_F(HttpSessionTest, AnEndlessAnswerFailsAtTheCap) {
+    auto peakKilobytes = [] {
+        rusage usage{};
+        ::getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_maxrss;
+    };
+    const long before = peakKilobytes();
+    CHttpSession session;
+    std::string answer;
+    EXPECT_EQ(session.getString(server_->url("/endless"), &answer, false), 4);
+    EXPECT_LT(peakKilobytes() - before, 64 * 1024);
+    EXPECT_LE(answer.size(), CHttpSession::kMaxAnswerBytes);
+    EXPECT_GT(answer.size(), CHttpSession::kMaxAnswerBytes / 2);
+    std::string posted;
+    EXPECT_EQ(session.postForm(server_->url("/endless"), &posted, {{"payload", "x"}}), 5);
+    EXPECT_LE(posted.size(), CHttpSession::kMaxAnswerBytes);
+    // An answer within the cap still arrives whole.
+    std::string big;
+    EXPECT_EQ(session.getString(server_->url("/big?size=1000000"), &big, false), 0);
+    EXPECT_EQ(big.size(), 1000000u);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-// Starts tests/loopback_server.py on 127.0.0.1 with a port of its own and stops it again.
+// Starts tests/loopback_server.py on a loopback address (127.0.0.1 unless told) with a port
+// of its own and stops it again.
 
 #include <filesystem>
 #include <fstream>
@@ -18,8 +19,9 @@ class LoopbackServer {
 public:
     // With a certificate and its key the server speaks TLS (https).
     explicit LoopbackServer(const std::filesystem::path& records,
-                            const std::string& certificate = {}, const std::string& key = {})
-        : records_(records), tls_(!certificate.empty()) {
+                            const std::string& certificate = {}, const std::string& key = {},
+                            const std::string& host = "127.0.0.1")
+        : records_(records), tls_(!certificate.empty()), host_(host) {
         std::filesystem::create_directories(records_);
         int out[2];
         if (::pipe(out) != 0)
@@ -31,11 +33,12 @@ public:
         const std::string script =
             std::string(ORVEN_SOURCE_DIR) + "/online/tests/loopback_server.py";
         const std::string folder = records_.string();
+        const std::string hostArgument = "--host=" + host_;
         const char* python =
             std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-        std::vector<char*> arguments = {const_cast<char*>(python), const_cast<char*>("-u"),
-                                        const_cast<char*>(script.c_str()),
-                                        const_cast<char*>(folder.c_str())};
+        std::vector<char*> arguments = {
+            const_cast<char*>(python), const_cast<char*>("-u"), const_cast<char*>(script.c_str()),
+            const_cast<char*>(hostArgument.c_str()), const_cast<char*>(folder.c_str())};
         if (tls_) {
             arguments.push_back(const_cast<char*>(certificate.c_str()));
             arguments.push_back(const_cast<char*>(key.c_str()));
@@ -65,7 +68,7 @@ public:
 
     int port() const { return port_; }
     std::string base() const {
-        return (tls_ ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port_);
+        return (tls_ ? "https://" : "http://") + host_ + ":" + std::to_string(port_);
     }
     std::string url(const std::string& path) const { return base() + path; }
 
@@ -79,6 +82,7 @@ public:
 private:
     std::filesystem::path records_;
     bool tls_ = false;
+    std::string host_;
     pid_t pid_ = -1;
     int port_ = 0;
 };

@@ -7,6 +7,7 @@
 #include "platform/settings/SettingsStore.h"
 #include "testsupport/ScratchFolder.h"
 
+#include <curl/curl.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -128,6 +129,28 @@ TEST_F(UsageLogTest, FailedUploadKeepsTheTextForTheNextOne) {
     }
     EXPECT_EQ(server_->record("post-2.payload"), "1700000000|a|b|one\n1700000000|a|b|two\n");
     EXPECT_EQ(fileText(log_), "");
+}
+
+TEST_F(UsageLogTest, AnUploadRedirectedToAnotherHostOrPortFailsAndKeepsTheLog) {
+    LoopbackServer otherHost(folder_ / "other-host", {}, {}, "127.0.0.2");
+    LoopbackServer otherPort(folder_ / "other-port");
+    ASSERT_NE(otherHost.port(), 0);
+    ASSERT_NE(otherPort.port(), 0);
+    for (const LoopbackServer* to : {&otherHost, &otherPort}) {
+        char* target = curl_easy_escape(nullptr, to->base().c_str(), 0);
+        server_.reset();
+        fs::remove_all(folder_ / "records");
+        startServer(std::string("/to/307/") + target);
+        curl_free(target);
+        {
+            CUsageLog usage(options());
+            usage.addText("a", "b", "private");
+        }
+        EXPECT_TRUE(server_->has("post-1.payload")) << to->base();
+        EXPECT_FALSE(to->has("post-1.body")) << to->base();
+        EXPECT_EQ(fileText(log_), "1700000000|a|b|private\n") << to->base();
+        fs::remove(log_);
+    }
 }
 
 TEST_F(UsageLogTest, LineAddedDuringAnUploadSurvivesTheCut) {

@@ -1,8 +1,9 @@
-"""A small HTTP server on 127.0.0.1 for the network tests.
+"""A small HTTP server on a loopback address for the network tests.
 
 Prints its port, then serves until it is stopped. Every POST body and its decoded
 "payload" field are kept in the records folder given as the first argument. With a
-certificate and key file as further arguments it speaks TLS.
+certificate and key file as further arguments it speaks TLS. --host=127.x.y.z chooses
+another loopback address than 127.0.0.1.
   /missing...       404
   /silent...        never answers
   /hold...          notes "holding", answers once the test creates "release"
@@ -10,6 +11,8 @@ certificate and key file as further arguments it speaks TLS.
   /big?size=N       N bytes, sent in small pieces
   /method           the request's method as the body
   /redirect         302 to /page;  /redirect-ftp  302 to an ftp address;  /loop  302 to itself
+  /to/S/T/REST      status S with the Location T (percent-encoded) + "/" + REST
+  /endless          200 with a body that never ends
 """
 
 import http.server
@@ -21,6 +24,13 @@ import threading
 import time
 import urllib.parse
 
+HOST = "127.0.0.1"
+for argument in list(sys.argv[1:]):
+    if argument.startswith("--host="):
+        HOST = argument[len("--host="):]
+        sys.argv.remove(argument)
+if not HOST.startswith("127."):
+    sys.exit("only loopback addresses")
 RECORDS = sys.argv[1]
 COUNTER = itertools.count(1)
 LOCK = threading.Lock()
@@ -62,6 +72,21 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.reply(302, headers=[("Location", "ftp://127.0.0.1/file")])
         elif path == "/loop":
             self.reply(302, headers=[("Location", "/loop")])
+        elif path.startswith("/to/"):
+            _, _, status, target, *rest = path.split("/")
+            location = urllib.parse.unquote(target) + "/" + "/".join(rest)
+            self.reply(int(status), headers=[("Location", location)])
+        elif path == "/endless":
+            self.send_response(200)
+            self.send_header("Connection", "close")
+            self.end_headers()
+            piece = b"x" * 65536
+            try:
+                while True:
+                    self.wfile.write(piece)
+            except (BrokenPipeError, ConnectionResetError):
+                pass
+            self.close_connection = True
         else:
             return False
         return True
@@ -106,7 +131,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.reply(404)
 
 
-server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+server = http.server.ThreadingHTTPServer((HOST, 0), Handler)
 server.daemon_threads = True
 if len(sys.argv) >= 4:
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
