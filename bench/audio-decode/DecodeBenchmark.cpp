@@ -1,7 +1,7 @@
 // orven-bench-decode [FILE.mp3] [--rate HZ]
 // Decodes a sound file through the audio-file reader at the session rate and prints the
 // frames per second it delivers. Without a file it makes a 10-minute 44.1 kHz stereo MP3 of
-// a tone sweep with ffmpeg in the temporary folder first.
+// a tone sweep with ffmpeg in a folder of its own below the temporary folder first.
 
 #include "core/engine/AudioFileReader.h"
 
@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <spawn.h>
+#include <stdlib.h>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -46,6 +47,28 @@ bool makeSweep(const std::string& path) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// A folder of this run's own (mkdtemp), removed at the end.
+class CRunFolder {
+public:
+    CRunFolder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "orven-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()))
+            path_ = pattern;
+    }
+    ~CRunFolder() {
+        std::error_code error;
+        if (!path_.empty())
+            std::filesystem::remove_all(path_, error);
+    }
+    CRunFolder(const CRunFolder&) = delete;
+    CRunFolder& operator=(const CRunFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -58,14 +81,17 @@ int main(int argc, char** argv) {
         else
             path = arg;
     }
+    CRunFolder folder;
     if (path.empty()) {
-        path = (std::filesystem::temp_directory_path() / "orven-bench-sweep-600s.mp3").string();
-        if (!std::filesystem::exists(path)) {
-            std::printf("making %s\n", path.c_str());
-            if (!makeSweep(path)) {
-                std::fprintf(stderr, "ffmpeg could not make the test file\n");
-                return 1;
-            }
+        if (folder.path().empty()) {
+            std::fprintf(stderr, "no folder for the test file\n");
+            return 1;
+        }
+        path = (folder.path() / "sweep-600s.mp3").string();
+        std::printf("making %s\n", path.c_str());
+        if (!makeSweep(path)) {
+            std::fprintf(stderr, "ffmpeg could not make the test file\n");
+            return 1;
         }
     }
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <stdlib.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "bench/orven-render/ReferenceSessions.h"
@@ -38,13 +38,7 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 double bareRender(COrvenDoc& doc, const std::string& path, unsigned pull) {
     const auto start = std::chrono::steady_clock::now();
     CAudioMixer mixer;
-    CMixerStartParams params;
-    params.tracks = &doc.tracks;
-    params.sampleRate = 44100;
-    params.sessionLength = static_cast<unsigned>(doc.length);
-    params.brainwaves = &doc.brainwaveStepper;
-    params.bilateral = &doc.bilateralStepper;
-    params.masterCurve = &doc.masterCurve;
+    const CMixerStartParams params = makeSessionStartParams(doc, 44100);
     if (!mixer.startExport(params))
         return -1.0;
     CFileEncoder encoder;
@@ -77,10 +71,12 @@ int main(int argc, char** argv) {
     const int minutes = argc > 1 ? std::atoi(argv[1]) : 20;
     for (const std::string& failure : setupEngine())
         std::fprintf(stderr, "%s\n", failure.c_str());
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string folder =
-        std::string(tmp ? tmp : "/tmp") + "/orven-export-bench-" + std::to_string(::getpid());
-    std::filesystem::create_directories(folder);
+    std::string folder =
+        (std::filesystem::temp_directory_path() / "orven-export-bench-XXXXXX").string();
+    if (!::mkdtemp(folder.data())) {
+        std::fprintf(stderr, "no folder for the exported files\n");
+        return 1;
+    }
     struct Kind {
         const char* name;
         CExportFormat format;

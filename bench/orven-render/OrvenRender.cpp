@@ -48,14 +48,7 @@ int resave(COrvenDoc& doc, const char* out, const char* in) {
 }
 
 CMixerStartParams startParams(COrvenDoc& doc, unsigned rate, std::string& renderError) {
-    CMixerStartParams params;
-    params.tracks = &doc.tracks;
-    params.sampleRate = rate;
-    params.sessionLength = static_cast<unsigned>(doc.length);
-    params.startFraction = 0.0;
-    params.brainwaves = &doc.brainwaveStepper;
-    params.bilateral = &doc.bilateralStepper;
-    params.masterCurve = &doc.masterCurve;
+    CMixerStartParams params = makeSessionStartParams(doc, rate);
     params.errorWindow = [&](std::unique_ptr<std::string> text) { renderError = *text; };
     return params;
 }

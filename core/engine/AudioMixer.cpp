@@ -15,6 +15,7 @@
 #include "core/engine/SoundNoise.h"
 #include "core/engine/SoundSuggestions.h"
 #include "core/engine/SoundTone.h"
+#include "core/model/FrameCount.h"
 #include "core/model/Graph.h"
 #include "core/model/SessionStepper.h"
 #include "core/model/Tracks.h"
@@ -25,6 +26,10 @@
 namespace {
 // The master curve is evaluated every this many frames and interpolated in between.
 constexpr unsigned kMasterStepFrames = 32;
+
+bool allFinite(const float* samples, std::size_t count) {
+    return std::all_of(samples, samples + count, [](float v) { return std::isfinite(v); });
+}
 } // namespace
 
 constexpr std::size_t kFrameBytes = 2 * sizeof(float);
@@ -72,7 +77,8 @@ void CAudioMixer::computeEndFrame() {
             latest = std::max(latest, segments.getSegment(s)->end);
         }
     }
-    endFrame_ = static_cast<FrameCount>(latest * sessionLength_ * sampleRate_);
+    // Never past the session's own end, whatever a segment claims.
+    endFrame_ = toFrameCount(std::min(latest, 1.0) * sessionLength_ * sampleRate_, totalFrames_);
 }
 
 bool CAudioMixer::createLanes() {
@@ -122,8 +128,8 @@ void CAudioMixer::locateSegment(CMixerLane& lane) {
         if ((startFraction_ >= segment->start && startFraction_ < segment->end) ||
             segment->start >= startFraction_) {
             lane.index = i;
-            lane.startFrame = static_cast<FrameCount>(totalFrames_ * segment->start);
-            lane.endFrame = static_cast<FrameCount>(totalFrames_ * segment->end);
+            lane.startFrame = toFrameCount(totalFrames_ * segment->start, totalFrames_);
+            lane.endFrame = toFrameCount(totalFrames_ * segment->end, totalFrames_);
             return;
         }
     }
@@ -133,8 +139,8 @@ void CAudioMixer::nextSegment(CMixerLane& lane) {
     ++lane.index;
     if (lane.hasCurrentSegment()) {
         const CSegment* segment = lane.segments[lane.index];
-        lane.startFrame = static_cast<FrameCount>(totalFrames_ * segment->start);
-        lane.endFrame = static_cast<FrameCount>(totalFrames_ * segment->end);
+        lane.startFrame = toFrameCount(totalFrames_ * segment->start, totalFrames_);
+        lane.endFrame = toFrameCount(totalFrames_ * segment->end, totalFrames_);
         lane.needsInit = true;
     }
 }
@@ -159,7 +165,7 @@ bool CAudioMixer::prepare(const CMixerStartParams& params) {
     startFraction_ = std::clamp(params.startFraction, 0.0, 1.0);
     totalFrames_ = static_cast<FrameCount>(sampleRate_) * sessionLength_;
     startFrame_ = currentFrame_ = blockStart_ =
-        static_cast<FrameCount>(std::floor(sessionLength_ * startFraction_ * sampleRate_));
+        toFrameCount(std::floor(sessionLength_ * startFraction_ * sampleRate_), totalFrames_);
     computeEndFrame();
     brainwaves_ = params.brainwaves;
     bilateral_ = params.bilateral;
@@ -334,7 +340,11 @@ void CAudioMixer::mixBlock(float* out, unsigned frames) {
     bool stepped = false;
     for (int l = 0; l < laneCount_; ++l) {
         CMixerLane& lane = lanes_[l];
-        if (!renderLane(lane, frames)) {
+        // The last guard: a lane that is not finite fails like its generator.
+        const bool failed = !renderLane(lane, frames);
+        if (!failed && lane.rendered && !allFinite(lane.block.data(), 2 * std::size_t{frames}))
+            postError(kMixerNotFiniteText);
+        if (failed || error_.load()) {
             std::memset(out, 0, sizeof(float) * 2 * frames);
             currentFrame_ = blockStart_ + frames;
             return;
@@ -449,7 +459,7 @@ void CAudioMixer::bindSound(CMixerLane& lane) {
     binding.segmentEndFrame = lane.endFrame;
     binding.position = currentFrame_ - lane.startFrame;
     binding.segmentFrames =
-        static_cast<FrameCount>(std::floor((segment->end - segment->start) * totalFrames_));
+        toFrameCount(std::floor((segment->end - segment->start) * totalFrames_), totalFrames_);
     binding.sessionFrame = currentFrame_;
     binding.brainwaves = brainwaves_;
     binding.bilateral = bilateral_;
@@ -488,7 +498,7 @@ unsigned CAudioMixer::renderLaneSpan(CMixerLane& lane, unsigned frame, unsigned 
     if (lane.needsInit) {
         bindSound(lane);
         if (!lane.sound->init()) {
-            postError(*lane.sound);
+            postError(lane.sound->getErrorText());
             return 0;
         }
         lane.needsInit = false;
@@ -497,15 +507,15 @@ unsigned CAudioMixer::renderLaneSpan(CMixerLane& lane, unsigned frame, unsigned 
     const auto span =
         static_cast<unsigned>(std::min<FrameCount>(rest, lane.endFrame - currentFrame_));
     if (!lane.sound->renderSpan(lane.block.data() + 2 * frame, span, frames)) {
-        postError(*lane.sound);
+        postError(lane.sound->getErrorText());
         return 0;
     }
     return span;
 }
 
-void CAudioMixer::postError(const CSound& sound) {
+void CAudioMixer::postError(const std::string& text) {
     if (errorWindow_) {
-        errorWindow_(std::make_unique<std::string>(sound.getErrorText()));
+        errorWindow_(std::make_unique<std::string>(text));
     }
     error_ = true;
 }

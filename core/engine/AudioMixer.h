@@ -17,6 +17,9 @@ class PlaybackStream;
 }
 
 inline constexpr const char* kAudioMixerCaption = "Audio Mixer";
+// The failure of a lane whose frames are not finite numbers: the lane is silenced.
+inline constexpr const char* kMixerNotFiniteText =
+    "A track produced sound that is not a number; the rendering was stopped.";
 
 // Renders a session into stereo 32-bit float frames on a thread of its own, one block per
 // request: asked by the output stream while playing, pulled by the caller while exporting.
@@ -83,7 +86,7 @@ private:
     // count frames from frame on with nothing to render.
     void silence(CMixerLane& lane, unsigned frame, unsigned count);
     void bindSound(CMixerLane& lane);
-    void postError(const CSound& sound);
+    void postError(const std::string& text);
     void stepSteppers(FrameCount frames);
 
     std::thread thread_;

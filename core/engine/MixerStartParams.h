@@ -7,6 +7,7 @@
 class CBilateralGlobal;
 class CBrainwavesGlobal;
 class CGraph;
+class COrvenDoc;
 class CTracks;
 
 // Hands a generator's error text to the window that shows it (the view posts it to
@@ -24,3 +25,7 @@ struct CMixerStartParams {
     CGraph* masterCurve = nullptr;
     MixerErrorPoster errorWindow;
 };
+
+// A run of the whole document from its start: its tracks, length, steppers and master
+// curve; no error window.
+CMixerStartParams makeSessionStartParams(COrvenDoc& doc, unsigned sampleRate);

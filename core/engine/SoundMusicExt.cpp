@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/base/TimeTexts.h"
+#include "core/model/FrameCount.h"
 #include "core/model/SegmentMusicExt.h"
 
 CSoundMusicExt::CSoundMusicExt()
@@ -27,12 +28,11 @@ bool CSoundMusicExt::init() {
     loop_ = music->playMode == 1;
     crossFadeLoop_ = music->playMode == 2;
     const double rate = sampleRate_;
-    trimStartFrames_ =
-        static_cast<std::int64_t>(std::floor(std::max(0.0, music->trimStart) * rate));
-    trimEndFrames_ = static_cast<std::int64_t>(std::floor(std::max(0.0, music->trimEnd) * rate));
+    trimStartFrames_ = static_cast<std::int64_t>(toFrameCount(std::floor(music->trimStart * rate)));
+    trimEndFrames_ = static_cast<std::int64_t>(toFrameCount(std::floor(music->trimEnd * rate)));
     // A trim end at or before the trim start leaves nothing to play.
-    trimmedFrames_ = std::max<std::int64_t>(
-        0, static_cast<std::int64_t>(std::floor((music->trimEnd - music->trimStart) * rate)));
+    trimmedFrames_ = static_cast<std::int64_t>(
+        toFrameCount(std::floor((music->trimEnd - music->trimStart) * rate)));
     path_ = music->path;
     if (path_.empty())
         return true;

@@ -134,6 +134,10 @@ CArchive::CArchive() : loading_(false) {}
 
 CArchive::CArchive(std::vector<std::uint8_t> bytes) : loading_(true), bytes_(std::move(bytes)) {}
 
+const char* CArchive::getBadFormatText() {
+    return kBadFormatText;
+}
+
 void CArchive::throwBadFormat() {
     throw CArchiveException(CArchiveException::badFormat, kBadFormatText);
 }

@@ -96,6 +96,8 @@ public:
     const std::vector<std::uint8_t>& bytes() const { return bytes_; }
 
     [[noreturn]] static void throwBadFormat();
+    // The message of a damaged file, also for one that needs more memory than there is.
+    static const char* getBadFormatText();
     [[noreturn]] static void throwEndOfFile();
 
 private:

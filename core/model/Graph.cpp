@@ -25,6 +25,10 @@ std::vector<CDPoint> cutCorners(const std::vector<CDPoint>& points) {
 
 } // namespace
 
+CDPoint limitGraphPoint(const CDPoint& point) {
+    return {std::clamp(point.x, 0.0, 1.0), std::clamp(point.y, 0.0, kMaxGraphLevel)};
+}
+
 // The version current while it lives stays valid: the reader is counted before it takes
 // the pointer, and a writer frees replaced versions only when it counts no reader after
 // publishing. All four steps are sequentially consistent, which that argument needs.
@@ -71,7 +75,9 @@ double CGraph::evaluate(double t) const {
     const CDPoint& b = list[i];
     if (b.x == a.x)
         return a.y;
-    return a.y + (t - a.x) / (b.x - a.x) * (b.y - a.y);
+    // Points out of time order would extrapolate, far beyond both levels.
+    const double along = std::clamp((t - a.x) / (b.x - a.x), 0.0, 1.0);
+    return a.y + along * (b.y - a.y);
 }
 
 template <typename Fill> void CGraph::fill(Fill change) {
@@ -112,6 +118,7 @@ void CGraph::publish(std::unique_ptr<Version> next) {
 }
 
 void CGraph::setConstant(double y) {
+    y = std::clamp(y, 0.0, kMaxGraphLevel);
     fill([y](Version& next) {
         next.smooth = 0;
         next.points.assign({{0.0, y}, {1.0, y}});
@@ -127,7 +134,7 @@ void CGraph::insertPoint(const CDPoint& point) {
     edit([&](Version& next) {
         auto at = std::find_if(next.points.begin() + 1, next.points.end(),
                                [&](const CDPoint& p) { return p.x > point.x; });
-        next.points.insert(at, point);
+        next.points.insert(at, limitGraphPoint(point));
         return true;
     });
 }
@@ -152,7 +159,7 @@ void CGraph::movePoint(int index, double x, double y) {
         CDPoint& point = points[index];
         if (index > 0 && index < count - 1)
             point.x = std::clamp(x, points[index - 1].x, points[index + 1].x);
-        point.y = y;
+        point.y = std::clamp(y, 0.0, kMaxGraphLevel);
         return true;
     });
 }
@@ -161,7 +168,7 @@ void CGraph::setPoint(int index, const CDPoint& point) {
     edit([&](Version& next) {
         if (index < 0 || index >= static_cast<int>(next.points.size()))
             return false;
-        next.points[index] = point;
+        next.points[index] = limitGraphPoint(point);
         return true;
     });
 }
@@ -234,13 +241,14 @@ void CGraph::Serialize(CArchive& ar) {
     int count = ar.readRecordCount(16);
     // The mixer evaluates every curve: fewer than two points or a number that is not
     // finite cannot be drawn or played.
-    if (count < 2)
+    if (count < 2 || count > kMaxGraphPoints)
         CArchive::throwBadFormat();
     std::vector<CDPoint> points(count);
     for (CDPoint& point : points) {
         ar >> point.x >> point.y;
         if (!std::isfinite(point.x) || !std::isfinite(point.y))
             CArchive::throwBadFormat();
+        point = limitGraphPoint(point);
     }
     fill([&](Version& next) {
         next.smooth = smooth;

@@ -7,11 +7,24 @@
 
 class CArchive;
 
+// The most points a curve holds: the curve editor adds a point while a curve has at most
+// 250. Smoothing multiplies the points by 16, so a stored curve beyond it is refused.
+inline constexpr int kMaxGraphPoints = 251;
+
 struct CDPoint {
     double x = 0.0; // normalised time, 0..1
     double y = 0.0; // normalised level, 0..1
     bool operator==(const CDPoint&) const = default;
 };
+
+// Levels lie in [0, kMaxGraphLevel]: 1 and the lift CSmartProperty::setValue gives a flat
+// curve, which a property at its maximum has in every stored file.
+inline constexpr double kGraphLevelLift = 0.0001;
+inline constexpr double kMaxGraphLevel = 1.0 + kGraphLevelLift;
+
+// Time limited to [0, 1] and the level to [0, kMaxGraphLevel]: a level beyond would make
+// the mixer loud or infinite.
+CDPoint limitGraphPoint(const CDPoint& point);
 
 // A hand-drawn automation curve over normalised time. The mixer thread evaluates it every
 // frame while the curve editor changes it, so readers never wait: every edit publishes a

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cctype>
+#include <new>
 
 #include "core/base/Random.h"
 #include "core/model/Archive.h"
@@ -142,10 +143,16 @@ void COrvenDoc::ensureSessionExtension() {
 }
 
 void COrvenDoc::Serialize(CArchive& ar) {
-    if (ar.isStoring())
+    if (ar.isStoring()) {
         storeSession(ar);
-    else
+        return;
+    }
+    try {
         loadSession(ar);
+    } catch (const std::bad_alloc&) {
+        // A file that needs more memory than there is gets the damaged file's message.
+        CArchive::throwBadFormat();
+    }
 }
 
 void COrvenDoc::storeSession(CArchive& ar) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <new>
 #include <unistd.h>
 
 #include "core/base/Folders.h"
@@ -218,6 +219,8 @@ bool CPresetStore::readPresetFrom(int category, std::vector<std::uint8_t> bytes,
         return true;
     } catch (const CArchiveException& e) {
         return fail(e.what());
+    } catch (const std::bad_alloc&) {
+        return fail(CArchive::getBadFormatText());
     }
 }
 

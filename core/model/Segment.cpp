@@ -1,5 +1,6 @@
 #include "core/model/Segment.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 
@@ -153,8 +154,10 @@ void CSegment::Serialize(CArchive& ar) {
            << color.red << color.green << color.blue;
     } else {
         int version = ar.getDocumentVersion();
-        start = readFiniteDouble(ar);
-        end = readFiniteDouble(ar);
+        // The mixer renders from the earliest start to the latest end of the session: a
+        // segment stays inside it.
+        start = std::clamp(readFiniteDouble(ar), 0.0, 1.0);
+        end = std::clamp(readFiniteDouble(ar), start, 1.0);
         if (version < 6000) {
             fadeInCurve = TypeFadeCurve::Linear;
             fadeOutCurve = TypeFadeCurve::Linear;

@@ -27,6 +27,8 @@ void CSmartProperty::init(int mode, const std::string& name, const std::string& 
     twoDecimals_ = twoDecimals;
     min_ = min;
     max_ = max;
+    ownMin_ = min;
+    ownMax_ = max;
     autoGraph_.min = min;
     autoGraph_.max = max;
     autoGraph_.lower = min;
@@ -37,15 +39,18 @@ void CSmartProperty::init(int mode, const std::string& name, const std::string& 
 
 void CSmartProperty::setValue(double v) {
     mode_ = TypePropertyMode::Value;
-    value_ = v;
     double min = min_.load();
     double max = max_.load();
-    graph_.setConstant((v - min) / (max - min) + 0.0001);
+    v = std::isfinite(v) ? std::clamp(v, min, max) : min;
+    value_ = v;
+    graph_.setConstant((v - min) / (max - min) + kGraphLevelLift);
 }
 
 void CSmartProperty::setRange(double min, double max) {
     min_ = min;
     max_ = max;
+    ownMin_ = min;
+    ownMax_ = max;
 }
 
 void CSmartProperty::copyFrom(const CSmartProperty& other) {
@@ -101,9 +106,26 @@ void CSmartProperty::Serialize(CArchive& ar) {
     autoGraph_.Serialize(ar);
     mode_ = mode;
     value_ = value;
-    // A range that could not map a curve keeps the one the owner gave.
-    if (std::isfinite(min) && std::isfinite(max) && min < max) {
-        min_ = min;
-        max_ = max;
+    limitLoaded(min, max);
+}
+
+void CSmartProperty::limitLoaded(double storedMin, double storedMax) {
+    // Huge but finite ranges map a curve to infinities: a stored range only narrows the
+    // code's, and one that cannot map a curve falls back to it.
+    double min = ownMin_;
+    double max = ownMax_;
+    if (std::isfinite(storedMin) && std::isfinite(storedMax) && storedMin < storedMax) {
+        const double lower = std::clamp(storedMin, ownMin_, ownMax_);
+        const double upper = std::clamp(storedMax, ownMin_, ownMax_);
+        if (lower < upper) {
+            min = lower;
+            max = upper;
+        }
     }
+    min_ = min;
+    max_ = max;
+    value_ = std::clamp(value_.load(), min, max);
+    for (CRelaxed<double>* limit :
+         {&autoGraph_.min, &autoGraph_.max, &autoGraph_.lower, &autoGraph_.upper})
+        *limit = std::clamp(limit->load(), min, max);
 }

@@ -26,7 +26,9 @@ public:
 
     void init(int mode, const std::string& name, const std::string& unit, const std::string& format,
               bool twoDecimals, double min, double max);
+    // The value is kept inside the range.
     void setValue(double v);
+    // The range the code gives: a stored range may narrow it but never widen it.
     void setRange(double min, double max);
     void copyFrom(const CSmartProperty& other);
     // A constant is read inline: the mixer evaluates every property every frame.
@@ -54,6 +56,8 @@ public:
 
 private:
     double evaluateMoving(double t);
+    // A stored range and the values that depend on it, limited to the code's range.
+    void limitLoaded(double storedMin, double storedMax);
     double clampToRange(double result) const {
         const double min = min_.load();
         const double max = max_.load();
@@ -74,4 +78,6 @@ private:
     bool twoDecimals_ = false;
     CRelaxed<double> min_ = 0.0;
     CRelaxed<double> max_ = 1.0;
+    double ownMin_ = 0.0;
+    double ownMax_ = 1.0;
 };

@@ -1,0 +1,14 @@
+#include "core/engine/MixerStartParams.h"
+
+#include "core/model/OrvenDoc.h"
+
+CMixerStartParams makeSessionStartParams(COrvenDoc& doc, unsigned sampleRate) {
+    CMixerStartParams params;
+    params.tracks = &doc.tracks;
+    params.sampleRate = sampleRate;
+    params.sessionLength = static_cast<unsigned>(doc.length);
+    params.brainwaves = &doc.brainwaveStepper;
+    params.bilateral = &doc.bilateralStepper;
+    params.masterCurve = &doc.masterCurve;
+    return params;
+}
