@@ -44,11 +44,12 @@ bool readFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes,
 bool writeFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes,
                          std::string& errorText) {
     std::string folder = std::filesystem::path(path).parent_path().string();
+    const bool replacing = ::access(path.c_str(), F_OK) == 0;
     platform::system::ReplacingFile file;
     if (!file.open(path, (folder.empty() ? std::string(".") : folder) + "/.orven-write-")) {
-        errorText =
-            describe(errno == EACCES ? "Failed to replace the file" : "Failed to create the file",
-                     path, errno);
+        const int error = errno;
+        errorText = describe(replacing ? "Failed to replace the file" : "Failed to create the file",
+                             path, error);
         return false;
     }
     std::size_t done = 0;
