@@ -121,16 +121,27 @@ inline bool sendDeleteWindow(unsigned long window) {
 }
 
 // The first visible window whose whole name is name, waiting up to limitSeconds; 0 when
-// none came. Files of the search go into folder.
+// none came. Files of the search go into folder. A search fails at once when a window it
+// looks at goes away meanwhile (the splash at start-up), so it is tried again until the end.
 inline unsigned long findWindow(const std::string& name, int limitSeconds, const fs::path& folder) {
     const fs::path found = folder / "found-window.txt";
-    const pid_t search = spawn({"timeout", std::to_string(limitSeconds), "xdotool", "search",
-                                "--sync", "--onlyvisible", "--name", "^" + name + "$"},
-                               currentEnvironment(), found, folder / "found-window-err.txt");
-    if (search <= 0 || waitForExit(search, (limitSeconds + 5) * 1000) != 0)
-        return 0;
-    const std::string text = readText(found);
-    return text.empty() ? 0 : std::stoul(text);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::seconds>(end - std::chrono::steady_clock::now())
+                .count();
+        if (left <= 0)
+            return 0;
+        const pid_t search = spawn({"timeout", std::to_string(left), "xdotool", "search", "--sync",
+                                    "--onlyvisible", "--name", "^" + name + "$"},
+                                   currentEnvironment(), found, folder / "found-window-err.txt");
+        if (search > 0 && waitForExit(search, static_cast<int>(left + 5) * 1000) == 0) {
+            const std::string text = readText(found);
+            if (!text.empty())
+                return std::stoul(text);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
 }
 
 // Runs a program to its end; its exit code, -1 when it did not end in time.

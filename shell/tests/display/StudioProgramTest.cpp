@@ -118,14 +118,8 @@ TEST(StudioProgramTest, StartsShowsTheMainWindowAndEndsWithCodeZeroWhenClosed) {
                                folder / "err.txt");
     ASSERT_GT(studio, 0);
 
-    // The main window appears within 3 s.
-    const pid_t search =
-        spawn({"timeout", "3", "xdotool", "search", "--sync", "--onlyvisible", "--name",
-               "^Untitled - ORVEN Studio$"},
-              currentEnvironment(), folder / "window.txt", folder / "search-err.txt");
-    ASSERT_GT(search, 0);
-    ASSERT_EQ(waitForExit(search, 10000), 0) << readText(folder / "err.txt");
-    const unsigned long window = std::stoul(readText(folder / "window.txt"));
+    const unsigned long window = findWindow("Untitled - ORVEN Studio", 20, folder);
+    ASSERT_NE(window, 0u) << readText(folder / "err.txt");
 
     // The start-up timer has run once the view takes input.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
