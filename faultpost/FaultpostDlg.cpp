@@ -3,6 +3,8 @@
 #include "faultpost/res/FaultpostResource.h"
 #include "platform/window/Cursor.h"
 #include "platform/window/Services.h"
+#include "res/ProgramIcon.h"
+#include "res/Resource.h"
 
 CFaultpostDlg::CFaultpostDlg(std::string folder)
     : CDialogEx(IDD_FAULTPOST_DIALOG), m_uploader(std::move(folder)) {
@@ -11,6 +13,7 @@ CFaultpostDlg::CFaultpostDlg(std::string folder)
 
 BOOL CFaultpostDlg::OnInitDialog() {
     CDialogEx::OnInitDialog();
+    SetIcon(loadProgramIcon(IDR_MAINFRAME), TRUE);
     return TRUE;
 }
 

@@ -6,6 +6,8 @@
 #include "platform/window/Services.h"
 #include "platform/window/WinApi.h"
 #include "platform/window/WindowSystem.h"
+#include "res/ProgramIcon.h"
+#include "res/Resource.h"
 #include "res/UpdateDialogTemplate.h"
 
 #include <cstdio>
@@ -81,6 +83,7 @@ void COrvenUpdateDlg::DoDataExchange(CDataExchange* pDX) {
 
 BOOL COrvenUpdateDlg::OnInitDialog() {
     CUiDialog::OnInitDialog();
+    SetIcon(loadProgramIcon(IDR_MAINFRAME), TRUE);
     m_installedCaption.setStyle(false, true, true);
     m_availableCaption.setStyle(false, true, true);
     for (CUiControlLabel* value : {&m_installed, &m_available, &m_size, &m_time})

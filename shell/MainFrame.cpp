@@ -3,6 +3,8 @@
 #include "online/UsageLog.h"
 #include "platform/audio/AudioDevices.h"
 #include "res/Accelerators.h"
+#include "res/ProgramIcon.h"
+#include "res/Resource.h"
 #include "shell/OrvenView.h"
 #include "shell/document/SessionDocument.h"
 #include "ui/Theme.h"
@@ -18,6 +20,13 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
         return FALSE;
     cs.style = kMainFrameStyle;
     return TRUE;
+}
+
+int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+    if (CFrameWnd::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    SetIcon(loadProgramIcon(IDR_MAINFRAME), TRUE);
+    return 0;
 }
 
 void CMainFrame::OnClose() {

@@ -17,6 +17,7 @@ public:
     explicit CMainFrame(CUsageLog* usageLog = nullptr);
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnClose() override;
     void OnGetMinMaxInfo(MINMAXINFO* lpMMI) override;
     void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) override;

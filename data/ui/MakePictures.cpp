@@ -1,5 +1,6 @@
 // Paints the program's splash and banner pictures (a dark field with the theme's accent
-// waves and the program's name) and its own mouse cursors (transparent): the pointing hand,
+// waves and the program's name), its window icon (the waves on a dark rounded square,
+// 64 x 64) and its own mouse cursors (transparent): the pointing hand,
 // 32 x 32, and the sound editor's drag cursor, 24 x 24 with the hot spot in the middle (a bar
 // between two arrows).
 
@@ -13,7 +14,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-void paintWaves(cairo_t* cr, double width, double height, double baseline, double amplitude) {
+void paintWaves(cairo_t* cr, double width, double baseline, double amplitude, double lineWidth) {
     for (int i = 0; i < 5; ++i) {
         const double phase = i * 0.7;
         const double waveAmplitude = amplitude * (1.0 - i * 0.15);
@@ -27,7 +28,7 @@ void paintWaves(cairo_t* cr, double width, double height, double baseline, doubl
                 cairo_line_to(cr, x, y);
         }
         cairo_set_source_rgba(cr, 1.0, 150 / 255.0, 0.0, 0.85 - i * 0.15);
-        cairo_set_line_width(cr, height / 150.0 + 1.0);
+        cairo_set_line_width(cr, lineWidth);
         cairo_stroke(cr);
     }
 }
@@ -70,7 +71,7 @@ bool writePicture(const char* path, int width, int height, bool splash) {
     cairo_t* cr = cairo_create(surface);
     paintBackground(cr, height);
     if (splash) {
-        paintWaves(cr, width, height, height * 0.68, height * 0.16);
+        paintWaves(cr, width, height * 0.68, height * 0.16, height / 150.0 + 1.0);
         paintTitle(cr, width * 0.08, height * 0.36, height * 0.16,
                    "Sound sessions for deep relaxation");
         cairo_select_font_face(cr, "Open Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
@@ -79,9 +80,29 @@ bool writePicture(const char* path, int width, int height, bool splash) {
         cairo_move_to(cr, width * 0.08, height * 0.93);
         cairo_show_text(cr, "Starting...");
     } else {
-        paintWaves(cr, width, height, height * 0.5, height * 0.3);
+        paintWaves(cr, width, height * 0.5, height * 0.3, height / 150.0 + 1.0);
         paintTitle(cr, width * 0.06, height * 0.5, height * 0.3, nullptr);
     }
+    return savePng(cr, surface, path);
+}
+
+// Transparent outside the rounded square; the waves drawn bolder so that they still read
+// when the desktop scales the icon down.
+bool writeProgramIcon(const char* path, int size) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
+    cairo_t* cr = cairo_create(surface);
+    const double radius = size * 0.2;
+    const double inset = 1.0;
+    const double far = size - inset;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, far - radius, inset + radius, radius, -kPi / 2, 0);
+    cairo_arc(cr, far - radius, far - radius, radius, 0, kPi / 2);
+    cairo_arc(cr, inset + radius, far - radius, radius, kPi / 2, kPi);
+    cairo_arc(cr, inset + radius, inset + radius, radius, kPi, 3 * kPi / 2);
+    cairo_close_path(cr);
+    cairo_clip(cr);
+    paintBackground(cr, size);
+    paintWaves(cr, size, size * 0.5, size * 0.3, size / 24.0);
     return savePng(cr, surface, path);
 }
 
@@ -144,13 +165,16 @@ bool writeCursor(const char* path, int size, void (*paint)(cairo_t*)) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: %s splash.png banner.png cursor_hand.png cursor_drag.png\n",
+    if (argc != 6) {
+        std::fprintf(stderr,
+                     "usage: %s splash.png banner.png cursor_hand.png cursor_drag.png "
+                     "program_icon.png\n",
                      argv[0]);
         return 2;
     }
     if (!writePicture(argv[1], 800, 450, true) || !writePicture(argv[2], 600, 150, false) ||
-        !writeCursor(argv[3], 32, paintPointingHand) || !writeCursor(argv[4], 24, paintDragBar)) {
+        !writeCursor(argv[3], 32, paintPointingHand) || !writeCursor(argv[4], 24, paintDragBar) ||
+        !writeProgramIcon(argv[5], 64)) {
         std::fprintf(stderr, "could not write the pictures\n");
         return 1;
     }

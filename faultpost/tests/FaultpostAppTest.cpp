@@ -3,6 +3,7 @@
 #include "faultpost/tests/CrashFolder.h"
 #include "platform/testhost/TestHost.h"
 #include "platform/window/Dialog.h"
+#include "ui/SvgIcon.h"
 
 namespace fs = std::filesystem;
 
@@ -47,7 +48,7 @@ TEST_F(FaultpostAppTest, AFailedUploadShowsTheWindowWhoseUploadRetries) {
     platform::testhost::TestHost host;
     answerPutsWith(500);
     struct Seen {
-        std::string caption, text;
+        std::string caption, text, icon;
         bool buttons = false;
         size_t putsFailed = 0;
     } seen;
@@ -55,6 +56,7 @@ TEST_F(FaultpostAppTest, AFailedUploadShowsTheWindowWhoseUploadRetries) {
         CDialog* dialog = shownDialog(host);
         ASSERT_NE(dialog, nullptr);
         dialog->GetWindowText(seen.caption);
+        seen.icon = host.native(dialog->m_hWnd)->iconPicture;
         dialog->GetDlgItem(IDC_FAULTPOST_TEXT)->GetWindowText(seen.text);
         seen.buttons = dialog->GetDlgItem(IDC_UPLOAD) && dialog->GetDlgItem(IDC_OPEN_FOLDER);
         click(host, dialog, IDC_OPEN_FOLDER);
@@ -66,6 +68,8 @@ TEST_F(FaultpostAppTest, AFailedUploadShowsTheWindowWhoseUploadRetries) {
     });
     EXPECT_EQ(run(&host), 0);
     EXPECT_EQ(seen.caption, "ORVEN Studio");
+    EXPECT_EQ(seen.icon, getUiFolder() + "/program_icon.png");
+    EXPECT_TRUE(fs::is_regular_file(seen.icon));
     EXPECT_EQ(seen.text.rfind("Unfortunately, there was a problem with ORVEN Studio.", 0), 0u);
     EXPECT_TRUE(seen.buttons);
     EXPECT_EQ(seen.putsFailed, 2u);

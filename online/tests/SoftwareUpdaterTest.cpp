@@ -3,6 +3,7 @@
 #include "online/tests/UpdateService.h"
 #include "platform/testhost/TestHost.h"
 #include "res/UpdateDialogTemplate.h"
+#include "ui/SvgIcon.h"
 
 #include <sys/stat.h>
 
@@ -172,8 +173,9 @@ TEST_F(SoftwareUpdaterTest, EscapeDuringADownloadDoesNothingAndCancelEndsItQuiet
 
 TEST_F(SoftwareUpdaterTest, RemindMeLaterDeclinesAndWhatsNewOpensTheReleaseNotes) {
     CSoftwareUpdater updater(options());
-    std::string installed, available;
+    std::string installed, available, icon;
     host.whenIdle([&] {
+        icon = host.native(dialog()->m_hWnd)->iconPicture;
         installed =
             static_cast<CUiControlLabel*>(dialog()->GetDlgItem(IDC_UPDATE_INSTALLED))->getText();
         available =
@@ -184,6 +186,8 @@ TEST_F(SoftwareUpdaterTest, RemindMeLaterDeclinesAndWhatsNewOpensTheReleaseNotes
     EXPECT_EQ(updater.checkForUpdate(7, 9, false), CSoftwareUpdater::kDeclined);
     EXPECT_EQ(installed, "7.9");
     EXPECT_EQ(available, "7.10");
+    EXPECT_EQ(icon, getUiFolder() + "/program_icon.png");
+    EXPECT_TRUE(fs::is_regular_file(icon));
     EXPECT_EQ(host.fakes.desktop->openedUris,
               std::vector<std::string>{server->url("/studio-whats-new")});
     EXPECT_EQ(downloads(), 0);

@@ -388,6 +388,21 @@ void GtkHost::setNativeTitle(HWND top, const std::string& title) {
         gtk_window_set_title(GTK_WINDOW(it->second->window), title.c_str());
 }
 
+void GtkHost::setNativeIcon(HWND top, const std::string& picturePath) {
+    auto it = m_natives.find(top);
+    if (it == m_natives.end())
+        return;
+    GtkWindow* window = GTK_WINDOW(it->second->window);
+    if (picturePath.empty()) {
+        gtk_window_set_icon(window, nullptr);
+        return;
+    }
+    // A missing or unreadable picture leaves the desktop's default icon.
+    GError* error = nullptr;
+    if (!gtk_window_set_icon_from_file(window, picturePath.c_str(), &error))
+        g_error_free(error);
+}
+
 void GtkHost::setNativeEnabled(HWND top, bool enabled) {
     // The layer drops input of a disabled window itself; the desktop should not focus it.
     if (auto it = m_natives.find(top); it != m_natives.end())

@@ -35,6 +35,7 @@ public:
     void showNative(HWND top, bool show, bool activate) override;
     void moveNative(HWND top, const CRect& screenRect) override;
     void setNativeTitle(HWND top, const std::string& title) override;
+    void setNativeIcon(HWND top, const std::string& picturePath) override;
     void setNativeEnabled(HWND top, bool enabled) override;
     void activateNative(HWND top) override;
     void invalidateNative(HWND top, const CRect& clientRect) override;

@@ -285,6 +285,11 @@ void TestHost::setNativeTitle(HWND top, const std::string& title) {
         it->second.title = title;
 }
 
+void TestHost::setNativeIcon(HWND top, const std::string& picturePath) {
+    if (auto it = m_natives.find(top); it != m_natives.end())
+        it->second.iconPicture = picturePath;
+}
+
 void TestHost::setNativeEnabled(HWND top, bool enabled) {
     if (auto it = m_natives.find(top); it != m_natives.end())
         it->second.enabled = enabled;

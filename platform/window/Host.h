@@ -34,6 +34,8 @@ public:
     virtual void showNative(HWND top, bool show, bool activate) = 0;
     virtual void moveNative(HWND top, const CRect& screenRect) = 0;
     virtual void setNativeTitle(HWND top, const std::string& title) = 0;
+    // The window's icon from a picture file; an empty path removes it.
+    virtual void setNativeIcon(HWND top, const std::string& picturePath) = 0;
     virtual void setNativeEnabled(HWND top, bool enabled) = 0;
     virtual void activateNative(HWND top) = 0;
     virtual void invalidateNative(HWND top, const CRect& clientRect) = 0;

@@ -23,6 +23,8 @@ struct HWND__;
 using HWND = HWND__*;
 struct HCURSOR__;
 using HCURSOR = HCURSOR__*;
+struct HICON__;
+using HICON = HICON__*;
 struct HACCEL__;
 using HACCEL = HACCEL__*;
 

@@ -1,6 +1,7 @@
 #include "platform/window/Wnd.h"
 
 #include "platform/window/Cursor.h"
+#include "platform/window/Icon.h"
 #include "platform/window/Services.h"
 #include "platform/window/SystemState.h"
 
@@ -526,6 +527,12 @@ BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT) {
     const DWORD before = data->style;
     data->style = (data->style & ~dwRemove) | dwAdd;
     return before != data->style;
+}
+
+void CWnd::SetIcon(HICON hIcon, BOOL) {
+    WindowData* data = lookup(m_hWnd);
+    if (data && data->topLevel && state().host)
+        state().host->setNativeIcon(m_hWnd, platform::window::iconPicture(hIcon));
 }
 
 void CWnd::SetWindowText(const std::string& text) {

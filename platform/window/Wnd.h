@@ -66,6 +66,9 @@ public:
     DWORD GetStyle() const;
     DWORD GetExStyle() const;
     BOOL ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0);
+    // A top-level window's icon on the desktop; one picture serves both sizes, the desktop
+    // scales it. Child windows have none.
+    void SetIcon(HICON hIcon, BOOL bBigIcon);
 
     // Text.
     void SetWindowText(const std::string& text);

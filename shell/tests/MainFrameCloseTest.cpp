@@ -2,6 +2,7 @@
 
 #include "core/base/Registry.h"
 #include "testsupport/ScratchFolder.h"
+#include "ui/SvgIcon.h"
 #include "ui/UiMessages.h"
 
 #include <gtest/gtest.h>
@@ -137,4 +138,7 @@ TEST(MainFrameCloseTest, SaveAsRenamesTheSessionAndTheMainWindowTitleFollows) {
     EXPECT_EQ(tonesIn(folder / "Dusk.orv"), std::vector<double>{396.0});
     EXPECT_EQ(studio.session().getTitle(), "Dusk");
     EXPECT_EQ(studio.host.native(studio.frame->m_hWnd)->title, "Dusk - ORVEN Studio");
+    // Beside its title the main window shows the program icon from the UI folder.
+    EXPECT_EQ(studio.host.native(studio.frame->m_hWnd)->iconPicture,
+              getUiFolder() + "/program_icon.png");
 }

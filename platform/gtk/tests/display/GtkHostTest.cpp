@@ -1,6 +1,7 @@
 #include "platform/gtk/GtkHost.h"
 #include "platform/window/Dc.h"
 #include "platform/window/Edit.h"
+#include "platform/window/Icon.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -188,3 +189,23 @@ TEST(GtkHost, RealWindowTakesClicksAndTypingAndPaints) {
 }
 
 } // namespace
+
+TEST(GtkHost, WindowIconComesFromThePictureAndGoesWithNone) {
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs the X server of ./test.sh";
+    GtkHost host;
+    ASSERT_TRUE(host.ok());
+    Frame frame;
+    ASSERT_TRUE(frame.CreateEx(0, nullptr, "Icon", WS_OVERLAPPEDWINDOW, CRect(100, 100, 300, 200),
+                               nullptr, 0));
+    GtkWindow* window = GTK_WINDOW(host.windowOf(frame.m_hWnd));
+    // The program icon as the build stages it.
+    const std::string picture = std::string(std::getenv("ORVEN_DATA_DIR")) + "/UI/program_icon.png";
+    frame.SetIcon(platform::window::createIconFromPicture(picture), TRUE);
+    GdkPixbuf* icon = gtk_window_get_icon(window);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(gdk_pixbuf_get_width(icon), 64);
+    frame.SetIcon(nullptr, TRUE);
+    EXPECT_EQ(gtk_window_get_icon(window), nullptr);
+    frame.DestroyWindow();
+}
