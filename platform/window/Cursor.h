@@ -34,3 +34,15 @@ const CursorInfo* cursorInfo(HCURSOR cursor);
 HCURSOR currentCursor();
 
 } // namespace platform::window
+
+// The wait cursor for the length of a scope.
+class CWaitCursor {
+public:
+    CWaitCursor() : m_previous(SetCursor(LoadCursor(nullptr, IDC_WAIT))) {}
+    ~CWaitCursor() { SetCursor(m_previous); }
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
+
+private:
+    HCURSOR m_previous;
+};

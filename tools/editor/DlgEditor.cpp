@@ -88,18 +88,6 @@ void registerEditorTemplate() {
     (void)registered;
 }
 
-// The wait cursor for the length of a scope.
-class CWaitCursor {
-public:
-    CWaitCursor() : m_previous(SetCursor(LoadCursor(nullptr, IDC_WAIT))) {}
-    ~CWaitCursor() { SetCursor(m_previous); }
-    CWaitCursor(const CWaitCursor&) = delete;
-    CWaitCursor& operator=(const CWaitCursor&) = delete;
-
-private:
-    HCURSOR m_previous;
-};
-
 } // namespace
 
 CDlgEditor::CDlgEditor(CEditorMemoryLimits limits) : CUiDialog(IDD_EDITOR), m_model(limits) {
