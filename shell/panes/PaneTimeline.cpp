@@ -122,13 +122,34 @@ std::vector<std::string> CPaneTimeline::tickLabels() const {
 void CPaneTimeline::OnPaint() {
     CPaintBuffer buffer(this);
     CDC& dc = buffer.dc();
-    drawBarBackground(&dc, buffer.client(), false);
-    dc.FillSolidRect(&leftRect, RGB(90, 90, 90));
-    dc.FillSolidRect(&rightRect, RGB(90, 90, 90));
-    drawTicks(dc);
+    paintRuler(dc, buffer.client());
     drawCursorMarker(dc);
     drawPauseLine(dc);
     drawHoverLine(dc);
+}
+
+void CPaneTimeline::paintRuler(CDC& dc, const CRect& client) {
+    const COrvenDoc& doc = session();
+    const RulerKey key{client.Width(), client.Height(), scaledPixels(100), doc.length,
+                       doc.viewStart,  doc.viewEnd,     doc.isPlaying};
+    if (!m_rulerValid || !(key == m_rulerKey)) {
+        if (!m_rulerDc.isValid() || m_rulerBitmap.size() != CSize(key.width, key.height)) {
+            m_rulerDc.CreateCompatibleDC(&dc);
+            m_rulerBitmap.CreateCompatibleBitmap(&dc, key.width, key.height);
+            m_rulerDc.SelectObject(&m_rulerBitmap);
+        }
+        if (!m_rulerDc.isValid())
+            return;
+        m_rulerDc.SaveDC();
+        drawBarBackground(&m_rulerDc, client, false);
+        m_rulerDc.FillSolidRect(&leftRect, RGB(90, 90, 90));
+        m_rulerDc.FillSolidRect(&rightRect, RGB(90, 90, 90));
+        drawTicks(m_rulerDc);
+        m_rulerDc.RestoreDC(-1);
+        m_rulerKey = key;
+        m_rulerValid = true;
+    }
+    dc.BitBlt(0, 0, key.width, key.height, &m_rulerDc, 0, 0, SRCCOPY);
 }
 
 void CPaneTimeline::drawTicks(CDC& dc) {

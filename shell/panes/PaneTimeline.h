@@ -32,6 +32,9 @@ private:
     // The session fraction under x, kept inside the session.
     double fractionAt(int x) const;
     void moveCursorTo(int x);
+    // The ruler without the cursor, pause and hover marks: kept in a bitmap, since the
+    // playback refresh repaints the ruler ten times a second while it does not change.
+    void paintRuler(CDC& dc, const CRect& client);
     void drawTicks(CDC& dc);
     void drawCursorMarker(CDC& dc);
     void drawPauseLine(CDC& dc);
@@ -43,4 +46,19 @@ private:
     HCURSOR m_arrow = nullptr;
     HCURSOR m_hand = nullptr;
     bool m_mouseDown = false;
+
+    struct RulerKey {
+        int width = 0;
+        int height = 0;
+        int scale = 0;
+        int length = 0;
+        double viewStart = 0;
+        double viewEnd = 0;
+        bool playing = false;
+        bool operator==(const RulerKey&) const = default;
+    };
+    RulerKey m_rulerKey;
+    bool m_rulerValid = false;
+    CBitmap m_rulerBitmap;
+    CDC m_rulerDc;
 };

@@ -221,4 +221,49 @@ TEST(PaneTimeline, PlayingSignInTheRightMargin) {
     }
 }
 
+// The ruler is kept between paints: after each change a repaint must equal a first paint.
+TEST(PaneTimeline, KeptRulerFollowsEveryChange) {
+    struct Case {
+        const char* name;
+        void (*change)(COrvenDoc&);
+        int width;
+    };
+    const Case cases[] = {
+        {"zoomed window",
+         [](COrvenDoc& d) {
+             d.viewStart = 0.25;
+             d.viewEnd = 0.5;
+             d.zoom = 4.0;
+         },
+         1000},
+        {"session length", [](COrvenDoc& d) { d.length = 7200; }, 1000},
+        {"playing", [](COrvenDoc& d) { d.isPlaying = true; }, 1000},
+        {"narrower", [](COrvenDoc&) {}, 800},
+    };
+    auto snapshot = [](Stage& stage, int width) {
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < width; ++x)
+                pixels.push_back(stage.host.pixel(stage.view.m_hWnd, x, y));
+        return pixels;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<COLORREF> repainted;
+        {
+            Stage stage(1000, kHeight);
+            stage.pane.Invalidate(FALSE);
+            stage.pixel(0, 0);
+            c.change(stage.session());
+            stage.pane.MoveWindow(CRect(0, 0, c.width, kHeight));
+            stage.pane.Invalidate(FALSE);
+            repainted = snapshot(stage, c.width);
+        }
+        Stage fresh(c.width, kHeight);
+        c.change(fresh.session());
+        fresh.pane.Invalidate(FALSE);
+        EXPECT_EQ(snapshot(fresh, c.width), repainted);
+    }
+}
+
 } // namespace
