@@ -130,8 +130,10 @@ void CPaneTimeline::OnPaint() {
 
 void CPaneTimeline::paintRuler(CDC& dc, const CRect& client) {
     const COrvenDoc& doc = session();
-    const RulerKey key{client.Width(), client.Height(), scaledPixels(100), doc.length,
-                       doc.viewStart,  doc.viewEnd,     doc.isPlaying};
+    const RulerKey key{client.Width(),    client.Height(),
+                       scaledPixels(100), doc.length,
+                       doc.viewStart,     doc.viewEnd,
+                       doc.isPlaying,     markerLabel(doc.length * doc.cursorPosition)};
     if (!m_rulerValid || !(key == m_rulerKey)) {
         if (!m_rulerDc.isValid() || m_rulerBitmap.size() != CSize(key.width, key.height)) {
             m_rulerDc.CreateCompatibleDC(&dc);
@@ -145,6 +147,7 @@ void CPaneTimeline::paintRuler(CDC& dc, const CRect& client) {
         m_rulerDc.FillSolidRect(&leftRect, RGB(90, 90, 90));
         m_rulerDc.FillSolidRect(&rightRect, RGB(90, 90, 90));
         drawTicks(m_rulerDc);
+        drawMarginText(m_rulerDc, leftRect, key.marker, m_cursorFont, kTickGrey);
         m_rulerDc.RestoreDC(-1);
         m_rulerKey = key;
         m_rulerValid = true;
@@ -201,8 +204,6 @@ void CPaneTimeline::drawCursorMarker(CDC& dc) {
     const int x =
         left + static_cast<int>(sessionToVisible(doc.cursorPosition) * (contentRect.right - left));
     drawPlayheadMarker(&dc, x - w / 2, c / 2, x + w / 2 + 1, c / 2 + (contentRect.Height() - c));
-    drawMarginText(dc, leftRect, markerLabel(doc.length * doc.cursorPosition), m_cursorFont,
-                   kTickGrey);
 }
 
 void CPaneTimeline::drawPauseLine(CDC& dc) {

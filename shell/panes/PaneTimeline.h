@@ -32,8 +32,9 @@ private:
     // The session fraction under x, kept inside the session.
     double fractionAt(int x) const;
     void moveCursorTo(int x);
-    // The ruler without the cursor, pause and hover marks: kept in a bitmap, since the
-    // playback refresh repaints the ruler ten times a second while it does not change.
+    // The ruler with the cursor's time but without the marks on the strip: kept in a bitmap,
+    // since the playback refresh repaints the ruler ten times a second while it does not
+    // change.
     void paintRuler(CDC& dc, const CRect& client);
     void drawTicks(CDC& dc);
     void drawCursorMarker(CDC& dc);
@@ -55,6 +56,7 @@ private:
         double viewStart = 0;
         double viewEnd = 0;
         bool playing = false;
+        std::string marker;
         bool operator==(const RulerKey&) const = default;
     };
     RulerKey m_rulerKey;

@@ -238,6 +238,7 @@ TEST(PaneTimeline, KeptRulerFollowsEveryChange) {
          1000},
         {"session length", [](COrvenDoc& d) { d.length = 7200; }, 1000},
         {"playing", [](COrvenDoc& d) { d.isPlaying = true; }, 1000},
+        {"cursor", [](COrvenDoc& d) { d.cursorPosition = 0.5; }, 1000},
         {"narrower", [](COrvenDoc&) {}, 800},
     };
     auto snapshot = [](Stage& stage, int width) {
