@@ -40,10 +40,11 @@ std::string toneGraph(unsigned rate, unsigned channels, double seconds, double l
 
 ProbedStream probeStream(const std::string& path) {
     ProbedStream probed;
-    std::istringstream lines(commandOutput("ffprobe -v error -select_streams a:0 -show_entries "
-                                           "stream=codec_name,sample_rate,channels:format=duration "
-                                           "-of default=nw=1 '" +
-                                           path + "'"));
+    std::istringstream lines(
+        commandOutput("ffprobe -v error -select_streams a:0 -show_entries "
+                      "stream=codec_name,sample_rate,channels,start_time:format=duration "
+                      "-of default=nw=1 '" +
+                      path + "'"));
     for (std::string line; std::getline(lines, line);) {
         const auto equals = line.find('=');
         if (equals == std::string::npos)
@@ -58,6 +59,8 @@ ProbedStream probeStream(const std::string& path) {
             probed.channels = static_cast<unsigned>(std::stoul(value));
         else if (key == "duration" && value.rfind("N/A", 0) != 0)
             probed.seconds = std::stod(value);
+        else if (key == "start_time" && value.rfind("N/A", 0) != 0)
+            probed.startSeconds = std::stod(value);
     }
     return probed;
 }

@@ -33,7 +33,8 @@ struct ProbedStream {
     std::string codec;
     unsigned rate = 0;
     unsigned channels = 0;
-    double seconds = 0.0; // the container's duration, 0 when it has none
+    double seconds = 0.0;      // the container's duration, 0 when it has none
+    double startSeconds = 0.0; // the first sound's time: an MP3 encoder's delay
 };
 ProbedStream probeStream(const std::string& path);
 
