@@ -12,6 +12,7 @@
 #include "tools/editor/EditorFrames.h"
 #include "tools/editor/EditorViewport.h"
 #include "ui/AppView.h"
+#include "ui/SvgIcon.h"
 #include "ui/Theme.h"
 #include "ui/UiDialogMessage.h"
 #include "ui/UiMessages.h"
@@ -148,8 +149,8 @@ BOOL CDlgEditor::OnInitDialog() {
 void CDlgEditor::createToolbar() {
     auto add = [this](const ToolButton& button, const CRect& rect, int iconSize) {
         auto control = std::make_unique<CUiControlButtonIcon>();
-        control->create(button.icon, button.text, rect, iconSize, this, static_cast<int>(button.id),
-                        kUiDialogGradient);
+        control->create(getUiFolder() + button.icon, button.text, rect, iconSize, this,
+                        static_cast<int>(button.id), kUiDialogGradient);
         m_buttons.push_back(std::move(control));
     };
     const CRect none(0, 0, 1, 1);

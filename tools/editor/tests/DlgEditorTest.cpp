@@ -5,6 +5,7 @@
 #include "platform/audio/AudioDevices.h"
 #include "platform/window/Cursor.h"
 #include "res/Resource.h"
+#include "testsupport/AudioFiles.h"
 #include "testsupport/ScratchFolder.h"
 #include "tools/editor/EditorViewport.h"
 
@@ -208,6 +209,62 @@ TEST(DlgEditorTest, TheWaveformIsDrawnToTheRightEdge) {
     ASSERT_EQ(lastColumns.size(), 3u);
     for (int count : lastColumns)
         EXPECT_GT(count, 100);
+}
+
+// The selection is the background of the waveform, not a cover over it.
+TEST(DlgEditorTest, TheWaveformShowsInsideTheSelection) {
+    Harness run;
+    run.dialog->path = testsupport::makeFixture(
+        "selected.wav", "aevalsrc='0.4*sin(2*PI*440*t)|0.4*sin(2*PI*440*t)':s=44100:d=4");
+    int inside = 0, outside = 0;
+    auto greyColumn = [&](CDlgEditor& editor, int x) {
+        const CRect& wave = editor.regions().waveform;
+        int grey200 = 0;
+        for (int y = wave.top; y < wave.bottom; ++y)
+            grey200 += run.host.pixel(editor.m_hWnd, x, y) == RGB(200, 200, 200);
+        return grey200;
+    };
+    run.run({[&](CDlgEditor& editor) {
+                 run.host.moveTo(waveformPoint(editor, 0.25));
+                 run.host.press();
+                 run.host.moveTo(waveformPoint(editor, 0.5));
+                 run.host.release();
+             },
+             [&](CDlgEditor& editor) {
+                 inside = greyColumn(editor, waveformPixel(editor, 0.375));
+                 outside = greyColumn(editor, waveformPixel(editor, 0.75));
+             },
+             run.key(VK_ESCAPE)});
+    EXPECT_GT(outside, 100);
+    EXPECT_EQ(inside, outside);
+}
+
+// Each button shows its icon (light grey) above its label.
+TEST(DlgEditorTest, EveryButtonShowsItsIcon) {
+    Harness run;
+    run.dialog->path = soundFile("icons.wav", 4410);
+    const unsigned buttons[] = {ID_EDITOR_OPEN,    ID_EDITOR_SAVE_AS, ID_EDITOR_CUT,
+                                ID_EDITOR_SILENCE, ID_EDITOR_LEVEL,   ID_EDITOR_HELP,
+                                ID_EDITOR_PLAY,    ID_EDITOR_REWIND,  ID_EDITOR_ZOOM_IN};
+    std::vector<int> lit;
+    run.run({[&](CDlgEditor& editor) {
+                 for (const unsigned id : buttons) {
+                     CRect rect;
+                     editor.GetDlgItem(static_cast<int>(id))->GetWindowRect(&rect);
+                     editor.ScreenToClient(&rect);
+                     int n = 0;
+                     for (int y = rect.top; y < rect.top + rect.Height() / 2; ++y)
+                         for (int x = rect.left; x < rect.right; ++x) {
+                             const COLORREF c = run.host.pixel(editor.m_hWnd, x, y);
+                             n += GetRValue(c) >= 200 && GetRValue(c) == GetBValue(c);
+                         }
+                     lit.push_back(n);
+                 }
+             },
+             run.key(VK_ESCAPE)});
+    ASSERT_EQ(lit.size(), std::size(buttons));
+    for (std::size_t i = 0; i < lit.size(); ++i)
+        EXPECT_GT(lit[i], 20) << buttons[i];
 }
 
 TEST(DlgEditorTest, TheInformationBoxShowsTheFilesOwnRate) {
