@@ -7,8 +7,10 @@
 #include "platform/window/WindowSystem.h"
 #include "res/Resource.h"
 #include "shell/AudioVersionCheck.h"
+#include "shell/SegmentCommands.h"
 #include "shell/SelectionMoves.h"
 #include "shell/SoundEditorCommands.h"
+#include "shell/TrackCommands.h"
 #include "shell/UpdateCheck.h"
 #include "shell/UsageLine.h"
 #include "shell/document/SessionDocument.h"
@@ -37,6 +39,8 @@ COrvenView::COrvenView(CViewServices services)
     mapTransport(UWM_REWIND, &CTransport::rewind);
     mapTransport(UWM_TRACK_FLAGS_CHANGED, &CTransport::trackFlagsChanged);
     mapSoundEditorCommands(*this);
+    mapTrackCommands(*this);
+    mapSegmentCommands(*this);
     mapMessage(UWM_STEP_BACK, [this](WPARAM, LPARAM) -> LRESULT {
         m_transport->step(-1);
         return 0;

@@ -78,6 +78,8 @@ public:
     void stopForStructuralEdit() override;
 
     LRESULT sendToView(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Every pane but the toolbar.
+    void repaint() override;
 
     void OnInitialUpdate() override;
     bool checkAudioSystem();
@@ -150,7 +152,6 @@ private:
 
     void startRefreshTimer() override;
     void stopRefreshTimer() override;
-    void repaint() override;
     void repaintTimePanes() override;
     void playStateChanged() override;
     void showWarning(const std::string& title, const std::string& text,

@@ -10,7 +10,7 @@
 class CUiControlTime : public CUiHoverWnd {
 public:
     CUiControlTime();
-    // Only a valid "hh:mm:ss" (hours to 23, minutes and seconds to 59) is taken.
+    // Only a valid "hh:mm:ss" (hours to the maximum, minutes and seconds to 59) is taken.
     bool setText(const std::string& text);
     bool setShownText(const std::string& text);
     void getTime(int& hours, int& minutes, int& seconds) const;
@@ -19,7 +19,12 @@ public:
     int getCaret() const { return m_caret; }
     bool isEditing() const { return m_editing; }
 
-    static bool isValidTime(const std::string& text);
+    // A time of day stops at 23 hours; a duration may go further (at most 99).
+    void setMaxHours(int hours);
+    int getMaxHours() const { return m_maxHours; }
+    static bool isValidTime(const std::string& text, int maxHours = kDefaultMaxHours);
+
+    static constexpr int kDefaultMaxHours = 23;
 
     BOOL PreTranslateMessage(MSG* msg) override;
 
@@ -43,4 +48,5 @@ private:
     int m_caret = 0;
     bool m_caretVisible = false;
     bool m_editing = false;
+    int m_maxHours = kDefaultMaxHours;
 };

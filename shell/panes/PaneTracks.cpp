@@ -5,6 +5,8 @@
 #include "ui/PaintBuffer.h"
 #include "ui/UiMessages.h"
 
+#include <algorithm>
+
 CSegment* CPaneTracks::getSelectedSegment() const {
     if (selectedTrack == -1 || selectedSegment == -1)
         return nullptr;
@@ -24,6 +26,34 @@ void CPaneTracks::clearSelection() {
         view->SendMessage(UWM_SESSION_CHANGED, 0, 0);
     SetCursor(LoadCursor(nullptr, IDC_ARROW));
     Invalidate(FALSE);
+}
+
+void CPaneTracks::updateRowScroll() {
+    m_rowScroll.setGeometry(true, rightRect.left, rightRect.top, rightRect.right, rightRect.bottom,
+                            session().tracks.getCount(), session().rowHeight);
+}
+
+double CPaneTracks::visibleRows() const {
+    const int rowHeight = session().rowHeight;
+    const double count = session().tracks.getCount();
+    return rowHeight > 0 ? std::min(count, double(contentRect.Height()) / rowHeight) : count;
+}
+
+// Without tracks no row is visible and the position stays 0.
+void CPaneTracks::scrollRows(double rows) {
+    const int count = session().tracks.getCount();
+    double first = 0.0;
+    if (count > 0)
+        first = std::clamp(m_rowScroll.getPosition() * count + rows, 0.0, count - visibleRows());
+    m_rowScroll.setPosition(count > 0 ? first / count : 0.0);
+    Invalidate(FALSE);
+}
+
+void CPaneTracks::ensureTrackVisible(int track) {
+    const int count = session().tracks.getCount();
+    const double d = (track + 1) - (m_rowScroll.getPosition() * count + visibleRows());
+    if (d > 0)
+        scrollRows(d);
 }
 
 void CPaneTracks::OnSize(UINT nType, int cx, int cy) {

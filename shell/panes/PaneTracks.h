@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/panes/AppPane.h"
+#include "ui/ScrollBarModel.h"
 
 class CSegment;
 class CSegments;
@@ -16,6 +17,11 @@ public:
     // True from a press that started an edit until its release; the view's keys wait.
     bool isDragging() const { return m_mouseDown; }
     void clearSelection();
+    // The row scroll bar after tracks were added or removed.
+    void updateRowScroll();
+    // Scrolls down until track is the last visible row; a track above the first stays put.
+    void ensureTrackVisible(int track);
+    const CScrollBarModel& rowScroll() const { return m_rowScroll; }
 
     int selectedTrack = -1;
     int selectedSegment = -1;
@@ -29,5 +35,9 @@ protected:
     void OnLButtonUp(UINT nFlags, CPoint point) override;
 
 private:
+    void scrollRows(double rows);
+    double visibleRows() const;
+
     bool m_mouseDown = false;
+    CScrollBarModel m_rowScroll;
 };

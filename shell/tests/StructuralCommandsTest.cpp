@@ -9,6 +9,15 @@
 
 namespace audio = platform::audio;
 
+namespace {
+
+void selectFirstTone(Studio& studio) {
+    studio.view->tracksPane().selectedTrack = studio.trackOfKind(TypeTrack::Tone);
+    studio.view->tracksPane().selectedSegment = 0;
+}
+
+} // namespace
+
 // Commands that change what the mixer reads stop playback before they change it; value
 // edits go on playing. A structural command built later adds its row here.
 TEST(StructuralCommandsTest, StructuralCommandsStopPlaybackFirstAndValueEditsKeepItRunning) {
@@ -41,6 +50,30 @@ TEST(StructuralCommandsTest, StructuralCommandsStopPlaybackFirstAndValueEditsKee
          },
          false},
         {"step forward", [](Studio& studio) { studio.send(UWM_STEP_FORWARD); }, false},
+        {"duplicate track",
+         [](Studio& studio) {
+             studio.view->tracksPane().selectedTrack = studio.trackOfKind(TypeTrack::Tone);
+             studio.send(UWM_DUPLICATE_TRACK);
+         },
+         true},
+        {"remove empty tracks", [](Studio& studio) { studio.send(UWM_REMOVE_EMPTY_TRACKS); }, true},
+        {"delete segment",
+         [](Studio& studio) {
+             selectFirstTone(studio);
+             studio.send(UWM_DELETE_SEGMENT);
+         },
+         true},
+        {"paste segment",
+         [](Studio& studio) {
+             studio.session().presets.setFolder(
+                 testsupport::freshFolder("structural-paste").string());
+             selectFirstTone(studio);
+             studio.answer(0); // nothing was copied
+             studio.send(UWM_PASTE_SEGMENT);
+         },
+         true},
+        {"activate all tracks", [](Studio& studio) { studio.send(UWM_ACTIVATE_ALL_TRACKS); },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

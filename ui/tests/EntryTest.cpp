@@ -234,3 +234,34 @@ TEST(Time, RefusesTextThatIsNoTime) {
     EXPECT_EQ(stage.time.getShownText(), "01:02:03");
     EXPECT_TRUE(stage.time.setText("23:59:59"));
 }
+
+TEST(Time, AMaximumOfHoursLetsADurationReachIt) {
+    struct Case {
+        int maxHours;
+        const char* text;
+        bool taken;
+        std::vector<UINT> keys; // typed from 00:00:00
+        const char* typed;
+    };
+    const Case cases[] = {
+        {23, "24:00:00", false, {'2', '4'}, "20:00:00"},
+        {24, "24:00:00", true, {'2', '4'}, "24:00:00"},
+        {24, "24:30:00", true, {'2', '4', '3'}, "24:30:00"},
+        {24, "25:00:00", false, {'2', '5'}, "20:00:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.maxHours) + " " + c.text);
+        TimeStage stage;
+        stage.time.setMaxHours(c.maxHours);
+        EXPECT_EQ(stage.time.setText(c.text), c.taken);
+        EXPECT_EQ(stage.time.setShownText(c.text), c.taken);
+        stage.time.setText("00:00:00");
+        stage.start();
+        for (UINT key : c.keys)
+            stage.host.key(key);
+        EXPECT_EQ(stage.time.getShownText(), c.typed);
+        stage.host.key(VK_RETURN);
+        EXPECT_EQ(stage.window.notes.back().text, c.typed);
+        EXPECT_EQ(stage.time.GetWindowTextString(), c.typed) << "the commit keeps it";
+    }
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "ui/ControlButtonText.h"
+#include "ui/ControlCheckbox.h"
+#include "ui/ControlEdit.h"
+#include "ui/ControlLabel.h"
+#include "ui/UiDialog.h"
+
+#include <string>
+
+inline constexpr UINT kDlgGraphEditTemplate = 481;
+
+// "Graph Point": the value of one point of a curve, and whether the whole curve flattens
+// to it. The caller checks the range and may ask again.
+class CDlgGraphEdit : public CUiDialog {
+public:
+    CDlgGraphEdit();
+
+    std::string valueText;
+    bool flatten = false;
+    bool twoDecimals = false;
+
+protected:
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void OnOK() override;
+
+private:
+    CUiControlLabel m_prompt;
+    CUiControlEdit m_value;
+    CUiControlCheckbox m_flatten;
+    CUiControlButtonText m_ok;
+    CUiControlButtonText m_cancel;
+};
