@@ -8,9 +8,12 @@
 #include "platform/cd/DriveAccess.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/testhost/TestHost.h"
+#include "platform/window/DocView.h"
 #include "platform/window/WinApi.h"
 #include "testsupport/ScratchFolder.h"
+#include "ui/AppView.h"
 #include "ui/UiDialogMessage.h"
+#include "ui/UiMessages.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -46,6 +49,19 @@ private:
     private:
         std::vector<platform::cd::BurnerInfo> found_;
     };
+};
+
+// The main view as the dialog reaches it: records the program messages it is sent.
+class RecordingView : public CView, public CAppView {
+public:
+    std::vector<UINT> received;
+    std::vector<std::string> helpTopics;
+    LRESULT sendToView(UINT message, WPARAM wParam, LPARAM) override {
+        received.push_back(message);
+        if (message == UWM_SHOW_HELP)
+            helpTopics.push_back(*reinterpret_cast<const std::string*>(wParam));
+        return 0;
+    }
 };
 
 struct Box {
@@ -418,4 +434,38 @@ TEST(DlgOptions, PaintsEveryRowsTitleAndChoice) {
                          kFormatList, kCompressList, kSamplesList, kMonitorList, 1160})
         EXPECT_GT(lightPixels(id), 30) << "choice " << id;
     EXPECT_EQ(lightPixels(1161), 0) << "no export folder stored";
+}
+
+TEST(DlgOptions, TellsTheMainViewOfWhatTakesEffectAndAsksItForHelp) {
+    OptionsStage stage;
+    CSingleDocTemplate program(
+        128, [] { return std::make_unique<CDocument>(); },
+        [] { return std::make_unique<CFrameWnd>(); },
+        [] { return std::make_unique<RecordingView>(); });
+    program.OpenDocumentFile(nullptr);
+    AfxSetMainWnd(program.frame());
+    auto& view = *static_cast<RecordingView*>(program.view());
+    stage.options.playbackDevice = 0;
+    stage.open();
+    if (!platform::audio::initOutput(1, 44100)) {
+        stage.confirmNextBox();
+        stage.confirmNextBox();
+    }
+    struct Case {
+        int list;
+        UINT message;
+    };
+    for (const Case& c :
+         {Case{kQualityList, UWM_SESSION_CHANGED}, Case{kPlaybackList, UWM_SESSION_CHANGED},
+          Case{kMonitorList, UWM_PLACE_VIDEO_WINDOW}, Case{kSamplesList, 0}}) {
+        view.received.clear();
+        stage.pickNext(c.list);
+        EXPECT_EQ(view.received, c.message ? std::vector<UINT>{c.message} : std::vector<UINT>{})
+            << c.list;
+    }
+    view.received.clear();
+    stage.click(1148);
+    EXPECT_EQ(view.received, std::vector<UINT>{UWM_SHOW_HELP});
+    EXPECT_EQ(view.helpTopics, std::vector<std::string>{"Options"});
+    AfxSetMainWnd(nullptr);
 }
