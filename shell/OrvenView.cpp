@@ -7,6 +7,7 @@
 #include "platform/window/WindowSystem.h"
 #include "res/Resource.h"
 #include "shell/AudioVersionCheck.h"
+#include "shell/OptionsCommand.h"
 #include "shell/SegmentCommands.h"
 #include "shell/SelectionMoves.h"
 #include "shell/SoundEditorCommands.h"
@@ -39,6 +40,7 @@ COrvenView::COrvenView(CViewServices services)
     mapTransport(UWM_REWIND, &CTransport::rewind);
     mapTransport(UWM_TRACK_FLAGS_CHANGED, &CTransport::trackFlagsChanged);
     mapSoundEditorCommands(*this);
+    mapOptionsCommand(*this);
     mapTrackCommands(*this);
     mapSegmentCommands(*this);
     mapMessage(UWM_STEP_BACK, [this](WPARAM, LPARAM) -> LRESULT {

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace platform::audio {
 
@@ -29,15 +30,51 @@ OutputState& output() {
 
 std::atomic<NullPacing> nullPacing{NullPacing::RealTime};
 
-bool fillDeviceInfo(const std::vector<detail::PulseDevice>& devices, const std::string& fallback,
-                    std::size_t position, DeviceInfo& out) {
-    if (position >= devices.size())
+// The server's devices in its order, with the default flagged; false when it did not answer.
+bool listDevices(bool sinks, std::vector<DeviceInfo>& out) {
+    auto client = detail::PulseClient::connect();
+    std::vector<detail::PulseDevice> devices;
+    std::string sink, source;
+    if (!client || !(sinks ? client->listSinks(devices) : client->listSources(devices)) ||
+        !client->defaultDevices(sink, source))
         return false;
-    out.name = devices[position].description.empty() ? devices[position].name
-                                                     : devices[position].description;
-    out.id = devices[position].name;
-    out.isDefault = devices[position].name == fallback;
-    out.isEnabled = true;
+    const std::string& fallback = sinks ? sink : source;
+    out.clear();
+    for (const auto& device : devices)
+        out.push_back({device.description.empty() ? device.name : device.description, device.name,
+                       device.name == fallback, true});
+    return true;
+}
+
+} // namespace
+
+struct DeviceListScope::Listing {
+    std::optional<std::vector<DeviceInfo>> sinks;
+    std::optional<std::vector<DeviceInfo>> sources;
+};
+
+namespace {
+
+thread_local DeviceListScope::Listing* currentListing = nullptr;
+
+// Device `position` of the sinks or the sources, from the scope's listing when there is one.
+bool deviceAt(bool sinks, std::size_t position, DeviceInfo& out) {
+    std::vector<DeviceInfo> fresh;
+    const std::vector<DeviceInfo>* devices = &fresh;
+    if (currentListing) {
+        auto& kept = sinks ? currentListing->sinks : currentListing->sources;
+        if (!kept) {
+            if (!listDevices(sinks, fresh))
+                return false;
+            kept = std::move(fresh);
+        }
+        devices = &*kept;
+    } else if (!listDevices(sinks, fresh)) {
+        return false;
+    }
+    if (position >= devices->size())
+        return false;
+    out = (*devices)[position];
     return true;
 }
 
@@ -105,22 +142,19 @@ bool getOutputDeviceInfo(int index, DeviceInfo& out) {
         out = {"No sound", "", false, true};
         return true;
     }
-    auto client = detail::PulseClient::connect();
-    std::vector<detail::PulseDevice> sinks;
-    std::string sink, source;
-    if (index < 0 || !client || !client->listSinks(sinks) || !client->defaultDevices(sink, source))
-        return false;
-    return fillDeviceInfo(sinks, sink, static_cast<std::size_t>(index - 1), out);
+    return index > 0 && deviceAt(true, static_cast<std::size_t>(index - 1), out);
 }
 
 bool getInputDeviceInfo(int index, DeviceInfo& out) {
-    auto client = detail::PulseClient::connect();
-    std::vector<detail::PulseDevice> sources;
-    std::string sink, source;
-    if (index < 0 || !client || !client->listSources(sources) ||
-        !client->defaultDevices(sink, source))
-        return false;
-    return fillDeviceInfo(sources, source, static_cast<std::size_t>(index), out);
+    return index >= 0 && deviceAt(false, static_cast<std::size_t>(index), out);
+}
+
+DeviceListScope::DeviceListScope() : listing_(std::make_unique<Listing>()), outer_(currentListing) {
+    currentListing = listing_.get();
+}
+
+DeviceListScope::~DeviceListScope() {
+    currentListing = outer_;
 }
 
 void setNullPacing(NullPacing pacing) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 // The output and input devices of the sound server. Output device indexes: -1 the server's
@@ -37,6 +38,22 @@ bool getOutputInfo(OutputInfo& out);
 
 bool getOutputDeviceInfo(int index, DeviceInfo& out);
 bool getInputDeviceInfo(int index, DeviceInfo& out);
+
+// While one lives on a thread, that thread's device queries answer from a single listing of
+// the server's sinks and of its sources, so that a list filled index by index asks once.
+class DeviceListScope {
+public:
+    DeviceListScope();
+    ~DeviceListScope();
+    DeviceListScope(const DeviceListScope&) = delete;
+    DeviceListScope& operator=(const DeviceListScope&) = delete;
+
+    struct Listing;
+
+private:
+    std::unique_ptr<Listing> listing_;
+    Listing* outer_;
+};
 
 void setNullPacing(NullPacing pacing);
 NullPacing getNullPacing();

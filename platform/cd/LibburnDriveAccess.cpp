@@ -223,8 +223,10 @@ public:
         burn::burn_drive_info* infos = nullptr;
         unsigned int count = 0;
         int result;
+        // The scan runs on the library's thread and takes a few milliseconds without
+        // drives; the options dialog waits for it whenever its burner list drops down.
         while ((result = burn::burn_drive_scan(&infos, &count)) == 0)
-            std::this_thread::sleep_for(100ms);
+            std::this_thread::sleep_for(2ms);
         if (result < 0)
             return false;
         for (unsigned int i = 0; i < count; ++i) {

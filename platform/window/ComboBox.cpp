@@ -197,7 +197,12 @@ void CComboBox::ShowDropDown(BOOL bShowIt) {
             closeUp(false);
         return;
     }
-    if (GetDroppedState() || m_items.empty())
+    if (GetDroppedState())
+        return;
+    // The parent may fill the list as it drops down, so it hears of it even when empty.
+    const HWND self = m_hWnd;
+    notify(CBN_DROPDOWN);
+    if (!IsWindow(self) || m_items.empty())
         return;
     if (!m_measured && (GetStyle() & CBS_OWNERDRAWFIXED)) {
         MEASUREITEMSTRUCT measure;
@@ -208,7 +213,6 @@ void CComboBox::ShowDropDown(BOOL bShowIt) {
         m_itemHeight = static_cast<int>(measure.itemHeight);
         m_measured = true;
     }
-    notify(CBN_DROPDOWN);
     if (!m_popup)
         m_popup = std::make_unique<CComboListPopup>(*this);
     m_popup->hot = m_selection;

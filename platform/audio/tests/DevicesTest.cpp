@@ -1,16 +1,19 @@
 #include "platform/audio/AudioDevices.h"
 #include "platform/audio/AudioError.h"
 #include "platform/audio/CaptureStream.h"
+#include "platform/audio/DeviceWatch.h"
 #include "platform/audio/PlaybackStream.h"
 #include "testsupport/AudioFiles.h"
 #include "testsupport/Signal.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <numbers>
 #include <thread>
@@ -225,6 +228,56 @@ TEST(AudioDevicesTest, UnknownDevicesFailWithTheDeviceCode) {
     EXPECT_EQ(getLastErrorCode(), static_cast<int>(AudioError::Device));
     EXPECT_EQ(getInputDevice(), -1);
     freeOutput();
+}
+
+// Within a scope the lists come from one listing: a sink added meanwhile shows only to
+// queries made outside it, and the sinks and sources are listed apart.
+TEST(AudioDevicesTest, AListScopeAnswersFromOneListing) {
+    REQUIRE_TEST_SERVER();
+    auto countOutputs = [] {
+        DeviceInfo info;
+        int count = 0;
+        while (getOutputDeviceInfo(count + 1, info))
+            ++count;
+        return count;
+    };
+    DeviceListScope scope;
+    const int before = countOutputs();
+    DeviceInfo first;
+    ASSERT_TRUE(getOutputDeviceInfo(1, first));
+    PrivateSink sink("scope");
+    ASSERT_TRUE(sink.loaded());
+    EXPECT_EQ(countOutputs(), before);
+    EXPECT_GE(inputIndexOf(sink.monitor()), 0) << "the sources were not listed yet";
+    {
+        DeviceListScope inner;
+        EXPECT_EQ(outputIndexOf(sink.name()), before + 1);
+    }
+    EXPECT_EQ(outputIndexOf(sink.name()), -1);
+}
+
+// Other tests may add sinks meanwhile, so the counts are lower bounds.
+TEST(AudioDevicesTest, TheWatchTellsOfSinksAndSourcesComingAndGoing) {
+    REQUIRE_TEST_SERVER();
+    std::atomic<int> changes{0};
+    auto watch = DeviceWatch::start([&changes] { ++changes; });
+    ASSERT_NE(watch, nullptr);
+    // The subscription starts once the watch's connection is ready.
+    for (int attempt = 0; attempt < 20 && changes.load() == 0; ++attempt) {
+        PrivateSink probe("watch_probe" + std::to_string(attempt));
+        waitUntil([&] { return changes.load() > 0; }, 1s);
+    }
+    ASSERT_GT(changes.load(), 0);
+    std::this_thread::sleep_for(200ms);
+    changes = 0;
+    {
+        PrivateSink sink("watch");
+        ASSERT_TRUE(sink.loaded());
+        // The sink and its monitor source.
+        EXPECT_TRUE(waitUntil([&] { return changes.load() >= 2; }, 5s));
+    }
+    EXPECT_TRUE(waitUntil([&] { return changes.load() >= 4; }, 5s)) << "the removal";
+    watch.reset();
 }
 
 // The null device: a callback stream is consumed, heard to the end, then stalls.

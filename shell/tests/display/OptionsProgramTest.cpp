@@ -1,0 +1,249 @@
+#include "shell/tests/display/ProgramRun.h"
+
+#include "core/base/Registry.h"
+#include "core/model/OrvenDoc.h"
+#include "core/model/SegmentTone.h"
+#include "core/model/Segments.h"
+#include "core/model/TrackTypes.h"
+#include "platform/settings/SettingsStore.h"
+#include "testsupport/ScratchFolder.h"
+#include "testsupport/Signal.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace programrun;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool tool(const fs::path& folder, const std::vector<std::string>& arguments) {
+    return runToEnd(arguments, folder, 10000) == 0;
+}
+
+std::string toolOutput(const fs::path& folder, const std::vector<std::string>& arguments) {
+    return tool(folder, arguments) ? readText(folder / "run-out.txt") : std::string();
+}
+
+// The settings file of a program run with its own configuration folder.
+fs::path settingsFileIn(const fs::path& config) {
+    return config / "tavrinoch" / "orven-studio-7.conf";
+}
+
+std::vector<std::string> environmentWith(const fs::path& data, const fs::path& config) {
+    std::vector<std::string> env = programEnvironment(data, "XDG_CONFIG_HOME");
+    env.push_back("XDG_CONFIG_HOME=" + config.string());
+    return env;
+}
+
+// The left top corner of a window on the screen; without a window manager the window is
+// its client area.
+bool windowOrigin(const fs::path& folder, const std::string& window, int& x, int& y) {
+    std::istringstream lines(
+        toolOutput(folder, {"xdotool", "getwindowgeometry", "--shell", window}));
+    x = y = -1;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("X=", 0) == 0)
+            x = std::stoi(line.substr(2));
+        if (line.rfind("Y=", 0) == 0)
+            y = std::stoi(line.substr(2));
+    }
+    return x >= 0 && y >= 0;
+}
+
+// RGB pixels of a part of the screen.
+struct Area {
+    int width = 0;
+    int height = 0;
+    std::string pixels;
+    int light(int left, int top, int right, int bottom) const {
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                n += static_cast<unsigned char>(pixels[3 * (y * width + x)]) > 180;
+        return n;
+    }
+};
+
+Area grabArea(const fs::path& folder, int x, int y, int width, int height) {
+    const fs::path raw = folder / "area.rgb";
+    const std::string display =
+        std::string(std::getenv("DISPLAY")) + "+" + std::to_string(x) + "," + std::to_string(y);
+    if (!tool(folder,
+              {"ffmpeg", "-y", "-loglevel", "error", "-f", "x11grab", "-draw_mouse", "0",
+               "-video_size", std::to_string(width) + "x" + std::to_string(height), "-i", display,
+               "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", raw.string()}))
+        return {};
+    // A copy to look at.
+    tool(folder, {"ffmpeg", "-y", "-loglevel", "error", "-f", "rawvideo", "-pix_fmt", "rgb24",
+                  "-video_size", std::to_string(width) + "x" + std::to_string(height), "-i",
+                  raw.string(), (folder / "options.png").string()});
+    return {width, height, readText(raw)};
+}
+
+// A session of 60 seconds whose tone track holds one 441 Hz tone over the whole length.
+void writeToneSession(const fs::path& path) {
+    COrvenDoc doc;
+    doc.startupDone = true;
+    doc.OnNewDocument();
+    doc.length = 60;
+    for (int i = 0; i < doc.tracks.getCount(); ++i) {
+        CTrack& track = doc.tracks.getTrack(i);
+        if (track.type != TypeTrack::Tone)
+            continue;
+        std::unique_ptr<CSegment> made = CSegments::createSegment(TypeTrack::Tone);
+        auto& tone = static_cast<CSegmentTone&>(*made);
+        tone.start = 0.0;
+        tone.end = 1.0;
+        tone.carrier.setValue(441.0);
+        tone.overtones.setValue(0);
+        track.segments.insertSegment(std::move(made));
+        break;
+    }
+    ASSERT_TRUE(doc.OnSaveDocument(path.string()));
+}
+
+// The index of the sink named `name` in `pactl list short sinks`, or "".
+std::string sinkIndex(const fs::path& folder, const std::string& name) {
+    std::istringstream lines(toolOutput(folder, {"pactl", "list", "short", "sinks"}));
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::string index, sinkName;
+        fields >> index >> sinkName;
+        if (sinkName == name)
+            return index;
+    }
+    return {};
+}
+
+// The sinks that the program's playback streams go to.
+std::vector<std::string> streamSinks(const fs::path& folder) {
+    std::vector<std::string> sinks;
+    std::istringstream lines(toolOutput(folder, {"pactl", "list", "short", "sink-inputs"}));
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::string input, sink;
+        fields >> input >> sink;
+        sinks.push_back(sink);
+    }
+    return sinks;
+}
+
+const char* const kOptionValues[] = {"OptionsRecordingDevice",       "OptionsRecordingLevel",
+                                     "OptionsRecordingChannelsType", "OptionsPlaybackDevice",
+                                     "OptionsBurningDevice",         "OptionsExportFormatType",
+                                     "OptionsExportCompress",        "OptionsExportSampleType",
+                                     "OptionsQualityType",           "OptionsVideoMonitor"};
+
+} // namespace
+
+// With the test server's second null sink chosen as the playback device, the settings keep
+// it and the next start plays there.
+TEST(OptionsProgramTest, APlaybackDeviceChosenInOptionsIsWhereTheNextStartPlays) {
+    if (!std::getenv("DISPLAY") || !std::getenv("PULSE_SERVER"))
+        GTEST_SKIP() << "needs the X server and the sound server of test.sh";
+    const fs::path folder = testsupport::scratchFolder("options-program");
+    const fs::path data = folder / "data";
+    const fs::path config = folder / "config";
+    const std::string secondSink = sinkIndex(folder, "orven_null2");
+    ASSERT_FALSE(secondSink.empty()) << "the test server's second null sink";
+    {
+        platform::settings::Store settings(settingsFileIn(config));
+        ASSERT_TRUE(settings.write(kRegistryKeyPath, "MsgHelp", "1"));
+    }
+
+    pid_t studio = spawn({ORVEN_STUDIO_PROGRAM}, environmentWith(data, config), folder / "out.txt",
+                         folder / "err.txt");
+    ASSERT_GT(studio, 0);
+    unsigned long window = findWindow("Untitled - ORVEN Studio", 20, folder);
+    ASSERT_NE(window, 0u) << readText(folder / "err.txt");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    // The toolbar's Options button; the dialog opens with its first list focused, and Tab
+    // goes down the rows to "Playback device".
+    ASSERT_TRUE(tool(folder, {"xdotool", "mousemove", "581", "30", "click", "1"}));
+    const unsigned long options = findWindow("Options", 10, folder);
+    ASSERT_NE(options, 0u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (const char* key : {"Tab", "Tab", "Down", "Down"})
+        ASSERT_TRUE(tool(folder, {"xdotool", "key", key}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    // Rows of 22 dialog units (35.75 pixels) from 12 units down; the lists from 165 pixels.
+    int left = 0, top = 0;
+    ASSERT_TRUE(windowOrigin(folder, std::to_string(options), left, top));
+    const Area dialog = grabArea(folder, left, top, 495, 468);
+    ASSERT_EQ(dialog.pixels.size(), std::size_t{495} * 468 * 3);
+    EXPECT_GT(dialog.light(170, 92, 470, 118), 100) << "the playback row names a device";
+    EXPECT_GT(dialog.light(20, 92, 150, 118), 100) << "the row's title";
+
+    // Close (its bottom right button) saves every value.
+    ASSERT_TRUE(tool(folder, {"xdotool", "mousemove", std::to_string(left + 432),
+                              std::to_string(top + 439), "click", "1"}));
+    ASSERT_NE(findWindow("Untitled - ORVEN Studio", 10, folder), 0u);
+    ASSERT_TRUE(sendDeleteWindow(window));
+    ASSERT_EQ(waitForExit(studio, 20000), 0) << readText(folder / "err.txt");
+    {
+        platform::settings::Store settings(settingsFileIn(config));
+        EXPECT_EQ(settings.read(kRegistryKeyPath, "OptionsPlaybackDevice").value_or(""), "1");
+        for (const char* name : kOptionValues)
+            EXPECT_TRUE(settings.read(kRegistryKeyPath, name).has_value()) << name;
+    }
+
+    // Start again, open a tone session, play.
+    const fs::path session = folder / "tone.orv";
+    writeToneSession(session);
+    studio = spawn({ORVEN_STUDIO_PROGRAM}, environmentWith(data, config), folder / "out2.txt",
+                   folder / "err2.txt");
+    ASSERT_GT(studio, 0);
+    window = findWindow("Untitled - ORVEN Studio", 20, folder);
+    ASSERT_NE(window, 0u) << readText(folder / "err2.txt");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(tool(folder, {"xdotool", "mousemove", "61", "30", "click", "1"}));
+    const unsigned long chooser = findWindow("Open a session file", 10, folder);
+    if (chooser == 0) {
+        sendDeleteWindow(window);
+        waitForExit(studio, 20000);
+        GTEST_SKIP() << "the session's Open command is not in this build";
+    }
+    ASSERT_TRUE(tool(folder, {"xdotool", "windowfocus", "--sync", std::to_string(chooser), "key",
+                              "ctrl+l", "type", "--delay", "20", session.string()}));
+    ASSERT_TRUE(tool(folder, {"xdotool", "key", "Return"}));
+    window = findWindow("tone - ORVEN Studio", 10, folder);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(
+        tool(folder, {"xdotool", "windowfocus", "--sync", std::to_string(window), "key", "p"}));
+
+    std::vector<std::string> sinks;
+    for (int attempt = 0; attempt < 50 && sinks.empty(); ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        sinks = streamSinks(folder);
+    }
+    EXPECT_EQ(sinks, std::vector<std::string>{secondSink}) << "the stream's sink";
+    // The second sink's monitor for a while (parec itself takes a moment to start).
+    const fs::path recorded = folder / "monitor.raw";
+    const pid_t recorder = spawn({"timeout", "3", "parec", "-d", "orven_null2.monitor", "--raw",
+                                  "--format=float32le", "--channels=1", "--rate=44100"},
+                                 currentEnvironment(), recorded, folder / "parec-err.txt");
+    ASSERT_GT(recorder, 0);
+    waitForExit(recorder, 5000);
+    const std::string bytes = readText(recorded);
+    std::vector<float> samples(bytes.size() / sizeof(float));
+    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+    ASSERT_GT(samples.size(), 11025u);
+    EXPECT_GT(testsupport::rms(samples), 0.01);
+    EXPECT_NEAR(testsupport::peakFrequency(samples, 44100), 441, 15);
+
+    // Closing stops the playback; the opened session was not changed, so nothing is asked.
+    ASSERT_TRUE(sendDeleteWindow(window));
+    EXPECT_EQ(waitForExit(studio, 20000), 0) << readText(folder / "err2.txt");
+}
