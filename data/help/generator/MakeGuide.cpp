@@ -129,7 +129,9 @@ int main(int argc, char** argv) {
             return 1;
         }
         // The index's own lists are the contents: only its title and introduction are printed.
-        for (const GuideBlock& block : readGuideBlocks(index)) {
+        for (GuideBlock block : readGuideBlocks(index)) {
+            if (block.kind == GuideBlock::Kind::Title)
+                block.markup = "ORVEN Studio User Guide";
             if (block.kind == GuideBlock::Kind::Title || block.kind == GuideBlock::Kind::Paragraph)
                 guide.add(block, false);
         }
