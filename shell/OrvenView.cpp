@@ -81,6 +81,7 @@ COrvenView::COrvenView(CViewServices services)
         return 0;
     });
     mapViewMessages();
+    mapHelpMessages();
     mapKeys();
 }
 
@@ -186,6 +187,7 @@ int COrvenView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     session().setUserInterface(std::move(ui));
     session().rowHeight = scaledPixels(65);
     createPanes();
+    m_help.create(this);
     m_layout.graphPaneHeight = leastGraphPaneHeight();
     m_layout.graphPaneShown = true;
     m_layout.propertiesWidth = leastPropertiesWidth();
@@ -248,6 +250,8 @@ void COrvenView::OnDestroy() {
         m_transport->stopAll();
     // The document outlives this window: it no longer reaches it.
     session().setUserInterface({});
+    if (m_help.m_hWnd)
+        m_help.DestroyWindow();
     CView::OnDestroy();
 }
 
@@ -486,10 +490,6 @@ bool COrvenView::checkForUpdates(bool atStartup) {
     if (CWnd* main = AfxGetMainWnd())
         main->SendMessage(WM_CLOSE);
     return true;
-}
-
-void COrvenView::showWelcomeHelp() {
-    // The welcome page needs the help window; "MsgHelp" stays unset until it can be shown.
 }
 
 void COrvenView::resetPanes() {

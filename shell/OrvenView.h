@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dialogs/DlgHelp.h"
 #include "dialogs/properties/PropertyPanels.h"
 #include "platform/audio/AudioVersion.h"
 #include "platform/window/DocView.h"
@@ -87,8 +88,15 @@ public:
     // The update check at start-up or from the menu; true when the program closes for an
     // update that was taken.
     bool checkForUpdates(bool atStartup);
-    void showWelcomeHelp();
     void resetPanes();
+
+    // The help window and the requests for it (HelpCommands.cpp).
+    CDlgHelp& helpWindow() { return m_help; }
+    LRESULT OnHelpIndex(WPARAM, LPARAM);
+    LRESULT OnShowShortcuts(WPARAM, LPARAM);
+    LRESULT OnShowHelp(WPARAM, LPARAM);
+    // The index page on the first run only ("MsgHelp").
+    void showWelcomeHelp();
 
     const CSplashWindow& splash() const { return m_splash; }
     CZoomControl& zoom() { return *m_zoom; }
@@ -139,6 +147,7 @@ private:
     enum class KeyGuard { Busy, Playing };
     void mapTransport(UINT message, void (CTransport::*command)());
     void mapViewMessages();
+    void mapHelpMessages();
     // A key of the main window's table: refused by its guard, else the main window takes
     // the keyboard focus and the action runs.
     void mapKey(UINT command, KeyGuard guard, std::function<void()> action);
@@ -181,6 +190,7 @@ private:
     CPaneGraph m_graph;
     CPaneSplitterGraph m_splitterGraph;
     CSplashWindow m_splash;
+    CDlgHelp m_help;
     CPaneLayout m_layout;
     std::unique_ptr<CTransport> m_transport;
     std::unique_ptr<CZoomControl> m_zoom;

@@ -15,5 +15,9 @@ std::string makeExportFileName(const std::string& label, const std::string& name
                                const std::tm& localTime);
 std::string makeExportFileName(const std::string& label, const std::string& name, int formatType);
 
+// The file URI of an absolute path, each byte outside the unreserved characters and "/"
+// percent-encoded ("/a b#.html" gives "file:///a%20b%23.html").
+std::string makeFileUri(const std::string& absolutePath);
+
 // Opens the file manager on folder with file selected; nothing is reported.
 void showInExplorer(const std::string& folder, const std::string& file);

@@ -1,6 +1,8 @@
 #include "platform/gtk/GtkHost.h"
 
+#include "platform/gtk/GtkKeys.h"
 #include "platform/gtk/GtkServices.h"
+#include "platform/gtk/GtkWebView.h"
 #include "platform/window/Cursor.h"
 #include "platform/window/FontConfig.h"
 #include "platform/window/Messages.h"
@@ -30,37 +32,6 @@ struct GtkHost::Native {
 
 namespace {
 
-unsigned inputState(guint state) {
-    unsigned result = 0;
-    if (state & GDK_SHIFT_MASK)
-        result |= kShift;
-    if (state & GDK_CONTROL_MASK)
-        result |= kControl;
-    if (state & GDK_MOD1_MASK)
-        result |= kAlt;
-    if (state & GDK_BUTTON1_MASK)
-        result |= kLeftButton;
-    if (state & GDK_BUTTON2_MASK)
-        result |= kMiddleButton;
-    if (state & GDK_BUTTON3_MASK)
-        result |= kRightButton;
-    return result;
-}
-
-// The modifier a key itself is, so that its own press counts as held.
-unsigned modifierOf(UINT virtualKey) {
-    switch (virtualKey) {
-    case VK_SHIFT:
-        return kShift;
-    case VK_CONTROL:
-        return kControl;
-    case VK_MENU:
-        return kAlt;
-    default:
-        return 0;
-    }
-}
-
 CPoint pointOf(double x, double y) {
     return CPoint(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
 }
@@ -77,7 +48,7 @@ gboolean onDraw(GtkWidget*, cairo_t* cr, gpointer data) {
 
 gboolean onMotion(GtkWidget*, GdkEventMotion* event, gpointer data) {
     auto* native = static_cast<GtkHost::Native*>(data);
-    inputMouseMove(native->hwnd, pointOf(event->x, event->y), inputState(event->state));
+    inputMouseMove(native->hwnd, pointOf(event->x, event->y), inputStateOf(event->state));
     return TRUE;
 }
 
@@ -96,7 +67,7 @@ gboolean onButton(GtkWidget* widget, GdkEventButton* event, gpointer data) {
     else if (event->button != 1)
         return TRUE;
     inputMouseButton(native->hwnd, pointOf(event->x, event->y), button,
-                     event->type == GDK_BUTTON_PRESS, inputState(event->state));
+                     event->type == GDK_BUTTON_PRESS, inputStateOf(event->state));
     return TRUE;
 }
 
@@ -121,7 +92,8 @@ gboolean onScroll(GtkWidget*, GdkEventScroll* event, gpointer data) {
         return TRUE;
     }
     if (delta)
-        inputMouseWheel(native->hwnd, pointOf(event->x, event->y), delta, inputState(event->state));
+        inputMouseWheel(native->hwnd, pointOf(event->x, event->y), delta,
+                        inputStateOf(event->state));
     return TRUE;
 }
 
@@ -132,34 +104,19 @@ gboolean onLeave(GtkWidget*, GdkEventCrossing* event, gpointer data) {
     return FALSE;
 }
 
-UINT keyOf(GdkEventKey* event) {
-    guint keyval = event->keyval;
-    // The unshifted key decides the virtual key, as on the framework's keyboards; the keypad
-    // keeps its own keys.
-    guint base = 0;
-    if (!(event->keyval >= GDK_KEY_KP_Space && event->keyval <= GDK_KEY_KP_9) &&
-        gdk_keymap_translate_keyboard_state(gdk_keymap_get_for_display(gdk_display_get_default()),
-                                            event->hardware_keycode, GdkModifierType(0), 0, &base,
-                                            nullptr, nullptr, nullptr))
-        keyval = base;
-    return virtualKeyFromKeyval(keyval);
-}
-
-gboolean onKey(GtkWidget*, GdkEventKey* event, gpointer data) {
+gboolean onKey(GtkWidget* window, GdkEventKey* event, gpointer data) {
     auto* native = static_cast<GtkHost::Native*>(data);
-    const UINT key = keyOf(event);
-    const bool down = event->type == GDK_KEY_PRESS;
-    unsigned state = inputState(event->state);
-    if (down)
-        state |= modifierOf(key);
-    else
-        state &= ~modifierOf(key);
+    // An embedded widget with the focus (a web page) takes its keys itself.
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window));
+    if (focus && focus != native->area)
+        return FALSE;
+    const KeyInput input = keyInputOf(event);
     const HWND hwnd = native->hwnd;
     GtkIMContext* im = native->im;
     g_object_ref(im);
-    const bool translated = key && inputKey(hwnd, key, down, state, false);
+    const bool translated = input.key && inputKey(hwnd, input.key, input.down, input.state, false);
     // Text comes from the input method only for keys that went through TranslateMessage.
-    if ((translated || !down) && IsWindow(hwnd))
+    if ((translated || !input.down) && IsWindow(hwnd))
         gtk_im_context_filter_keypress(im, event);
     g_object_unref(im);
     return TRUE;
@@ -252,7 +209,9 @@ GtkHost::GtkHost() {
     if (!gtk_init_check(nullptr, nullptr))
         return;
     m_ok = true;
-    installServices(makeGtkServices());
+    Services desktop = makeGtkServices();
+    desktop.webViews = std::make_shared<GtkWebViews>(*this);
+    installServices(std::move(desktop));
     setDisplayScale(services().monitors->displayScale());
     services().monitors->onChange(broadcastDisplayChange);
     installHost(this);

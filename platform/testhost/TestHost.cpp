@@ -11,7 +11,9 @@ namespace platform::testhost {
 using namespace platform::window;
 
 TestHost::TestHost(double displayScale) {
-    installServices(fakes.asServices());
+    platform::window::Services installed = fakes.asServices();
+    installed.webViews = webViews;
+    installServices(std::move(installed));
     setDisplayScale(displayScale);
     fakes.monitors->scale = displayScale;
     fakes.monitors->onChange(broadcastDisplayChange);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/testhost/FakeWebViews.h"
 #include "platform/window/FakeServices.h"
 #include "platform/window/Host.h"
 #include "platform/window/Wnd.h"
@@ -28,6 +29,7 @@ public:
     TestHost& operator=(const TestHost&) = delete;
 
     platform::window::FakeServices fakes;
+    std::shared_ptr<FakeWebViews> webViews = std::make_shared<FakeWebViews>();
 
     // Input at screen points, delivered to the topmost native window there (or to the one
     // holding the pointer grab).

@@ -93,8 +93,9 @@ struct FakeServices {
     std::shared_ptr<FakeDesktop> desktop = std::make_shared<FakeDesktop>();
     std::shared_ptr<FakeClipboard> clipboard = std::make_shared<FakeClipboard>();
     std::shared_ptr<FakeMonitors> monitors = std::make_shared<FakeMonitors>();
+    // Without web views: the test host adds its own.
     Services asServices() const {
-        return {clock, fileChooser, messageBoxes, desktop, clipboard, monitors};
+        return {clock, fileChooser, messageBoxes, desktop, clipboard, monitors, nullptr};
     }
 };
 

@@ -68,6 +68,29 @@ void restartHover(CPoint screen) {
     }
 }
 
+MSG keyMessage(HWND target, UINT virtualKey, bool down, unsigned keys, bool repeat) {
+    MSG msg;
+    msg.hwnd = target;
+    const bool system = (keys & kAlt) && !(keys & kControl);
+    msg.message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+    msg.wParam = virtualKey;
+    DWORD lParam = 1;
+    const bool extended = (virtualKey >= VK_PRIOR && virtualKey <= VK_DOWN) ||
+                          virtualKey == VK_INSERT || virtualKey == VK_DELETE ||
+                          virtualKey == VK_DIVIDE;
+    if (extended)
+        lParam |= 1u << 24;
+    if (system)
+        lParam |= 1u << 29;
+    if (repeat || !down)
+        lParam |= 1u << 30;
+    if (!down)
+        lParam |= 1u << 31;
+    msg.lParam = static_cast<LPARAM>(lParam);
+    msg.pt = state().cursor;
+    return msg;
+}
+
 HWND keyTarget(HWND top) {
     SystemState& s = state();
     if (IsWindow(s.keyGrab))
@@ -195,30 +218,26 @@ bool inputKey(HWND top, UINT virtualKey, bool down, unsigned keys, bool repeat) 
     const HWND target = keyTarget(top);
     if (target != s.keyGrab && inDisabledSubtree(target))
         return false;
-    MSG msg;
-    msg.hwnd = target;
-    const bool system = (keys & kAlt) && !(keys & kControl);
-    msg.message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
-    msg.wParam = virtualKey;
-    DWORD lParam = 1;
-    const bool extended = (virtualKey >= VK_PRIOR && virtualKey <= VK_DOWN) ||
-                          virtualKey == VK_INSERT || virtualKey == VK_DELETE ||
-                          virtualKey == VK_DIVIDE;
-    if (extended)
-        lParam |= 1u << 24;
-    if (system)
-        lParam |= 1u << 29;
-    if (repeat || !down)
-        lParam |= 1u << 30;
-    if (!down)
-        lParam |= 1u << 31;
-    msg.lParam = static_cast<LPARAM>(lParam);
-    msg.pt = s.cursor;
     s.translatedChars.clear();
-    deliverInput(msg);
+    deliverInput(keyMessage(target, virtualKey, down, keys, repeat));
     const bool translated = s.translated;
     deliverTranslatedChars();
     return translated;
+}
+
+bool inputKeyPreview(HWND hwnd, UINT virtualKey, bool down, unsigned keys) {
+    state().keyState = keys;
+    if (!IsWindow(hwnd) || inDisabledSubtree(hwnd))
+        return false;
+    MSG msg = keyMessage(hwnd, virtualKey, down, keys, false);
+    // Up to the top level only: its owners get the key when the top level hands it on.
+    for (HWND current = hwnd; WindowData* data = lookup(current); current = data->parent) {
+        if (data->object && data->object->PreTranslateMessage(&msg))
+            return true;
+        if (data->topLevel)
+            break;
+    }
+    return false;
 }
 
 void inputText(HWND top, const std::string& utf8) {

@@ -83,6 +83,28 @@ public:
     virtual void onChange(std::function<void()> callback) = 0;
 };
 
+// A web page over part of a window, above the window layer's painting; destroying it takes
+// the page away. Keys pressed while the page has the focus are first offered to the
+// PreTranslateMessage walk from its window (inputKeyPreview); the rest are the page's.
+class WebView {
+public:
+    virtual ~WebView() = default;
+    virtual void load(const std::string& uri) = 0;
+    virtual bool canGoBack() = 0;
+    virtual bool canGoForward() = 0;
+    virtual void goBack() = 0;
+    virtual void goForward() = 0;
+    // The page's rectangle in its window's client coordinates, after the window moved.
+    virtual void move(const CRect& rect) = 0;
+};
+
+class WebViews {
+public:
+    virtual ~WebViews() = default;
+    // A page over rect of window (client coordinates); null when there is no web engine.
+    virtual std::unique_ptr<WebView> create(HWND window, const CRect& rect) = 0;
+};
+
 // The services that a host installs; tests install scripted fakes instead.
 struct Services {
     std::shared_ptr<Clock> clock;
@@ -91,6 +113,7 @@ struct Services {
     std::shared_ptr<Desktop> desktop;
     std::shared_ptr<Clipboard> clipboard;
     std::shared_ptr<Monitors> monitors;
+    std::shared_ptr<WebViews> webViews;
 };
 
 Services& services();

@@ -52,6 +52,10 @@ void inputMouseWheel(HWND top, CPoint point, int delta, unsigned state);
 void inputMouseLeftNative(HWND top);
 // Returns true when the key went through TranslateMessage, so its text may follow.
 bool inputKey(HWND top, UINT virtualKey, bool down, unsigned state, bool repeat);
+// A key for a native widget embedded over hwnd (a web page): only the PreTranslateMessage
+// walk from hwnd up to its top level sees it; true when a window took it, else the key is
+// the widget's.
+bool inputKeyPreview(HWND hwnd, UINT virtualKey, bool down, unsigned state);
 void inputText(HWND top, const std::string& utf8);
 void inputActivate(HWND top, bool active);
 void inputClose(HWND top);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/base/Registry.h"
 #include "core/model/SegmentTone.h"
 #include "core/model/Segments.h"
 #include "core/model/TrackTypes.h"
@@ -43,6 +44,8 @@ struct Studio {
     explicit Studio(bool runStartup = true, CViewServices services = {},
                     Box* startupBox = nullptr) {
         platform::settings::useSettingsFile(testsupport::scratchFolder("shell") / "settings.conf");
+        // As after the first run: the welcome page shows only where a test asks for it.
+        regWriteString(RegHive::CurrentUser, "MsgHelp", "1");
         docTemplate = std::make_unique<CSingleDocTemplate>(
             IDR_MAINFRAME, [] { return std::make_unique<CSessionDocument>(); },
             [] { return std::make_unique<CMainFrame>(); },

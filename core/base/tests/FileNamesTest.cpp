@@ -60,3 +60,14 @@ TEST(FileNames, ExportNameWithTheCurrentClockHasTheSameShape) {
     EXPECT_EQ(name.substr(0, 11), "S - export ");
     EXPECT_EQ(getFileExtension(name), "ogg");
 }
+
+TEST(FileNames, FileUrisEncodeWhatAUriCannotCarry) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/usr/share/orven-studio/Help/help_files/index.html",
+         "file:///usr/share/orven-studio/Help/help_files/index.html"},
+        {"/home/a b/50%#?.html", "file:///home/a%20b/50%25%23%3F.html"},
+        {"/tmp/M\xc3\xbcsik_~x", "file:///tmp/M%C3%BCsik_~x"},
+    };
+    for (const auto& [path, uri] : cases)
+        EXPECT_EQ(makeFileUri(path), uri) << path;
+}

@@ -46,6 +46,8 @@ struct OnlineProgramTest : ::testing::Test {
         platform::settings::Store settings(folder / "config" / "tavrinoch" / "orven-studio-7.conf");
         settings.write(kServiceSettingsGroup, kUpdatePublicKeyKey, key.publicKey());
         settings.write(kRegistryKeyPath, "InstallationId", kInstallationId);
+        // As after a first start: the welcome page was shown.
+        settings.write(kRegistryKeyPath, "MsgHelp", "1");
         server = std::make_unique<LoopbackServer>(folder / "records");
         ASSERT_NE(server->port(), 0);
     }

@@ -8,6 +8,9 @@
 
 #include <X11/Xlib.h>
 
+#include "core/base/Registry.h"
+#include "platform/settings/SettingsStore.h"
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -100,6 +103,18 @@ inline std::vector<std::string> programEnvironment(const fs::path& dataHome,
                   [](const std::string& entry) { return entry.rfind("XDG_DATA_HOME=", 0) == 0; });
     env.push_back("XDG_DATA_HOME=" + dataHome.string());
     return env;
+}
+
+// The program's settings in a folder of the test's own, configHome, instead of the shared
+// one; unless firstRun they say that the welcome page was shown, as after a first start.
+inline void usePrivateSettings(std::vector<std::string>& env, const fs::path& configHome,
+                               bool firstRun = false) {
+    std::erase_if(env,
+                  [](const std::string& entry) { return entry.rfind("XDG_CONFIG_HOME=", 0) == 0; });
+    env.push_back("XDG_CONFIG_HOME=" + configHome.string());
+    if (!firstRun)
+        platform::settings::Store(configHome / "tavrinoch" / "orven-studio-7.conf")
+            .write(kRegistryKeyPath, "MsgHelp", "1");
 }
 
 // Asks the window to close as a window manager does.

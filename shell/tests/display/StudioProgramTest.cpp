@@ -7,8 +7,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 using namespace programrun;
@@ -20,8 +23,9 @@ TEST(StudioProgramTest, StartsShowsTheMainWindowAndEndsWithCodeZeroWhenClosed) {
         GTEST_SKIP() << "needs the X server of test.sh";
     const fs::path folder = testsupport::scratchFolder("studio");
     const fs::path data = folder / "data";
-    const pid_t studio = spawn({ORVEN_STUDIO_PROGRAM}, programEnvironment(data), folder / "out.txt",
-                               folder / "err.txt");
+    std::vector<std::string> env = programEnvironment(data);
+    usePrivateSettings(env, folder / "config");
+    const pid_t studio = spawn({ORVEN_STUDIO_PROGRAM}, env, folder / "out.txt", folder / "err.txt");
     ASSERT_GT(studio, 0);
 
     const unsigned long window = findWindow("Untitled - ORVEN Studio", 20, folder);
@@ -186,4 +190,140 @@ TEST(StudioProgramTest, WithoutADisplayItFailsWithAClearMessage) {
     // A start-up that fails still ends through the exit steps.
     EXPECT_EQ(countUsageLines(data, "|Program start -"), 1);
     EXPECT_EQ(countUsageLines(data, "|Program close - "), 1);
+}
+
+namespace {
+
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+Geometry geometryOf(const fs::path& folder, unsigned long window) {
+    Geometry g;
+    if (!xdotool(folder, {"getwindowgeometry", "--shell", std::to_string(window)}))
+        return g;
+    std::istringstream in(readText(folder / "xdotool.txt"));
+    for (std::string line; std::getline(in, line);) {
+        const auto eq = line.find('=');
+        if (eq == std::string::npos)
+            continue;
+        const std::string key = line.substr(0, eq);
+        const int value = std::atoi(line.c_str() + eq + 1);
+        if (key == "X")
+            g.x = value;
+        else if (key == "Y")
+            g.y = value;
+        else if (key == "WIDTH")
+            g.width = value;
+        else if (key == "HEIGHT")
+            g.height = value;
+    }
+    return g;
+}
+
+// The page of the help window: below its bar of 48 pixels.
+struct PageArea {
+    Geometry window;
+    int left() const { return window.x; }
+    int top() const { return window.y + 48; }
+    int right() const { return window.x + window.width - 1; }
+    int bottom() const { return window.y + window.height - 1; }
+
+    int colours(const Shot& screen) const {
+        std::set<std::tuple<int, int, int>> seen;
+        for (int y = top(); y <= bottom(); y += 2)
+            for (int x = left(); x <= right(); x += 2) {
+                const Shot::Rgb c = screen.at(x, y);
+                seen.insert({c.r, c.g, c.b});
+            }
+        return static_cast<int>(seen.size());
+    }
+    // The index page's heading is underlined in the accent colour.
+    int accentPixels(const Shot& screen) const {
+        int n = 0;
+        for (int y = top(); y <= bottom(); ++y)
+            for (int x = left(); x <= right(); ++x)
+                n += screen.accent(x, y);
+        return n;
+    }
+    int differingPixels(const Shot& a, const Shot& b) const {
+        int n = 0;
+        for (int y = top(); y <= bottom(); ++y)
+            for (int x = left(); x <= right(); ++x)
+                n += !(a.at(x, y) == b.at(x, y));
+        return n;
+    }
+};
+
+} // namespace
+
+TEST(StudioProgramTest, TheFirstStartShowsTheHelpIndexWhoseKeysAreTheMainWindowsAndNoLaterStart) {
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs the X server of test.sh";
+    const fs::path folder = testsupport::scratchFolder("studio-help");
+    std::vector<std::string> env = programEnvironment(folder / "data");
+    usePrivateSettings(env, folder / "config", true);
+    // The web engine's threads make the leak check's stop at exit fail now and then; the
+    // program's own leaks are checked by the runs without a help page.
+    for (std::string& entry : env) {
+        if (entry.rfind("ASAN_OPTIONS=", 0) == 0)
+            entry += ":detect_leaks=0";
+    }
+    pid_t studio = spawn({ORVEN_STUDIO_PROGRAM}, env, folder / "out.txt", folder / "err.txt");
+    ASSERT_GT(studio, 0);
+    unsigned long window = findWindow("Untitled - ORVEN Studio", 20, folder);
+    ASSERT_NE(window, 0u) << readText(folder / "err.txt");
+    const unsigned long help = findWindow("ORVEN Help", 20, folder);
+    ASSERT_NE(help, 0u) << readText(folder / "err.txt");
+
+    const PageArea page{geometryOf(folder, help)};
+    ASSERT_GE(page.window.width, 270);
+    ASSERT_GE(page.window.height, 614);
+    const Shot index = grabWhen(
+        folder, [&](const Shot& s) { return page.accentPixels(s) > 100 && page.colours(s) > 20; });
+    EXPECT_GT(page.colours(index), 20) << "the index page, not one colour";
+    EXPECT_GT(page.accentPixels(index), 100) << "the index page's heading line";
+    spawn({"ffmpeg", "-y", "-loglevel", "error", "-f", "x11grab", "-i", std::getenv("DISPLAY"),
+           "-frames:v", "1", (folder / "help-index.png").string()},
+          currentEnvironment(), folder / "png.txt", folder / "png-err.txt");
+
+    // P pressed in the page is the main window's: the working session has no segment.
+    ASSERT_TRUE(xdotool(folder, {"mousemove", std::to_string(page.left() + page.window.width / 2),
+                                 std::to_string(page.bottom() - 30), "click", "1"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(xdotool(folder, {"key", "p"}));
+    ASSERT_TRUE(windowAppears(folder, kBoxTitle)) << "The session is empty.";
+    ASSERT_TRUE(xdotool(folder, {"key", "Tab"}));
+    ASSERT_TRUE(xdotool(folder, {"key", "Return"}));
+    EXPECT_TRUE(windowGoes(folder, kBoxTitle));
+
+    // Back on the first page leaves the page as it is and shows nothing. P gave the main
+    // window the focus, which raised it: the help window comes to the front again.
+    ASSERT_TRUE(xdotool(folder, {"windowraise", std::to_string(help)}));
+    ASSERT_TRUE(xdotool(folder, {"mousemove", std::to_string(page.left() + 21),
+                                 std::to_string(page.window.y + 24), "click", "1"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const Shot afterBack = grab(folder);
+    ASSERT_TRUE(afterBack.valid());
+    EXPECT_LT(page.differingPixels(index, afterBack), page.window.width * 3);
+    EXPECT_FALSE(xdotool(folder, {"search", "--onlyvisible", "--name", kBoxTitle}));
+
+    ASSERT_TRUE(sendDeleteWindow(window));
+    EXPECT_EQ(waitForExit(studio, 20000), 0) << readText(folder / "err.txt");
+    EXPECT_EQ(readText(folder / "err.txt").find("Sanitizer"), std::string::npos)
+        << readText(folder / "err.txt");
+    EXPECT_EQ(platform::settings::Store(folder / "config" / "tavrinoch" / "orven-studio-7.conf")
+                  .read(kRegistryKeyPath, "MsgHelp")
+                  .value_or(""),
+              "1");
+
+    // The second start shows no help window.
+    studio = spawn({ORVEN_STUDIO_PROGRAM}, env, folder / "out2.txt", folder / "err2.txt");
+    ASSERT_GT(studio, 0);
+    window = findWindow("Untitled - ORVEN Studio", 20, folder);
+    ASSERT_NE(window, 0u) << readText(folder / "err2.txt");
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    EXPECT_FALSE(xdotool(folder, {"search", "--onlyvisible", "--name", "^ORVEN Help$"}));
+    ASSERT_TRUE(sendDeleteWindow(window));
+    EXPECT_EQ(waitForExit(studio, 20000), 0) << readText(folder / "err2.txt");
 }
