@@ -127,6 +127,11 @@ TEST(SessionFilesProgramTest, NotesSaveUnderANewNameReopenAndSaveAsTheSameBytes)
     ASSERT_NE(window, 0u) << studio.errors();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
+    // A new session over the untouched one asks nothing.
+    ASSERT_TRUE(studio.typeInto(window, {"key", "ctrl+n"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(findWindow("Untitled - ORVEN Studio", 5, studio.folder), window);
+
     // Notes: a line, Escape.
     ASSERT_TRUE(studio.xdotool({"mousemove", std::to_string(kSessionButtonX),
                                 std::to_string(kSessionButtonY), "click", "1"}));
