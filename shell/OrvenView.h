@@ -78,7 +78,6 @@ public:
     CAudioMixer& mixer() const;
     CTransport& transport() { return *m_transport; }
     CSessionCommands& commands() { return *m_commands; }
-    CFileCommands& fileCommands() { return m_fileCommands; }
     const CViewServices& services() const { return m_services; }
     // Before the session's structure changes; nothing to stop before the window exists.
     void stopForStructuralEdit() override;

@@ -395,3 +395,23 @@ TEST(FileCommandsTest, WebPagesOpenOnlyWithAServiceAddress) {
                                         "https://studio.example.org/",
                                         "https://studio.example.org/contact"}));
 }
+
+TEST(FileCommandsTest, TheNotesAndTranscriptHelpButtonsAskTheViewForTheirTopics) {
+    Studio studio;
+    std::vector<std::string> topics;
+    studio.view->mapMessage(UWM_SHOW_HELP, [&](WPARAM topic, LPARAM) -> LRESULT {
+        topics.push_back(*reinterpret_cast<const std::string*>(topic));
+        return 0;
+    });
+    for (UINT message : {UWM_NOTES, UWM_TRANSCRIPT}) {
+        studio.host.whenIdle([&] {
+            CWnd* dialog = CWnd::FromHandle(studio.host.activeWindow());
+            CRect help;
+            dialog->GetDlgItem(CDlgTextBase::kHelpId)->GetWindowRect(&help);
+            studio.host.click(help.CenterPoint());
+            dialog->SendMessage(WM_CLOSE);
+        });
+        studio.send(message);
+    }
+    EXPECT_EQ(topics, (std::vector<std::string>{"EditingSessionNotes", "SessionTranscript"}));
+}
