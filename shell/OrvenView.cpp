@@ -82,6 +82,7 @@ COrvenView::COrvenView(CViewServices services)
     });
     mapViewMessages();
     mapHelpMessages();
+    mapFileMessages();
     mapKeys();
 }
 
@@ -106,9 +107,34 @@ void COrvenView::mapViewMessages() {
     mapMessage(UWM_GET_SELECTED_SEGMENT, &COrvenView::OnGetSelectedSegment);
 }
 
+void COrvenView::mapFileMessages() {
+    const auto map = [this](UINT message, void (CFileCommands::*command)()) {
+        mapMessage(message, [this, command](WPARAM, LPARAM) -> LRESULT {
+            (m_fileCommands.*command)();
+            return 0;
+        });
+    };
+    map(UWM_NEW_SESSION, &CFileCommands::OnNewSession);
+    map(UWM_OPEN_SESSION, &CFileCommands::OnOpenSession);
+    map(UWM_NOTES, &CFileCommands::OnNotes);
+    map(UWM_TRANSCRIPT, &CFileCommands::OnTranscript);
+    map(UWM_EXPORT, &CFileCommands::OnExport);
+    map(UWM_TRACK_NAME, &CFileCommands::OnTrackName);
+    map(UWM_SEGMENT_NAME, &CFileCommands::OnSegmentName);
+    map(UWM_ABOUT, &CFileCommands::OnAbout);
+    map(UWM_OPEN_USER_GUIDE, &CFileCommands::OnOpenUserGuide);
+    map(UWM_OPEN_TUTORIALS, &CFileCommands::OnOpenTutorials);
+    map(UWM_OPEN_WEB_SITE, &CFileCommands::OnOpenWebSite);
+    map(UWM_OPEN_CONTACT, &CFileCommands::OnOpenContact);
+    // UWM_SESSION_LENGTH joins here with the session-length dialog.
+}
+
 void COrvenView::mapKey(UINT command, KeyGuard guard, std::function<void()> action) {
     mapCommand(command, [this, guard, action = std::move(action)] {
-        const bool refused = guard == KeyGuard::Busy ? isBusy() : session().isPlaying;
+        const bool playing = session().isPlaying;
+        const bool refused = guard == KeyGuard::Busy      ? isBusy()
+                             : guard == KeyGuard::Playing ? playing
+                                                          : playing || isBusy();
         if (refused)
             return;
         if (CWnd* main = AfxGetMainWnd())
@@ -118,6 +144,10 @@ void COrvenView::mapKey(UINT command, KeyGuard guard, std::function<void()> acti
 }
 
 void COrvenView::mapKeys() {
+    mapKey(ID_FILE_NEW, KeyGuard::PlayingOrBusy, [this] { m_fileCommands.OnNewSession(); });
+    mapKey(ID_FILE_OPEN, KeyGuard::PlayingOrBusy, [this] { m_fileCommands.OnOpenSession(); });
+    mapKey(ID_FILE_SAVE, KeyGuard::PlayingOrBusy, [this] { m_commands->save(); });
+    mapKey(ID_SEGMENT_NAME, KeyGuard::PlayingOrBusy, [this] { m_fileCommands.OnSegmentName(); });
     mapKey(ID_PLAY, KeyGuard::Busy, [this] { m_transport->play(); });
     mapKey(ID_PAUSE, KeyGuard::Busy, [this] { m_transport->pause(); });
     mapKey(ID_STOP, KeyGuard::Busy, [this] { m_transport->stop(); });

@@ -4,6 +4,8 @@
 #include "dialogs/properties/PropertyPanels.h"
 #include "platform/audio/AudioVersion.h"
 #include "platform/window/DocView.h"
+#include "shell/BackgroundVideo.h"
+#include "shell/FileCommands.h"
 #include "shell/PaneLayout.h"
 #include "shell/SessionCommands.h"
 #include "shell/SplashWindow.h"
@@ -45,6 +47,8 @@ struct CViewServices {
     std::function<double()> playbackLoad;
     // The panels of the properties pane; the program's own when not set.
     std::function<CPropertyPanels()> propertyPanels;
+    // The background video's player and window; none: sessions keep their video unplayed.
+    CBackgroundVideo* video = nullptr;
 };
 
 inline constexpr UINT kPaneToolbar = 20000;
@@ -75,6 +79,7 @@ public:
     CAudioMixer& mixer() const;
     CTransport& transport() { return *m_transport; }
     CSessionCommands& commands() { return *m_commands; }
+    const CViewServices& services() const { return m_services; }
     // Before the session's structure changes; nothing to stop before the window exists.
     void stopForStructuralEdit() override;
 
@@ -144,10 +149,11 @@ protected:
 
 private:
     // What refuses a key: a mouse drag in the tracks or curve pane, or playback.
-    enum class KeyGuard { Busy, Playing };
+    enum class KeyGuard { Busy, Playing, PlayingOrBusy };
     void mapTransport(UINT message, void (CTransport::*command)());
     void mapViewMessages();
     void mapHelpMessages();
+    void mapFileMessages();
     // A key of the main window's table: refused by its guard, else the main window takes
     // the keyboard focus and the action runs.
     void mapKey(UINT command, KeyGuard guard, std::function<void()> action);
@@ -195,4 +201,5 @@ private:
     std::unique_ptr<CTransport> m_transport;
     std::unique_ptr<CZoomControl> m_zoom;
     std::unique_ptr<CSessionCommands> m_commands;
+    CFileCommands m_fileCommands{*this};
 };

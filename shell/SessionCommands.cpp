@@ -42,6 +42,7 @@ void CSessionCommands::save() {
 
 void CSessionCommands::saveAs() {
     platform::window::FileChoice choice;
+    choice.title = "Save As";
     choice.initialFolder = readFolderSetting("FolderSessions");
     choice.initialName = doc_.getTitle();
     choice.filters = {{kSessionFilter, {"*.orv"}}};
@@ -54,7 +55,8 @@ void CSessionCommands::saveAs() {
     doc_.ensureSessionExtension();
     if (!doc_.OnSaveDocument(doc_.getPathName()))
         return;
-    doc_.setTitle(chosen.stem().string());
+    // The title is the written file's: a later Save goes to the same file.
+    doc_.setTitle(std::filesystem::path(doc_.getPathName()).stem().string());
     ui_.titleChanged(doc_.getTitle());
     doc_.clearModified();
 }

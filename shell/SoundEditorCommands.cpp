@@ -1,6 +1,7 @@
 #include "shell/SoundEditorCommands.h"
 
 #include "shell/OrvenView.h"
+#include "shell/RecordingCommands.h"
 #include "tools/editor/DlgEditor.h"
 #include "ui/SoundEditorTrim.h"
 #include "ui/UiMessages.h"
@@ -39,8 +40,8 @@ void runSoundEditor(COrvenView& view, const std::string& path) {
 
 void mapSoundEditorCommands(COrvenView& view) {
     view.mapMessage(UWM_SOUND_EDITOR, [&view](WPARAM, LPARAM) -> LRESULT {
-        // The properties pane that names the selected segment's file is not built yet.
-        runSoundEditor(view, {});
+        runSoundEditor(view, view.propertiesPane().getSelectedFile());
+        CRecordingCommands(view).afterSoundEditor();
         return 0;
     });
     view.mapMessage(UWM_RECORDING_ACTION, [&view](WPARAM action, LPARAM file) -> LRESULT {

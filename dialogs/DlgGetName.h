@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ui/ControlButtonText.h"
+#include "ui/ControlEdit.h"
+#include "ui/ControlLabel.h"
+#include "ui/UiDialog.h"
+
+#include <string>
+
+inline constexpr UINT kDlgGetNameTemplate = 326;
+
+// A one-line name entry for segments, tracks and presets. Not centred, it opens just right
+// of and below the pointer, where the user was working.
+class CDlgGetName : public CUiDialog {
+public:
+    explicit CDlgGetName(CWnd* owner = nullptr);
+
+    bool centred = true;
+    std::string prompt;
+    std::string name;
+
+protected:
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    void OnOK() override;
+
+private:
+    LRESULT onValueCommitted(WPARAM text, LPARAM);
+
+    CUiControlLabel m_prompt;
+    CUiControlEdit m_edit;
+    CUiControlButtonText m_ok;
+    CUiControlButtonText m_cancel;
+};

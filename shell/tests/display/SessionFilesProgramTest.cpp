@@ -1,0 +1,193 @@
+// Notes, Save with a new name, a start without a question, Open and Save As on the real
+// program, through its own file choosers.
+#include "shell/tests/display/ProgramRun.h"
+
+#include "core/base/Registry.h"
+#include "core/model/OrvenDoc.h"
+#include "platform/settings/SettingsStore.h"
+#include "testsupport/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace programrun;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The session button of the toolbar and the Notes row of its menu, at scale 1.
+constexpr int kSessionButtonX = 220, kSessionButtonY = 26;
+constexpr int kNotesRowX = 300, kNotesRowY = 189;
+constexpr int kSaveAsButtonX = 143, kSaveAsButtonY = 26;
+
+struct Studio {
+    fs::path folder;
+    fs::path data;
+    fs::path config;
+
+    std::vector<std::string> environment() const {
+        std::vector<std::string> env = programEnvironment(data);
+        std::erase_if(
+            env, [](const std::string& entry) { return entry.rfind("XDG_CONFIG_HOME=", 0) == 0; });
+        env.push_back("XDG_CONFIG_HOME=" + config.string());
+        return env;
+    }
+    pid_t start() const {
+        return spawn({ORVEN_STUDIO_PROGRAM}, environment(), folder / "out.txt", folder / "err.txt");
+    }
+    std::string errors() const { return readText(folder / "err.txt"); }
+    bool xdotool(const std::vector<std::string>& arguments) const {
+        std::vector<std::string> all = {"xdotool"};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        return runToEnd(all, folder) == 0;
+    }
+    // Keys go to the window under the pointer: there is no window manager to focus one.
+    bool typeInto(unsigned long window, const std::vector<std::string>& steps) const {
+        std::vector<std::string> all = {"windowfocus", "--sync", std::to_string(window)};
+        all.insert(all.end(), steps.begin(), steps.end());
+        return xdotool(all);
+    }
+};
+
+std::string bytesOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Pixels darker than the dialog's darkest grey (40), that is text, in the top-left quarter
+// of a notes window.
+int darkPixels(const Studio& studio, unsigned long window) {
+    if (runToEnd({"xdotool", "getwindowgeometry", "--shell", std::to_string(window)},
+                 studio.folder) != 0)
+        return -1;
+    std::istringstream lines(readText(studio.folder / "run-out.txt"));
+    std::map<std::string, int> geometry;
+    for (std::string line; std::getline(lines, line);) {
+        if (const auto equals = line.find('='); equals != std::string::npos)
+            geometry[line.substr(0, equals)] = std::atoi(line.c_str() + equals + 1);
+    }
+    const int x = geometry["X"], y = geometry["Y"];
+    const int w = geometry["WIDTH"] / 2, h = geometry["HEIGHT"] / 4;
+    const fs::path raw = studio.folder / "notes.rgb";
+    const std::string display =
+        std::string(std::getenv("DISPLAY")) + "+" + std::to_string(x) + "," + std::to_string(y);
+    if (w <= 0 || h <= 0 ||
+        runToEnd({"ffmpeg", "-y", "-loglevel", "error", "-f", "x11grab", "-draw_mouse", "0",
+                  "-video_size", std::to_string(w) + "x" + std::to_string(h), "-i", display,
+                  "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "gray", raw.string()},
+                 studio.folder) != 0)
+        return -1;
+    const std::string pixels = bytesOf(raw);
+    return static_cast<int>(std::count_if(pixels.begin(), pixels.end(), [](char value) {
+        return static_cast<unsigned char>(value) < 30;
+    }));
+}
+
+bool waitForFile(const fs::path& file, int limitMs = 10000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (!fs::exists(file)) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(SessionFilesProgramTest, NotesSaveUnderANewNameReopenAndSaveAsTheSameBytes) {
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs the X server of test.sh";
+    Studio studio;
+    studio.folder = testsupport::freshFolder("session-files");
+    studio.data = studio.folder / "data";
+    studio.config = studio.folder / "config";
+    const fs::path sessions = studio.folder / "sessions";
+    fs::create_directories(sessions);
+    {
+        platform::settings::Store settings(studio.config / "tavrinoch" / "orven-studio-7.conf");
+        settings.write(kRegistryKeyPath, "MsgHelp", "1");
+        settings.write(kRegistryKeyPath, "FolderSessions", sessions.string());
+    }
+
+    pid_t program = studio.start();
+    ASSERT_GT(program, 0);
+    unsigned long window = findWindow("Untitled - ORVEN Studio", 20, studio.folder);
+    ASSERT_NE(window, 0u) << studio.errors();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    // A new session over the untouched one asks nothing.
+    ASSERT_TRUE(studio.typeInto(window, {"key", "ctrl+n"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(findWindow("Untitled - ORVEN Studio", 5, studio.folder), window);
+
+    // Notes: a line, Escape.
+    ASSERT_TRUE(studio.xdotool({"mousemove", std::to_string(kSessionButtonX),
+                                std::to_string(kSessionButtonY), "click", "1"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(studio.xdotool(
+        {"mousemove", std::to_string(kNotesRowX), std::to_string(kNotesRowY), "click", "1"}));
+    const unsigned long notes = findWindow("Session Notes", 10, studio.folder);
+    ASSERT_NE(notes, 0u) << studio.errors();
+    ASSERT_TRUE(studio.typeInto(notes, {"type", "Breathe in slowly."}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_GT(darkPixels(studio, notes), 100) << "the typed line in the notes";
+    ASSERT_TRUE(studio.typeInto(notes, {"key", "Escape"}));
+
+    // The name chooser takes a name; the file is written and the caption follows.
+    const auto saveAs = [&](const std::string& name) {
+        const unsigned long chooser = findWindow("Save As", 10, studio.folder);
+        ASSERT_NE(chooser, 0u) << studio.errors();
+        ASSERT_TRUE(studio.typeInto(chooser, {"key", "ctrl+a", "type", name + ".orv"}));
+        ASSERT_TRUE(studio.typeInto(chooser, {"key", "Return"}));
+        ASSERT_TRUE(waitForFile(sessions / (name + ".orv")));
+        EXPECT_NE(findWindow(name + " - ORVEN Studio", 10, studio.folder), 0u);
+    };
+
+    // Ctrl+S on the untitled session asks for a name.
+    ASSERT_TRUE(studio.typeInto(window, {"key", "ctrl+s"}));
+    saveAs("a");
+
+    // Saved, the session closes without a question.
+    ASSERT_TRUE(sendDeleteWindow(window));
+    EXPECT_EQ(waitForExit(program, 20000), 0) << studio.errors();
+
+    program = studio.start();
+    ASSERT_GT(program, 0);
+    window = findWindow("Untitled - ORVEN Studio", 20, studio.folder);
+    ASSERT_NE(window, 0u) << studio.errors();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(studio.typeInto(window, {"key", "ctrl+o"}));
+    const unsigned long open = findWindow("Open a session file", 10, studio.folder);
+    ASSERT_NE(open, 0u) << studio.errors();
+    ASSERT_TRUE(studio.typeInto(open, {"type", (sessions / "a.orv").string()}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(studio.typeInto(open, {"key", "Return"}));
+    window = findWindow("a - ORVEN Studio", 10, studio.folder);
+    ASSERT_NE(window, 0u) << studio.errors();
+
+    ASSERT_TRUE(studio.xdotool({"mousemove", std::to_string(kSaveAsButtonX),
+                                std::to_string(kSaveAsButtonY), "click", "1"}));
+    saveAs("b");
+    ASSERT_TRUE(sendDeleteWindow(window));
+    EXPECT_EQ(waitForExit(program, 20000), 0) << studio.errors();
+
+    EXPECT_EQ(bytesOf(sessions / "a.orv"), bytesOf(sessions / "b.orv"));
+    COrvenDoc read;
+    ASSERT_TRUE(read.OnOpenDocument((sessions / "a.orv").string()));
+    EXPECT_EQ(read.notes, "Breathe in slowly.");
+    EXPECT_EQ(read.length, kNewSessionLength);
+    EXPECT_EQ(read.tracks.getCount(), kTrackTypeCount);
+    EXPECT_EQ(studio.errors().find("Sanitizer"), std::string::npos) << studio.errors();
+}
