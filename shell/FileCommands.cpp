@@ -67,23 +67,6 @@ std::string makeTranscript(const CTracks& tracks) {
     return text;
 }
 
-std::string makeFileUri(const std::string& path) {
-    std::string uri = "file://";
-    for (const unsigned char c : path) {
-        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                                (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' ||
-                                c == '~' || c == '/';
-        if (unreserved) {
-            uri += static_cast<char>(c);
-        } else {
-            char escaped[4];
-            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
-            uri += escaped;
-        }
-    }
-    return uri;
-}
-
 void CFileCommands::closeVideo() {
     CVideoCommands(view_).closeVideo();
 }

@@ -35,6 +35,3 @@ private:
 
 // The scripts and voice files of every Voice track, as the transcript shows them.
 std::string makeTranscript(const CTracks& tracks);
-
-// A file URI for a local path, every byte outside the unreserved set and "/" escaped.
-std::string makeFileUri(const std::string& path);

@@ -2,6 +2,7 @@
 // the view runs them with a scripted user.
 #include "Studio.h"
 
+#include "core/base/FileNames.h"
 #include "core/base/Folders.h"
 #include "core/base/Registry.h"
 #include "core/model/SegmentSuggestions.h"
@@ -372,9 +373,6 @@ TEST(FileCommandsTest, TheUserGuideOpensAsAFileUriOrSaysWhyNot) {
     EXPECT_EQ(box.text, "Failed to open the PDF User Guide.");
     EXPECT_NE(box.details.find("PDF viewer"), std::string::npos);
     EXPECT_EQ(box.icon, exclamation);
-
-    EXPECT_EQ(makeFileUri("/opt/Orven Studio/Help/guide#1.pdf"),
-              "file:///opt/Orven%20Studio/Help/guide%231.pdf");
 }
 
 TEST(FileCommandsTest, WebPagesOpenOnlyWithAServiceAddress) {

@@ -81,8 +81,9 @@ TEST(SoundEditorProgramTest, CutsARangeSavesItAsMp3AndReopensIt) {
     // Beside the source, where the save chooser starts: only the name is typed there.
     const fs::path cut = fs::path(source).parent_path() / "cut.mp3";
 
-    const pid_t studio = spawn({ORVEN_STUDIO_PROGRAM}, programEnvironment(data), folder / "out.txt",
-                               folder / "err.txt");
+    std::vector<std::string> env = programEnvironment(data);
+    usePrivateSettings(env, folder / "config");
+    const pid_t studio = spawn({ORVEN_STUDIO_PROGRAM}, env, folder / "out.txt", folder / "err.txt");
     ASSERT_GT(studio, 0);
     const unsigned long main = findWindow("Untitled - ORVEN Studio", 20, folder);
     ASSERT_NE(main, 0u) << readText(folder / "err.txt");
