@@ -119,6 +119,8 @@ void COrvenView::mapKeys() {
     mapKey(ID_PREV_SEGMENT, KeyGuard::Busy, [this] { OnPrevSegment(0, 0); });
     mapKey(ID_SEGMENT_BELOW, KeyGuard::Busy, [this] { moveSelectionVertically(true); });
     mapKey(ID_SEGMENT_ABOVE, KeyGuard::Busy, [this] { moveSelectionVertically(false); });
+    mapKey(ID_ROWS_UP, KeyGuard::Busy, [this] { m_tracks.scrollRows(-1); });
+    mapKey(ID_ROWS_DOWN, KeyGuard::Busy, [this] { m_tracks.scrollRows(1); });
     mapKey(ID_SCROLL_LEFT, KeyGuard::Busy, [this] { m_zoom->scrollWindowBy(-1); });
     mapKey(ID_SCROLL_RIGHT, KeyGuard::Busy, [this] { m_zoom->scrollWindowBy(1); });
     mapKey(ID_ZOOM_FULL, KeyGuard::Busy, [this] { m_zoom->zoomFull(); });
@@ -276,6 +278,8 @@ LRESULT COrvenView::OnSegmentTimesChanged(WPARAM, LPARAM) {
 
 void COrvenView::timesChanged() {
     COrvenDoc& doc = session();
+    if (m_tracks.m_hWnd)
+        m_tracks.syncNeighbourFades();
     doc.tracks.fitFileSegments(doc.length);
     doc.setSessionModified();
 }
@@ -488,7 +492,7 @@ void COrvenView::showWelcomeHelp() {
 
 void COrvenView::resetPanes() {
     if (m_tracks.m_hWnd)
-        m_tracks.clearSelection();
+        m_tracks.resetSelection();
     if (m_hscroll.m_hWnd)
         m_hscroll.reset();
     if (m_properties.m_hWnd)
@@ -549,6 +553,10 @@ void COrvenView::scrollZoomChanged() {
 
 void COrvenView::scrollReset() {
     m_hscroll.reset();
+}
+
+void COrvenView::scrollRows(double rows) {
+    m_tracks.scrollRows(rows);
 }
 
 void COrvenView::scrollBy(double tenths) {
