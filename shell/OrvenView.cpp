@@ -260,6 +260,8 @@ void COrvenView::invalidatePanes(std::initializer_list<CWnd*> panes) {
 }
 
 LRESULT COrvenView::OnSessionChanged(WPARAM, LPARAM) {
+    if (m_tracks.m_hWnd)
+        m_tracks.Invalidate(FALSE);
     CSegment* segment = m_tracks.getSelectedSegment();
     if (!segment) {
         m_properties.showSegment(nullptr);
@@ -318,7 +320,9 @@ CPoint COrvenView::getCursorInView() const {
 LRESULT COrvenView::OnHoverChanged(WPARAM, LPARAM) {
     // Of the transport bar only its readout shows the hover; the properties pane and the
     // toolbar nothing of it.
-    invalidatePanes({&m_tracks, &m_graph, &m_timeline, &m_hscroll, &m_controlbar.status()});
+    invalidatePanes({&m_graph, &m_timeline, &m_hscroll, &m_controlbar.status()});
+    if (m_tracks.m_hWnd)
+        m_tracks.hoverChanged();
     return 0;
 }
 

@@ -55,6 +55,8 @@ struct TracksBench {
         const CRect block = pane.rows().segmentRect(s.start, s.end, 2);
         studio.host.click(screen(block.CenterPoint().x, block.CenterPoint().y));
         studio.host.render(studio.top());
+        // The press of the step is no double click.
+        studio.host.advance(1000);
         return block;
     }
     // Presses at x, y and moves a pixel at a time back and forth over 8 pixels.

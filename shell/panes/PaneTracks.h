@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/panes/AppPane.h"
+#include "shell/panes/SegmentNameCache.h"
 #include "shell/panes/TrackHeaderMetrics.h"
 #include "shell/panes/TrackRows.h"
 #include "shell/panes/TracksCursorRule.h"
@@ -35,6 +36,9 @@ public:
     // The row scroll bar after tracks were added or removed.
     void updateRowScroll();
     void updateLayout();
+    // After the hover moved: the hover line's old and new columns, or the whole pane when
+    // the view changed what the rows show since the last paint.
+    void hoverChanged();
     void fitCrossFades();
     void syncNeighbourFades();
     void getOverlapRects(int track, int segment, CRect& previous, CRect& next) const;
@@ -98,13 +102,30 @@ private:
     void drawVolumeLines(CDC& dc);
     void drawSegmentVolume(CDC& dc, CSegment& segment, const CRect& block);
     void drawHeaders(CDC& dc);
-    template <class Draw> void forEachVisibleSegment(Draw draw, bool selectedLast);
+    template <class Draw> void forEachVisibleSegment(CDC& dc, Draw draw, bool selectedLast);
 
+    // What the last paint showed, to tell a hover step from a change of the view.
+    struct Shown {
+        double zoom, viewStart, viewEnd, position;
+        int headerWidth, rightMargin, rowHeight, count, selectedTrack, selectedSegment;
+        bool operator==(const Shown&) const = default;
+    };
+    Shown shownNow() const;
+    void invalidateStep(CPoint point, int dropBefore);
+    void invalidateRowContent(int track);
+    void invalidateHeader(int track);
+    void invalidateDropMark(int target);
+
+    Shown m_shown{};
+    int m_shownPlayheadX = -1;
+    int m_hotHeader = -1; // the header under the mouse at the last move
     HCURSOR m_cursor = nullptr;
     HCURSOR m_cursors[8] = {};
     CTrackHeaderMetrics m_header;
     CScrollBarModel m_scroll;
     CFont m_labelFont;
+    int m_labelHeight = 0; // of a "W": lower blocks show no name
+    CSegmentNameCache m_names;
     bool m_mouseDown = false;
     bool m_justCreated = false;
     bool m_rowEdgeDrag = false;

@@ -23,6 +23,8 @@ void CPaneTracks::OnPaint() {
 }
 
 void CPaneTracks::paintContent(CDC& dc) {
+    m_shown = shownNow();
+    m_shownPlayheadX = playheadX();
     CRect client;
     GetClientRect(&client);
     dc.FillSolidRect(&client, RGB(42, 42, 42));
@@ -45,9 +47,11 @@ void CPaneTracks::drawRows(CDC& dc) {
     const COrvenDoc& doc = session();
     const CTrackRows r = rows();
     const int gap = 2 * scaled(2);
+    CRect paint;
+    dc.GetClipBox(&paint);
     for (int i = 0; i < r.count; ++i) {
         const CTrackRows::Bounds row = r.rowBounds(i);
-        if (!row.visible)
+        if (!row.visible || row.bottom < paint.top || row.top > paint.bottom)
             continue;
         const bool audible = doc.tracks.isTrackAudible(i);
         COLORREF fill = audible ? RGB(60, 60, 60) : RGB(100, 78, 50);
@@ -65,24 +69,40 @@ void CPaneTracks::drawRows(CDC& dc) {
     }
 }
 
-template <class Draw> void CPaneTracks::forEachVisibleSegment(Draw draw, bool selectedLast) {
+// Only the segments of visible rows that meet the area being painted.
+template <class Draw>
+void CPaneTracks::forEachVisibleSegment(CDC& dc, Draw draw, bool selectedLast) {
     const COrvenDoc& doc = session();
     const CTrackRows r = rows();
+    CRect paint;
+    dc.GetClipBox(&paint);
+    const int widest = 2 * scaled(6);
+    const auto meets = [&](int t, int i) {
+        const CSegment& s = *doc.tracks.getTrack(t).segments.getSegment(i);
+        CRect block = r.segmentRect(s.start, s.end, t);
+        block.right = std::max(block.right, block.left + widest);
+        block.InflateRect(1, 1);
+        return block.left < paint.right && paint.left < block.right && block.top < paint.bottom &&
+               paint.top < block.bottom;
+    };
     for (int t = 0; t < r.count; ++t) {
-        if (!r.rowBounds(t).visible)
+        const CTrackRows::Bounds row = r.rowBounds(t);
+        if (!row.visible || row.bottom < paint.top || row.top > paint.bottom)
             continue;
         const CSegments& segments = doc.tracks.getTrack(t).segments;
         for (int i = 0; i < segments.getCount(); ++i) {
-            if (!selectedLast || t != selectedTrack || i != selectedSegment)
+            if ((!selectedLast || t != selectedTrack || i != selectedSegment) && meets(t, i))
                 draw(t, i);
         }
     }
-    if (selectedLast && getSelectedSegment() && r.rowBounds(selectedTrack).visible)
+    if (selectedLast && getSelectedSegment() && r.rowBounds(selectedTrack).visible &&
+        meets(selectedTrack, selectedSegment))
         draw(selectedTrack, selectedSegment);
 }
 
 void CPaneTracks::drawSegments(CDC& dc) {
-    forEachVisibleSegment([&](int t, int i) { drawSegment(dc, t, i); }, true);
+    forEachVisibleSegment(
+        dc, [&](int t, int i) { drawSegment(dc, t, i); }, true);
 }
 
 void CPaneTracks::drawSegment(CDC& dc, int track, int index) {
@@ -98,23 +118,21 @@ void CPaneTracks::drawSegment(CDC& dc, int track, int index) {
 }
 
 void CPaneTracks::drawSegmentName(CDC& dc, const CSegment& segment, const CRect& rect) {
-    dc.SelectObject(&m_labelFont);
-    if (rect.bottom - rect.top + 1 < dc.GetTextExtent("W").cy)
+    if (rect.bottom - rect.top + 1 < m_labelHeight)
         return;
-    dc.SetBkMode(TRANSPARENT);
     CRect text = rect;
     text.DeflateRect(scaled(6), scaled(6) / 2);
     CColorHsl hsl = segment.color.toHsl();
     hsl.saturation = 1.0f;
     hsl.lightness = 0.2f;
-    dc.SetTextColor(hsl.toColor().toColorRef());
-    dc.DrawText(segment.name, &text, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_END_ELLIPSIS);
+    m_names.draw(dc, segment.name, text, m_labelFont, hsl.toColor());
 }
 
 void CPaneTracks::drawFades(CDC& dc) {
     const int length = session().length;
     const CTrackRows r = rows();
     forEachVisibleSegment(
+        dc,
         [&](int t, int i) {
             const CSegment& s = *session().tracks.getTrack(t).segments.getSegment(i);
             const double duration = (s.end - s.start) * length;
@@ -140,6 +158,7 @@ void CPaneTracks::drawFades(CDC& dc) {
 void CPaneTracks::drawVolumeLines(CDC& dc) {
     const CTrackRows r = rows();
     forEachVisibleSegment(
+        dc,
         [&](int t, int i) {
             CSegment& s = *session().tracks.getTrack(t).segments.getSegment(i);
             drawSegmentVolume(dc, s, r.segmentRect(s.start, s.end, t));
@@ -185,9 +204,13 @@ void CPaneTracks::drawHeaders(CDC& dc) {
     const CTrackRows r = rows();
     const CPoint mouse = getCursorPos();
     const int gap = 2 * scaled(2);
+    CRect paint;
+    dc.GetClipBox(&paint);
+    if (paint.left >= leftRect.right)
+        return;
     for (int i = 0; i < r.count; ++i) {
         const CTrackRows::Bounds row = r.rowBounds(i);
-        if (!row.visible)
+        if (!row.visible || row.bottom < paint.top || row.top > paint.bottom)
             continue;
         const CTrack& track = doc.tracks.getTrack(i);
         const bool selected = i == selectedTrack;

@@ -14,13 +14,14 @@ using namespace programrun;
 
 namespace {
 
-struct Run {
+struct RowRun {
     int top, bottom; // the row's fill, bottom exclusive
 };
 
 // The runs of one colour down a column of the screen.
-std::vector<Run> runsDown(const Shot& screen, int x, int top, int bottom, const Shot::Rgb& colour) {
-    std::vector<Run> runs;
+std::vector<RowRun> runsDown(const Shot& screen, int x, int top, int bottom,
+                             const Shot::Rgb& colour) {
+    std::vector<RowRun> runs;
     for (int y = top; y < bottom; ++y) {
         if (!(screen.at(x, y) == colour))
             continue;
@@ -66,7 +67,7 @@ TEST(TracksProgramTest, SegmentsHeadersAndMuteByMouseAreSavedOnClose) {
     constexpr int kColumn = 800;
     Shot screen = grabWhen(
         folder, [](const Shot& s) { return runsDown(s, kColumn, 60, 700, kRowGrey).size() == 7; });
-    const std::vector<Run> rows = runsDown(screen, kColumn, 60, 700, kRowGrey);
+    const std::vector<RowRun> rows = runsDown(screen, kColumn, 60, 700, kRowGrey);
     ASSERT_EQ(rows.size(), 7u);
     const int h = rows[1].top - rows[0].top;
     const int paneTop = rows[0].top;
