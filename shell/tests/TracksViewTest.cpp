@@ -148,6 +148,34 @@ TEST(TracksViewTest, ASessionWithoutTracksTakesInputAndANewTrackShows) {
     EXPECT_EQ(doc.tracks.getTrack(added).segments.getCount(), 1);
 }
 
+TEST(TracksViewTest, ZoomRepaintsTheWholeTracksPaneAndAHoverOnlyItsLine) {
+    TracksStudio s;
+    const int tone = s.studio.trackOfKind(TypeTrack::Tone);
+    s.studio.addTone(600, 900);
+    const CRect strip = s.pane().contentRect;
+    const int y = s.rowMiddle(tone);
+    // At 0.9 of the strip: empty at the whole session, inside the block at zoom 4 on the middle.
+    const CPoint probe(strip.left + strip.Width() * 9 / 10, y);
+    const auto pixel = [&](CPoint at) {
+        s.pane().ClientToScreen(&at);
+        s.studio.frame->ScreenToClient(&at);
+        return CColor::fromColorRef(s.studio.host.pixel(s.studio.frame->m_hWnd, at.x, at.y));
+    };
+    EXPECT_EQ(pixel(probe), CColor(60));
+    s.studio.host.moveTo(s.screen(strip.left + 10, y));
+    s.studio.host.key(VK_ADD);
+    s.studio.host.key(VK_ADD);
+    ASSERT_EQ(s.session().zoom, 4.0);
+    EXPECT_NE(pixel(probe), CColor(60)) << "the block under the probe after the zoom";
+    // The hover line moves with the mouse and leaves the row's fill behind it.
+    const CPoint first(strip.left + 100, y), second(strip.left + 140, y);
+    s.studio.host.moveTo(s.screen(first.x, first.y));
+    EXPECT_EQ(pixel(first), CColor(180));
+    s.studio.host.moveTo(s.screen(second.x, second.y));
+    EXPECT_EQ(pixel(second), CColor(180));
+    EXPECT_EQ(pixel(first), CColor(60));
+}
+
 TEST(TracksViewTest, TheWheelAndShiftArrowsScrollTheRows) {
     TracksStudio s;
     COrvenDoc& doc = s.session();
