@@ -153,103 +153,6 @@ void CPaneTracks::getOverlapRects(int track, int segment, CRect& previous, CRect
                       next);
 }
 
-// Hover and hit tests.
-
-void CPaneTracks::updateHoverTrack(CPoint point) {
-    hoverTrack = rows().rowAt(point.y);
-}
-
-// The session fraction under x, as the hover gives it; -1 beside the time strip.
-static double sessionFractionAt(const CAppPane& pane, int x) {
-    const CRect& strip = pane.contentRect;
-    const int span = strip.right - strip.left - 1;
-    if (span <= 0 || x < strip.left || x > strip.right)
-        return -1.0;
-    const COrvenDoc& doc = pane.session();
-    return doc.viewStart +
-           static_cast<double>(x - strip.left) / span * (doc.viewEnd - doc.viewStart);
-}
-
-void CPaneTracks::updateHoverSegment(CPoint point) {
-    hoverSegment = -1;
-    if (hoverTrack == -1 || session().tracks.getCount() == 0)
-        return;
-    const CTrackRows r = rows();
-    if (const CSegment* selected = getSelectedSegment()) {
-        if (r.segmentRect(selected->start, selected->end, selectedTrack).PtInRect(point)) {
-            hoverSegment = selectedSegment;
-            return;
-        }
-    }
-    const CSegments& segments = session().tracks.getTrack(hoverTrack).segments;
-    const double tolerance = scaled(6) * 2 / r.sessionWidth();
-    const int hit = segments.hitTest(sessionFractionAt(*this, point.x), tolerance);
-    if (hit == -1)
-        return;
-    const CSegment& segment = *segments.getSegment(hit);
-    if (r.segmentRect(segment.start, segment.end, hoverTrack).PtInRect(point))
-        hoverSegment = hit;
-}
-
-bool CPaneTracks::isOverHeaderButton(CPoint point) const {
-    const CTrackRows r = rows();
-    for (int i = 0; i < r.count; ++i) {
-        const CTrackRows::Bounds row = r.rowBounds(i);
-        if (row.visible && m_header.hitTest(0, row.top, point) != CTrackHeaderMetrics::HitNone)
-            return true;
-    }
-    return false;
-}
-
-bool CPaneTracks::clickHeaderButton(CPoint point) {
-    const CTrackRows r = rows();
-    for (int i = 0; i < r.count; ++i) {
-        const CTrackRows::Bounds row = r.rowBounds(i);
-        if (!row.visible)
-            continue;
-        const int hit = m_header.hitTest(0, row.top, point);
-        if (hit != CTrackHeaderMetrics::HitNone) {
-            onTrackHeaderAction(hit, i);
-            return true;
-        }
-    }
-    return false;
-}
-
-bool CPaneTracks::isOnHeaderEdge(CPoint point) const {
-    const CTrackRows r = rows();
-    return r.count > 0 && point.y <= r.lastRowBottom() &&
-           std::abs(point.x - leftRect.right) <= scaled(4);
-}
-
-bool CPaneTracks::isOnRowEdge(CPoint point) const {
-    if (hoverTrack == -1 || point.x < leftRect.left || point.x > contentRect.right)
-        return false;
-    const CTrackRows::Bounds row = rows().rowBounds(hoverTrack);
-    const int zone = scaled(4);
-    return row.visible &&
-           (std::abs(point.y - row.top) <= zone || std::abs(point.y - row.bottom) <= zone);
-}
-
-bool CPaneTracks::isOverSegmentColumn(CPoint point) {
-    if (hoverTrack == -1)
-        return false;
-    const CTrackRows r = rows();
-    const CSegments& segments = session().tracks.getTrack(hoverTrack).segments;
-    const int hit =
-        segments.hitTest(sessionFractionAt(*this, point.x), scaled(6) * 2 / r.sessionWidth());
-    if (hit == -1)
-        return false;
-    const CSegment& segment = *segments.getSegment(hit);
-    const CRect rect = r.segmentRect(segment.start, segment.end, hoverTrack);
-    return rect.left <= point.x && point.x <= rect.right;
-}
-
-double CPaneTracks::getDragOffset(CPoint point) const {
-    const double width = rows().sessionWidth();
-    return width > 0 ? (point.x - m_pressPoint.x) / width : 0.0;
-}
-
 // Cursor.
 
 void CPaneTracks::showCursor(TracksCursor cursor) {
@@ -340,7 +243,7 @@ void CPaneTracks::OnLButtonDown(UINT, CPoint point) {
         return;
     }
     if (!playing && hoverSegment == -1) {
-        const double position = sessionFractionAt(*this, point.x);
+        const double position = sessionFractionAt(point.x);
         if (position == -1.0) {
             // On the header, beside its buttons and edge: the track is dragged.
             selectedTrack = hoverTrack;
@@ -407,78 +310,6 @@ void CPaneTracks::OnMouseMove(UINT, CPoint point) {
     updateHover();
     updateCursor();
     invalidateStep(point, dropBefore);
-}
-
-// Only what a move changed: the dragged row, the drop mark, the header under the mouse with
-// its hover looks; the hover line follows through the view.
-void CPaneTracks::invalidateStep(CPoint point, int dropBefore) {
-    if (m_mouseDown && (m_rowEdgeDrag || m_headerEdgeDrag)) {
-        Invalidate(FALSE);
-        return;
-    }
-    if (m_trackDrag) {
-        if (m_dropTarget != dropBefore) {
-            invalidateDropMark(dropBefore);
-            invalidateDropMark(m_dropTarget);
-        }
-        return;
-    }
-    if (m_mouseDown && selectedTrack != -1)
-        invalidateRowContent(selectedTrack);
-    const bool overHeaders = point.x <= leftRect.right + 1;
-    if (overHeaders || m_hotHeader != -1) {
-        invalidateHeader(m_hotHeader);
-        m_hotHeader = overHeaders ? hoverTrack : -1;
-        invalidateHeader(m_hotHeader);
-    }
-}
-
-void CPaneTracks::invalidateRowContent(int track) {
-    const CTrackRows::Bounds row = rows().rowBounds(track);
-    CRect client;
-    GetClientRect(&client);
-    const CRect band(contentRect.left, row.top - 1, client.right, row.bottom + 1);
-    InvalidateRect(&band, FALSE);
-}
-
-void CPaneTracks::invalidateHeader(int track) {
-    if (track < 0 || track >= session().tracks.getCount())
-        return;
-    const CTrackRows::Bounds row = rows().rowBounds(track);
-    const CRect header(leftRect.left, row.top - 1, leftRect.right, row.bottom + 1);
-    InvalidateRect(&header, FALSE);
-}
-
-void CPaneTracks::invalidateDropMark(int target) {
-    if (target < 0)
-        return;
-    const int top = rows().rowBounds(target).top;
-    const CRect mark(0, top - scaled(2) - 2, leftRect.right, top + 1);
-    InvalidateRect(&mark, FALSE);
-}
-
-CPaneTracks::Shown CPaneTracks::shownNow() const {
-    const COrvenDoc& doc = session();
-    return {doc.zoom,        doc.viewStart,   doc.viewEnd,   m_scroll.getPosition(),
-            doc.headerWidth, doc.rightMargin, doc.rowHeight, doc.tracks.getCount(),
-            selectedTrack,   selectedSegment};
-}
-
-void CPaneTracks::hoverChanged() {
-    if (!document())
-        return;
-    if (!(shownNow() == m_shown)) {
-        Invalidate(FALSE);
-        return;
-    }
-    CRect client;
-    GetClientRect(&client);
-    for (const int x : {m_shownPlayheadX, playheadX()}) {
-        if (x == -1)
-            continue;
-        const CRect column(x - 1, 0, x + 2, client.bottom);
-        InvalidateRect(&column, FALSE);
-    }
 }
 
 void CPaneTracks::dragSegment(CPoint point) {

@@ -72,6 +72,8 @@ private:
     void loadCursors();
     void showCursor(TracksCursor cursor);
     void updateCursor();
+    // The session fraction under x, as the hover gives it; -1 beside the time strip.
+    double sessionFractionAt(int x) const;
     void updateHoverTrack(CPoint point);
     void updateHoverSegment(CPoint point);
     bool clickHeaderButton(CPoint point);

@@ -224,3 +224,75 @@ void CPaneTracks::drawHeaders(CDC& dc) {
                       headerLabel(i), selected, mouse, track.color, track.mute, track.solo);
     }
 }
+
+// Only what a move changed: the dragged row, the drop mark, the header under the mouse with
+// its hover looks; the hover line follows through the view.
+void CPaneTracks::invalidateStep(CPoint point, int dropBefore) {
+    if (m_mouseDown && (m_rowEdgeDrag || m_headerEdgeDrag)) {
+        Invalidate(FALSE);
+        return;
+    }
+    if (m_trackDrag) {
+        if (m_dropTarget != dropBefore) {
+            invalidateDropMark(dropBefore);
+            invalidateDropMark(m_dropTarget);
+        }
+        return;
+    }
+    if (m_mouseDown && selectedTrack != -1)
+        invalidateRowContent(selectedTrack);
+    const bool overHeaders = point.x <= leftRect.right + 1;
+    if (overHeaders || m_hotHeader != -1) {
+        invalidateHeader(m_hotHeader);
+        m_hotHeader = overHeaders ? hoverTrack : -1;
+        invalidateHeader(m_hotHeader);
+    }
+}
+
+void CPaneTracks::invalidateRowContent(int track) {
+    const CTrackRows::Bounds row = rows().rowBounds(track);
+    CRect client;
+    GetClientRect(&client);
+    const CRect band(contentRect.left, row.top - 1, client.right, row.bottom + 1);
+    InvalidateRect(&band, FALSE);
+}
+
+void CPaneTracks::invalidateHeader(int track) {
+    if (track < 0 || track >= session().tracks.getCount())
+        return;
+    const CTrackRows::Bounds row = rows().rowBounds(track);
+    const CRect header(leftRect.left, row.top - 1, leftRect.right, row.bottom + 1);
+    InvalidateRect(&header, FALSE);
+}
+
+void CPaneTracks::invalidateDropMark(int target) {
+    if (target < 0)
+        return;
+    const int top = rows().rowBounds(target).top;
+    const CRect mark(0, top - scaled(2) - 2, leftRect.right, top + 1);
+    InvalidateRect(&mark, FALSE);
+}
+
+CPaneTracks::Shown CPaneTracks::shownNow() const {
+    const COrvenDoc& doc = session();
+    return {doc.zoom,        doc.viewStart,   doc.viewEnd,   m_scroll.getPosition(),
+            doc.headerWidth, doc.rightMargin, doc.rowHeight, doc.tracks.getCount(),
+            selectedTrack,   selectedSegment};
+}
+
+void CPaneTracks::hoverChanged() {
+    if (!document())
+        return;
+    if (!(shownNow() == m_shown)) {
+        Invalidate(FALSE);
+        return;
+    }
+    CRect client;
+    GetClientRect(&client);
+    for (const int x : {m_shownPlayheadX, playheadX()}) {
+        if (x == -1)
+            continue;
+        const CRect column(x - 1, 0, x + 2, client.bottom);
+        InvalidateRect(&column, FALSE);
+    }
+}
