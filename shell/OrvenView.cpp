@@ -156,6 +156,8 @@ void COrvenView::mapKeys() {
     mapKey(ID_PREV_SEGMENT, KeyGuard::Busy, [this] { OnPrevSegment(0, 0); });
     mapKey(ID_SEGMENT_BELOW, KeyGuard::Busy, [this] { moveSelectionVertically(true); });
     mapKey(ID_SEGMENT_ABOVE, KeyGuard::Busy, [this] { moveSelectionVertically(false); });
+    mapKey(ID_ROWS_UP, KeyGuard::Busy, [this] { m_tracks.scrollRows(-1); });
+    mapKey(ID_ROWS_DOWN, KeyGuard::Busy, [this] { m_tracks.scrollRows(1); });
     mapKey(ID_SCROLL_LEFT, KeyGuard::Busy, [this] { m_zoom->scrollWindowBy(-1); });
     mapKey(ID_SCROLL_RIGHT, KeyGuard::Busy, [this] { m_zoom->scrollWindowBy(1); });
     mapKey(ID_ZOOM_FULL, KeyGuard::Busy, [this] { m_zoom->zoomFull(); });
@@ -298,6 +300,8 @@ void COrvenView::invalidatePanes(std::initializer_list<CWnd*> panes) {
 }
 
 LRESULT COrvenView::OnSessionChanged(WPARAM, LPARAM) {
+    if (m_tracks.m_hWnd)
+        m_tracks.Invalidate(FALSE);
     CSegment* segment = m_tracks.getSelectedSegment();
     if (!segment) {
         m_properties.showSegment(nullptr);
@@ -316,6 +320,8 @@ LRESULT COrvenView::OnSegmentTimesChanged(WPARAM, LPARAM) {
 
 void COrvenView::timesChanged() {
     COrvenDoc& doc = session();
+    if (m_tracks.m_hWnd)
+        m_tracks.syncNeighbourFades();
     doc.tracks.fitFileSegments(doc.length);
     doc.setSessionModified();
 }
@@ -354,7 +360,9 @@ CPoint COrvenView::getCursorInView() const {
 LRESULT COrvenView::OnHoverChanged(WPARAM, LPARAM) {
     // Of the transport bar only its readout shows the hover; the properties pane and the
     // toolbar nothing of it.
-    invalidatePanes({&m_tracks, &m_graph, &m_timeline, &m_hscroll, &m_controlbar.status()});
+    invalidatePanes({&m_graph, &m_timeline, &m_hscroll, &m_controlbar.status()});
+    if (m_tracks.m_hWnd)
+        m_tracks.hoverChanged();
     return 0;
 }
 
@@ -524,7 +532,7 @@ bool COrvenView::checkForUpdates(bool atStartup) {
 
 void COrvenView::resetPanes() {
     if (m_tracks.m_hWnd)
-        m_tracks.clearSelection();
+        m_tracks.resetSelection();
     if (m_hscroll.m_hWnd)
         m_hscroll.reset();
     if (m_properties.m_hWnd)
@@ -585,6 +593,10 @@ void COrvenView::scrollZoomChanged() {
 
 void COrvenView::scrollReset() {
     m_hscroll.reset();
+}
+
+void COrvenView::scrollRows(double rows) {
+    m_tracks.scrollRows(rows);
 }
 
 void COrvenView::scrollBy(double tenths) {

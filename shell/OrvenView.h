@@ -178,6 +178,7 @@ private:
     void scrollZoomChanged() override;
     void scrollReset() override;
     void scrollBy(double tenths) override;
+    void scrollRows(double rows) override;
     void repaintRuler() override;
     void showZoomWarning(const std::string& title, const std::string& text) override;
 

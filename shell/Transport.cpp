@@ -128,6 +128,8 @@ void CTransport::mixerError(std::unique_ptr<std::string> text) {
 }
 
 void CTransport::trackFlagsChanged() {
+    // Mute and solo are stored in the file.
+    doc_.setSessionModified();
     display_.repaint();
     if (mixer_.isRunning())
         mixer_.updateLaneStates(doc_.tracks);

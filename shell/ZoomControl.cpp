@@ -105,7 +105,9 @@ void CZoomControl::wheel(int delta, bool shift, bool control) {
     wheelRest_ -= notches * kWheelNotch;
     if (notches == 0)
         return;
-    if (shift)
+    if (!shift && !control)
+        display_.scrollRows(-notches);
+    else if (shift)
         scrollWindowBy(notches);
     else if (control)
         wheelZoom(notches);

@@ -18,6 +18,8 @@ public:
     virtual void scrollReset() = 0;
     // Moves the window by tenths of its span, kept inside the session.
     virtual void scrollBy(double tenths) = 0;
+    // Scrolls the track rows, positive downwards.
+    virtual void scrollRows(double rows) = 0;
     virtual void repaintRuler() = 0;
     virtual void showZoomWarning(const std::string& title, const std::string& text) = 0;
 };
@@ -33,7 +35,8 @@ public:
     void zoomFull();
     void zoomSegment(const CSegment* segment);
     void scrollWindowBy(double tenths);
-    // Wheel deltas add up to whole notches of 120; the rest waits for the next delta.
+    // Wheel deltas add up to whole notches of 120; the rest waits for the next delta. Without
+    // a key the wheel scrolls the track rows.
     void wheel(int delta, bool shift, bool control);
     void wheelZoom(double notches);
     void zoomAroundHover(double notches);

@@ -140,6 +140,9 @@ void drawBox(CDC* dc, const RECT& rect, const CColor& border, const CColorPair& 
     if (!cr || width <= 0 || height <= 0 || width >= kMaxBoxSide || height >= kMaxBoxSide)
         return;
     cairo_save(cr);
+    // The group is as large as the clip: without this it would be the whole surface.
+    cairo_rectangle(cr, rect.left, rect.top, width, height);
+    cairo_clip(cr);
     {
         BlendGroup group(cr);
         cairo_translate(cr, rect.left, rect.top);

@@ -4,6 +4,7 @@
 // real time and prints the processor share of the process.
 
 #include "bench/orven-render/ReferenceSessions.h"
+#include "bench/panes/BenchStudio.h"
 #include "core/engine/AudioMixer.h"
 #include "core/engine/EngineSetup.h"
 #include "core/model/Segments.h"
@@ -28,43 +29,6 @@
 #include <thread>
 
 namespace {
-
-// The studio's document, frame and view past the start-up, maximised on a 1920 x 1080
-// screen without a panel.
-struct BenchStudio {
-    platform::testhost::TestHost host;
-    std::unique_ptr<CSingleDocTemplate> docTemplate;
-    CSessionDocument* document = nullptr;
-    CMainFrame* frame = nullptr;
-    COrvenView* view = nullptr;
-
-    BenchStudio() {
-        host.fakes.monitors->monitors[0].workArea = CRect(0, 0, 1920, 1080);
-        docTemplate = std::make_unique<CSingleDocTemplate>(
-            IDR_MAINFRAME, [] { return std::make_unique<CSessionDocument>(); },
-            [] { return std::make_unique<CMainFrame>(); },
-            [] { return std::make_unique<COrvenView>(); });
-        document = static_cast<CSessionDocument*>(docTemplate->OpenDocumentFile(nullptr));
-        frame = static_cast<CMainFrame*>(docTemplate->frame());
-        AfxSetMainWnd(frame);
-        view = static_cast<COrvenView*>(docTemplate->view());
-        frame->ShowWindow(SW_SHOWMAXIMIZED);
-        host.advance(10);
-        host.pump();
-    }
-    ~BenchStudio() {
-        view->transport().stopAll();
-        docTemplate.reset();
-        AfxSetMainWnd(nullptr);
-        platform::window::deliverPosted();
-    }
-    COrvenDoc& session() { return document->session; }
-    HWND top() const { return frame->m_hWnd; }
-    void showSessionAnew() {
-        view->resetPanes();
-        host.render(top());
-    }
-};
 
 // 1200 s, 50 tracks of the seven kinds in turn, 10 named segments each with 3 s fades,
 // every fifth segment's Volume a curve of 40 points.

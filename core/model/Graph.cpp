@@ -223,6 +223,11 @@ int CGraph::getSmoothedCount() const {
     return static_cast<int>(version->smoothed.size());
 }
 
+std::vector<CDPoint> CGraph::getSmoothedPoints() const {
+    Reading version(*this);
+    return version->smoothed;
+}
+
 void CGraph::setSmooth(bool smooth) {
     edit([&](Version& next) {
         next.smooth = smooth ? 1 : 0;

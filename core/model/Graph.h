@@ -53,6 +53,8 @@ public:
     std::vector<CDPoint> getPoints() const;
     // Only for the smoothed copy's inspection by tests and drawing.
     int getSmoothedCount() const;
+    // Empty unless the curve is smoothed.
+    std::vector<CDPoint> getSmoothedPoints() const;
     void setSmooth(bool smooth);
     bool isSmooth() const;
     // Every point at one level: the curve is the same at every time.

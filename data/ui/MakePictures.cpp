@@ -1,8 +1,8 @@
 // Paints the program's splash and banner pictures (a dark field with the theme's accent
 // waves and the program's name), its window icon (the waves on a dark rounded square,
-// 64 x 64) and its own mouse cursors (transparent): the pointing hand,
-// 32 x 32, and the sound editor's drag cursor, 24 x 24 with the hot spot in the middle (a bar
-// between two arrows).
+// 64 x 64) and its own mouse cursors (transparent): the pointing hand and the tracks pane's
+// closed hand, edge and move cursors, 32 x 32, and the sound editor's drag cursor, 24 x 24 with the
+// hot spot in the middle (a bar between two arrows).
 
 #include <cairo.h>
 
@@ -106,21 +106,15 @@ bool writeProgramIcon(const char* path, int size) {
     return savePng(cr, surface, path);
 }
 
-// The pointing hand, its hot spot (7, 0) at the fingertip: round-capped strokes, each drawn
-// wide in black and then narrower in white, so the hand shows on light and dark faces.
-void paintPointingHand(cairo_t* cr) {
-    struct Stroke {
-        double x0, y0, x1, y1, width;
-    };
-    const Stroke strokes[] = {
-        {7.5, 3.5, 7.5, 16, 5},    // index finger
-        {11.5, 12, 11.5, 17, 4},   // middle finger
-        {15.5, 13, 15.5, 18, 4},   // ring finger
-        {19.5, 14, 19.5, 19, 4},   // little finger
-        {10, 21.5, 16, 21.5, 11},  // palm
-        {3.5, 17.5, 6.5, 20.5, 4}, // thumb
-    };
+struct Stroke {
+    double x0, y0, x1, y1, width;
+};
+
+// Round-capped strokes, each drawn wide in black and then narrower in white, so that a
+// cursor shows on light and dark faces.
+void paintStrokes(cairo_t* cr, std::initializer_list<Stroke> strokes) {
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     for (const double grey : {0.0, 1.0}) {
         cairo_set_source_rgb(cr, grey, grey, grey);
         for (const Stroke& stroke : strokes) {
@@ -130,6 +124,63 @@ void paintPointingHand(cairo_t* cr) {
             cairo_stroke(cr);
         }
     }
+}
+
+// The pointing hand, its hot spot (7, 0) at the fingertip.
+void paintPointingHand(cairo_t* cr) {
+    paintStrokes(cr, {
+                         {7.5, 3.5, 7.5, 16, 5},    // index finger
+                         {11.5, 12, 11.5, 17, 4},   // middle finger
+                         {15.5, 13, 15.5, 18, 4},   // ring finger
+                         {19.5, 14, 19.5, 19, 4},   // little finger
+                         {10, 21.5, 16, 21.5, 11},  // palm
+                         {3.5, 17.5, 6.5, 20.5, 4}, // thumb
+                     });
+}
+
+// The closed hand that drags a track: curled fingers in a row along the top, the hot spot
+// (7, 0) above the first knuckle.
+void paintClosedHand(cairo_t* cr) {
+    paintStrokes(cr, {
+                         {7.5, 3.5, 7.5, 7, 4},    // knuckles
+                         {11.5, 3.5, 11.5, 7, 4},  //
+                         {15.5, 3.5, 15.5, 7, 4},  //
+                         {19.5, 4.5, 19.5, 8, 4},  //
+                         {9, 12, 18, 12, 10},      // palm
+                         {4.5, 9.5, 7.5, 12.5, 4}, // thumb
+                     });
+}
+
+// The right edge of the selected segment: a bar at x 13 with an arrow away from it to the
+// right; the hot spot (13, 14) on the bar.
+void paintRightEdge(cairo_t* cr) {
+    paintStrokes(cr, {
+                         {13.5, 6, 13.5, 22, 2},
+                         {15, 14.5, 27, 14.5, 2},
+                         {27, 14.5, 23, 10.5, 2},
+                         {27, 14.5, 23, 18.5, 2},
+                     });
+}
+
+// The left edge: the mirror of the right edge, the bar at x 18, hot spot (18, 14).
+void paintLeftEdge(cairo_t* cr) {
+    paintStrokes(cr, {
+                         {18.5, 6, 18.5, 22, 2},
+                         {17, 14.5, 5, 14.5, 2},
+                         {5, 14.5, 9, 10.5, 2},
+                         {5, 14.5, 9, 18.5, 2},
+                     });
+}
+
+// Moving a segment: a double-headed horizontal arrow centred on the hot spot (16, 16).
+void paintMove(cairo_t* cr) {
+    paintStrokes(cr, {
+                         {4, 16.5, 28, 16.5, 2},
+                         {4, 16.5, 8, 12.5, 2},
+                         {4, 16.5, 8, 20.5, 2},
+                         {28, 16.5, 24, 12.5, 2},
+                         {28, 16.5, 24, 20.5, 2},
+                     });
 }
 
 // The editor's drag cursor: a bar between a left and a right arrow head, a dark outline
@@ -165,16 +216,19 @@ bool writeCursor(const char* path, int size, void (*paint)(cairo_t*)) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 6) {
+    if (argc != 10) {
         std::fprintf(stderr,
                      "usage: %s splash.png banner.png cursor_hand.png cursor_drag.png "
-                     "program_icon.png\n",
+                     "program_icon.png cursor_right_edge.png cursor_left_edge.png "
+                     "cursor_move.png cursor_closed_hand.png\n",
                      argv[0]);
         return 2;
     }
     if (!writePicture(argv[1], 800, 450, true) || !writePicture(argv[2], 600, 150, false) ||
         !writeCursor(argv[3], 32, paintPointingHand) || !writeCursor(argv[4], 24, paintDragBar) ||
-        !writeProgramIcon(argv[5], 64)) {
+        !writeProgramIcon(argv[5], 64) || !writeCursor(argv[6], 32, paintRightEdge) ||
+        !writeCursor(argv[7], 32, paintLeftEdge) || !writeCursor(argv[8], 32, paintMove) ||
+        !writeCursor(argv[9], 32, paintClosedHand)) {
         std::fprintf(stderr, "could not write the pictures\n");
         return 1;
     }

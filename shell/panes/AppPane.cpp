@@ -99,22 +99,26 @@ void CAppPane::requestLeaveNotice() {
     TrackMouseEvent(&track);
 }
 
-void CAppPane::drawPlayhead(CDC* dc) {
+int CAppPane::playheadX() const {
     const COrvenDoc& doc = session();
     if (!doc.showPlayhead)
-        return;
+        return -1;
     const int left = contentRect.left;
     const int width = contentRect.right - contentRect.left;
-    int x = -1;
     if (doc.isPlaying) {
         if (doc.length <= 0)
-            return;
+            return -1;
         const double p = mixer().getPlaybackPosition() / doc.length;
         if (p >= doc.viewStart && p <= doc.viewEnd)
-            x = left + static_cast<int>(std::floor(width * (p - doc.viewStart) * doc.zoom));
+            return left + static_cast<int>(std::floor(width * (p - doc.viewStart) * doc.zoom));
     } else if (doc.hoverPosition != -1.0) {
-        x = left + static_cast<int>(std::floor(width * doc.hoverPosition));
+        return left + static_cast<int>(std::floor(width * doc.hoverPosition));
     }
+    return -1;
+}
+
+void CAppPane::drawPlayhead(CDC* dc) {
+    const int x = playheadX();
     if (x != -1)
         drawLine(dc, CPoint(x, 0), CPoint(x, contentRect.bottom), RGB(180, 180, 180), 1);
 }

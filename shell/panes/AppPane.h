@@ -37,6 +37,8 @@ public:
     void requestLeaveNotice();
     // The playing position while playing, else the hover; only while the playhead shows.
     void drawPlayhead(CDC* dc);
+    // The column drawPlayhead draws now; -1 for none.
+    int playheadX() const;
     // The bar's gradient over the client; returns the centred band of two thirds.
     RECT drawBarArea(CDC* dc);
     // A track header's button: 0 mute, 1 solo, 2 colour; anything else does nothing.

@@ -15,6 +15,10 @@ struct ProgramCursor {
 // 32 x 32 pictures painted at build time; the hot spot in pixels from the top left.
 constexpr ProgramCursor kProgramCursors[] = {
     {IDC_POINTING_HAND, "cursor_hand.png", 7, 0},
+    {IDC_RIGHT_EDGE, "cursor_right_edge.png", 13, 14},
+    {IDC_LEFT_EDGE, "cursor_left_edge.png", 18, 14},
+    {IDC_MOVE_SEGMENT, "cursor_move.png", 16, 16},
+    {IDC_CLOSED_HAND, "cursor_closed_hand.png", 7, 0},
 };
 
 } // namespace

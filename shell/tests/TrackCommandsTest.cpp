@@ -79,11 +79,11 @@ TEST(TrackCommandsTest, AddAndDuplicateScrollTheNewTrackIntoView) {
     for (int i = 0; i < 23; ++i)
         tracks.addTrack(-1, 3);
     pane.updateRowScroll();
-    const double page = pane.rowScroll().getPage();
+    const double page = pane.rowScrollBar().getPage();
     ASSERT_LT(page, 0.5) << "the rows must not all fit";
     const auto lastVisibleRow = [&] {
         const int n = tracks.getCount();
-        return pane.rowScroll().getPosition() * n + page * n;
+        return pane.rowScrollBar().getPosition() * n + page * n;
     };
     pickTrackKind(studio, 4);
     studio.send(UWM_ADD_TRACK);

@@ -18,6 +18,7 @@ struct RecordingZoomDisplay : CZoomDisplay {
     std::vector<std::string> calls;
     // The window's start when the times-changed steps ran.
     std::vector<double> startsAtTimesChanged;
+    std::vector<double> scrolledRows;
 
     void stopFirst() override { calls.push_back("stop"); }
     void timesChanged() override {
@@ -32,6 +33,7 @@ struct RecordingZoomDisplay : CZoomDisplay {
         doc->viewStart = std::clamp(doc->viewStart + page * 0.1 * tenths, 0.0, 1.0 - page);
         doc->viewEnd = doc->viewStart + page;
     }
+    void scrollRows(double rows) override { scrolledRows.push_back(rows); }
     void repaintRuler() override { calls.push_back("ruler"); }
     void showZoomWarning(const std::string& title, const std::string& text) override {
         calls.push_back(title + ": " + text);
@@ -182,9 +184,12 @@ TEST_F(ZoomControlTest, WheelDeltasAddUpToWholeNotches) {
     doc.viewEnd = 0.5;
     zoom.wheel(240, true, false);
     EXPECT_DOUBLE_EQ(doc.viewStart, 0.1);
-    // Without a key it is the tracks' row scrolling; the window stays.
+    // Without a key it is the tracks' row scrolling, up for a notch away from the user; the
+    // window stays.
     zoom.wheel(120, false, false);
+    zoom.wheel(-240, false, false);
     EXPECT_DOUBLE_EQ(doc.viewStart, 0.1);
+    EXPECT_EQ(display.scrolledRows, (std::vector<double>{-1, 2}));
 }
 
 TEST_F(ZoomControlTest, ZoomAroundHoverKeepsThePointUnderTheMouse) {

@@ -10,6 +10,7 @@
 #include "ui/Theme.h"
 #include "ui/UiMessages.h"
 
+#include <functional>
 #include <vector>
 
 namespace panetest {
@@ -22,10 +23,14 @@ public:
         LPARAM lParam;
     };
     std::vector<Note> notes;
+    // Stands in for the view's handling of a message, after it was recorded.
+    std::function<void(const Note&)> handle;
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message >= WM_APP) {
             notes.push_back({message, wParam, lParam});
+            if (handle)
+                handle(notes.back());
             return 0;
         }
         return CWnd::WindowProc(message, wParam, lParam);

@@ -1,5 +1,5 @@
 #include "shell/tests/display/ProgramRun.h"
-#include "shell/tests/display/ScreenShot.h"
+#include "shell/tests/display/ProgramScreen.h"
 #include "testsupport/AudioFiles.h"
 #include "testsupport/ScratchFolder.h"
 #include <gtest/gtest.h>

@@ -1,5 +1,4 @@
-#include "shell/tests/display/ProgramRun.h"
-#include "shell/tests/display/ScreenShot.h"
+#include "shell/tests/display/ProgramScreen.h"
 #include "testsupport/ScratchFolder.h"
 #include <gtest/gtest.h>
 
@@ -84,12 +83,13 @@ TEST(StudioProgramTest, StartsShowsTheMainWindowAndEndsWithCodeZeroWhenClosed) {
     screen = grabWhen(folder, [&](const Shot& s) { return readoutOrange(s) > 0; });
     EXPECT_GT(readoutOrange(screen), 20);
     EXPECT_TRUE(screen.grey(835, 400, 180));
-    EXPECT_TRUE(screen.grey(834, 400, 42) && screen.grey(836, 400, 42));
+    // Beside it the fill of a track row.
+    EXPECT_TRUE(screen.grey(834, 400, 60) && screen.grey(836, 400, 60));
     EXPECT_TRUE(screen.grey(835, 996, 200));
     ASSERT_TRUE(move(1700, 500));
     screen = grabWhen(folder, [&](const Shot& s) { return readoutOrange(s) == 0; });
     EXPECT_EQ(readoutOrange(screen), 0);
-    EXPECT_TRUE(screen.grey(835, 400, 42));
+    EXPECT_TRUE(screen.grey(835, 400, 60));
 
     // Click on the ruler, zoom in twice, scroll, zoom to the whole session.
     ASSERT_TRUE(xdotool(folder, {"mousemove", "835", "985", "click", "1"}));

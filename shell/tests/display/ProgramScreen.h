@@ -1,6 +1,7 @@
 #pragma once
 
-// Driving the programs' windows with xdotool and reading the screen back.
+// The program's screen under the test's X server: xdotool, screenshots of the whole screen
+// and waiting for windows by their titles.
 
 #include "shell/tests/display/ProgramRun.h"
 
@@ -10,10 +11,11 @@
 #include <functional>
 #include <string>
 #include <thread>
-#include <utility>
 #include <vector>
 
 namespace programrun {
+
+namespace fs = std::filesystem;
 
 // Runs xdotool with its arguments; true when it ended with code 0.
 inline bool xdotool(const fs::path& folder, const std::vector<std::string>& arguments) {
