@@ -24,17 +24,17 @@ CUiControlTime::CUiControlTime() : m_fontPixels(scaledPixels(kUiControlFontSize)
     createUiFont(m_font, m_fontPixels / g_dpiScale, false);
 }
 
-bool CUiControlTime::isValidTime(const std::string& text) {
+bool CUiControlTime::isValidTime(const std::string& text, int maxHours) {
     if (text.size() != 8 || text[2] != ':' || text[5] != ':')
         return false;
     for (int i : {0, 1, 3, 4, 6, 7})
         if (!std::isdigit(static_cast<unsigned char>(text[i])))
             return false;
-    return twoDigits(text, 0) <= 23 && twoDigits(text, 3) <= 59 && twoDigits(text, 6) < 60;
+    return twoDigits(text, 0) <= maxHours && twoDigits(text, 3) <= 59 && twoDigits(text, 6) < 60;
 }
 
 bool CUiControlTime::setText(const std::string& text) {
-    if (!isValidTime(text))
+    if (!isValidTime(text, m_maxHours))
         return false;
     SetWindowText(text);
     m_shown = text;
@@ -44,7 +44,7 @@ bool CUiControlTime::setText(const std::string& text) {
 }
 
 bool CUiControlTime::setShownText(const std::string& text) {
-    if (!isValidTime(text))
+    if (!isValidTime(text, m_maxHours))
         return false;
     m_shown = text;
     m_caret = 0;
@@ -106,7 +106,7 @@ void CUiControlTime::handleKey(UINT key) {
 void CUiControlTime::typeDigit(char digit) {
     std::string candidate = m_shown;
     candidate[m_caret] = digit;
-    if (!isValidTime(candidate))
+    if (!isValidTime(candidate, m_maxHours))
         return;
     m_shown = candidate;
     stepCaret(1);
@@ -149,7 +149,7 @@ void CUiControlTime::cancel() {
     m_editing = false;
     KillTimer(kCaretTimer);
     const std::string committed = GetWindowTextString();
-    m_shown = isValidTime(committed) ? committed : "00:00:00";
+    m_shown = isValidTime(committed, m_maxHours) ? committed : "00:00:00";
     Invalidate(FALSE);
     if (CWnd* parent = GetParent())
         parent->SetFocus();

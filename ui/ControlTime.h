@@ -10,8 +10,11 @@
 class CUiControlTime : public CUiHoverWnd {
 public:
     CUiControlTime();
-    // Only a valid "hh:mm:ss" (hours to 23, minutes and seconds to 59) is taken.
+    // Only a valid "hh:mm:ss" (hours to the maximum, minutes and seconds to 59) is taken.
     bool setText(const std::string& text);
+    // 23 unless set: a session, up to 24 hours long, needs 24.
+    void setMaxHours(int hours) { m_maxHours = hours; }
+    int getMaxHours() const { return m_maxHours; }
     bool setShownText(const std::string& text);
     void getTime(int& hours, int& minutes, int& seconds) const;
     std::string getShownText() const { return m_shown; }
@@ -19,7 +22,7 @@ public:
     int getCaret() const { return m_caret; }
     bool isEditing() const { return m_editing; }
 
-    static bool isValidTime(const std::string& text);
+    static bool isValidTime(const std::string& text, int maxHours = 23);
 
     BOOL PreTranslateMessage(MSG* msg) override;
 
@@ -43,4 +46,5 @@ private:
     int m_caret = 0;
     bool m_caretVisible = false;
     bool m_editing = false;
+    int m_maxHours = 23;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/engine/SoundFilePlayer.h"
 #include "ui/UiDialog.h"
 
 #include <string>
@@ -11,7 +12,7 @@ class CSegment;
 // every panel through the four operations below and nothing else.
 class CDlgPropertiesBase : public CUiDialog {
 public:
-    using CUiDialog::CUiDialog;
+    explicit CDlgPropertiesBase(UINT templateId);
 
     void setDocument(COrvenDoc* document) { m_document = document; }
     COrvenDoc* document() const { return m_document; }
@@ -27,13 +28,33 @@ public:
     virtual bool fillsPaneHeight() const { return false; }
 
     void enableAllControls(bool enable);
+    // Plays the file until it ends, button is pressed again or the session starts playing;
+    // the button reads "Stop" meanwhile.
+    void togglePreview(const std::string& path, CWnd* button);
+    bool isPreviewing() const { return m_previewing; }
+    // A standard edit box has the keyboard focus: it keeps its Delete key.
+    static bool isEditFocused();
+    bool isPlaying() const;
+
+    BOOL PreTranslateMessage(MSG* pMsg) override;
 
 protected:
+    BOOL OnInitDialog() override;
     // Return and Escape never close a panel.
     void OnOK() override {}
     void OnCancel() override {}
+    void OnTimer(UINT_PTR nIDEvent) override;
+    // A program message for the main view; 0 when there is none.
+    static LRESULT sendToView(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    void setModified();
 
 private:
+    void stopPreview();
+    LRESULT onPropertyChanged(WPARAM, LPARAM);
+
     COrvenDoc* m_document = nullptr;
     CSegment* m_segment = nullptr;
+    CSoundFilePlayer m_preview;
+    bool m_previewing = false;
+    CWnd* m_previewButton = nullptr;
 };

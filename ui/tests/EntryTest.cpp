@@ -234,3 +234,18 @@ TEST(Time, RefusesTextThatIsNoTime) {
     EXPECT_EQ(stage.time.getShownText(), "01:02:03");
     EXPECT_TRUE(stage.time.setText("23:59:59"));
 }
+
+TEST(Time, AMaximumOf24HoursTakesAWholeDay) {
+    TimeStage stage;
+    stage.time.setMaxHours(24);
+    EXPECT_TRUE(stage.time.setText("24:00:00"));
+    EXPECT_FALSE(stage.time.setText("25:00:00"));
+    EXPECT_EQ(stage.time.getShownText(), "24:00:00");
+    stage.time.setText("00:00:00");
+    stage.start();
+    stage.host.key('2');
+    stage.host.key('4');
+    stage.host.key(VK_RETURN);
+    EXPECT_EQ(stage.window.notes.back().text, "24:00:00");
+    EXPECT_EQ(stage.time.GetWindowTextString(), "24:00:00");
+}
