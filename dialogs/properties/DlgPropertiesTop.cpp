@@ -220,19 +220,26 @@ void CDlgPropertiesTop::refreshTimes() {
     m_fadeOut.setText(formatNumber("%2.2lf", seg->fadeOutSeconds));
 }
 
-void CDlgPropertiesTop::updateTimeFrom() {
-    CSegment* seg = segment();
-    if (!seg) {
-        std::string line = "Assertion failed - null segment pointer in updateTimeFrom().";
+bool CDlgPropertiesTop::readBoxes(const char* method, int& from, int& to) const {
+    if (!segment()) {
+        std::string line =
+            std::string("Assertion failed - null segment pointer in ") + method + "().";
         sendToView(UWM_LOG_EVENT, reinterpret_cast<WPARAM>(&line));
-        return;
+        return false;
     }
-    const int length = sessionSeconds();
-    if (length <= 0)
+    from = secondsOf(m_from);
+    to = secondsOf(m_to);
+    return sessionSeconds() > 0;
+}
+
+void CDlgPropertiesTop::updateTimeFrom() {
+    int from = 0;
+    int to = 0;
+    if (!readBoxes("updateTimeFrom", from, to))
         return;
+    CSegment* seg = segment();
+    const int length = sessionSeconds();
     const double sessionLength = length;
-    const int from = secondsOf(m_from);
-    const int to = secondsOf(m_to);
     if (from > to) {
         uiMessageBox(kRangeCaption, "Wrong segment range: \"From\" cannot be after \"To\".", "",
                      exclamation, UiMessageOk);
@@ -261,18 +268,13 @@ void CDlgPropertiesTop::updateTimeFrom() {
 }
 
 void CDlgPropertiesTop::updateTimeUpto() {
+    int from = 0;
+    int to = 0;
+    if (!readBoxes("updateTimeUpto", from, to))
+        return;
     CSegment* seg = segment();
-    if (!seg) {
-        std::string line = "Assertion failed - null segment pointer in updateTimeUpto().";
-        sendToView(UWM_LOG_EVENT, reinterpret_cast<WPARAM>(&line));
-        return;
-    }
     const int length = sessionSeconds();
-    if (length <= 0)
-        return;
     const double sessionLength = length;
-    const int from = secondsOf(m_from);
-    const int to = secondsOf(m_to);
     if (from > to) {
         uiMessageBox(kRangeCaption, "Wrong segment range: \"To\" cannot be before \"From\".", "",
                      exclamation, UiMessageOk);

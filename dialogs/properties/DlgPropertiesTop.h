@@ -57,6 +57,8 @@ private:
     LRESULT onValueCommitted(WPARAM text, LPARAM control);
     LRESULT onTabSelected(WPARAM tab, LPARAM);
     void showTimes(int from, int to);
+    // The two boxes in whole seconds; false without a segment (logged as method's) or length.
+    bool readBoxes(const char* method, int& from, int& to) const;
     int sessionSeconds() const;
     // The selected track and the segment's index on it, -1 when the view has none.
     int selectedTrack() const;
