@@ -1,6 +1,7 @@
 #include "dialogs/properties/DlgPropertiesBase.h"
 
 #include "core/model/OrvenDoc.h"
+#include "dialogs/properties/UiProperty.h"
 #include "platform/window/Edit.h"
 #include "ui/AppView.h"
 #include "ui/UiDialogMessage.h"
@@ -119,4 +120,45 @@ void CDlgPropertiesBase::OnTimer(UINT_PTR nIDEvent) {
     }
     if (nIDEvent != kPreviewWatchTimer)
         CUiDialog::OnTimer(nIDEvent);
+}
+
+void CDlgPropertiesBase::createRow(CUiProperty& row, int placeholderId, UINT id,
+                                   double labelFraction, bool modeButton) {
+    row.create({GetDlgItem(placeholderId), labelFraction, 0.15, modeButton, this, id});
+}
+
+void CDlgPropertiesBase::bindRows(
+    std::initializer_list<std::pair<CUiProperty*, CSmartProperty*>> rows, bool bound) {
+    for (auto [row, property] : rows)
+        row->bind(bound ? property : nullptr, 0);
+}
+
+void CDlgPropertiesBase::unlockRows(std::initializer_list<CUiProperty*> rows) {
+    for (CUiProperty* row : rows)
+        row->updateMode(0);
+}
+
+CRect CDlgPropertiesBase::childRect(const CWnd& child) const {
+    CRect rect;
+    child.GetWindowRect(&rect);
+    ScreenToClient(&rect);
+    return rect;
+}
+
+void CDlgPropertiesBase::stretchRows(std::initializer_list<CUiProperty*> rows, int cx) {
+    for (CUiProperty* row : rows) {
+        const CRect rect = childRect(*row);
+        row->MoveWindow(rect.left, rect.top, cx - 2 * rect.left, rect.Height());
+    }
+}
+
+void CDlgPropertiesBase::alignWithRow(const CUiProperty& row, CWnd& list, CWnd* label, int cx) {
+    const int a = childRect(row).left;
+    const int w = row.getLabelWidth();
+    const CRect listRect = childRect(list);
+    list.MoveWindow(a + w, listRect.top, cx - a - (a + w), listRect.Height());
+    if (label) {
+        const CRect labelRect = childRect(*label);
+        label->MoveWindow(a, labelRect.top, w, labelRect.Height());
+    }
 }

@@ -3,7 +3,12 @@
 #include "core/engine/SoundFilePlayer.h"
 #include "ui/UiDialog.h"
 
+#include <initializer_list>
 #include <string>
+#include <utility>
+
+class CUiProperty;
+class CSmartProperty;
 
 class COrvenDoc;
 class CSegment;
@@ -47,6 +52,18 @@ protected:
     // A program message for the main view; 0 when there is none.
     static LRESULT sendToView(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     void setModified();
+    // A row over the template's hidden frame placeholderId.
+    void createRow(CUiProperty& row, int placeholderId, UINT id, double labelFraction,
+                   bool modeButton = true);
+    // Each row bound to its property (all unbound without a segment), unlocked.
+    static void bindRows(std::initializer_list<std::pair<CUiProperty*, CSmartProperty*>> rows,
+                         bool bound);
+    static void unlockRows(std::initializer_list<CUiProperty*> rows);
+    // Rows keep their left edge a and end a before the right edge; a list (and its label
+    // when given) lines up with the first row's value column.
+    void stretchRows(std::initializer_list<CUiProperty*> rows, int cx);
+    void alignWithRow(const CUiProperty& row, CWnd& list, CWnd* label, int cx);
+    CRect childRect(const CWnd& child) const;
 
 private:
     void stopPreview();
