@@ -19,7 +19,7 @@ class CDlgPropertiesBase : public CUiDialog {
 public:
     explicit CDlgPropertiesBase(UINT templateId);
 
-    void setDocument(COrvenDoc* document) { m_document = document; }
+    virtual void setDocument(COrvenDoc* document) { m_document = document; }
     COrvenDoc* document() const { return m_document; }
     CSegment* segment() const { return m_segment; }
 

@@ -2,6 +2,7 @@
 
 #include "core/model/OrvenDoc.h"
 #include "platform/testhost/TestHost.h"
+#include "platform/window/ComboBox.h"
 #include "platform/window/DocView.h"
 #include "ui/AppView.h"
 #include "ui/Theme.h"
@@ -108,6 +109,27 @@ struct Stage {
         CRect rect;
         wnd.GetWindowRect(&rect);
         return rect.CenterPoint();
+    }
+};
+
+// One panel on the holder, given the document.
+template <class Panel> struct PanelOnStage : Stage {
+    Panel panel;
+    explicit PanelOnStage(UINT templateId) {
+        panel.Create(templateId, &holder);
+        panel.setDocument(&doc);
+        panel.MoveWindow(0, 0, 360, 300);
+        panel.ShowWindow(SW_SHOW);
+    }
+    void play(bool playing) {
+        doc.isPlaying = playing;
+        panel.changePlayState();
+    }
+    // A choice in a drop list as the list reports it.
+    void choose(CComboBox& list, int position) {
+        list.SetCurSel(position);
+        panel.SendMessage(WM_COMMAND, MAKEWPARAM(list.GetDlgCtrlID(), CBN_SELCHANGE),
+                          reinterpret_cast<LPARAM>(list.m_hWnd));
     }
 };
 

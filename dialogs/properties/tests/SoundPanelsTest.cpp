@@ -13,24 +13,7 @@
 
 namespace {
 
-template <class Panel> struct SoundStage : panels_test::Stage {
-    Panel panel;
-    explicit SoundStage(UINT templateId) {
-        panel.Create(templateId, &holder);
-        panel.setDocument(&doc);
-        panel.MoveWindow(0, 0, 360, 300);
-        panel.ShowWindow(SW_SHOW);
-    }
-    void play(bool playing) {
-        doc.isPlaying = playing;
-        panel.changePlayState();
-    }
-    void choose(CUiControlDroplist& list, int position) {
-        list.setCurSel(position);
-        panel.SendMessage(WM_COMMAND, MAKEWPARAM(list.GetDlgCtrlID(), CBN_SELCHANGE),
-                          reinterpret_cast<LPARAM>(list.m_hWnd));
-    }
-};
+template <class Panel> using SoundStage = panels_test::PanelOnStage<Panel>;
 
 std::vector<std::string> labelsOf(std::initializer_list<CUiProperty*> rows) {
     std::vector<std::string> labels;
