@@ -2,6 +2,7 @@
 
 #include "core/model/OrvenDoc.h"
 #include "core/model/Segment.h"
+#include "dialogs/DlgPresets.h"
 #include "dialogs/properties/NumberText.h"
 #include "platform/window/DialogTemplate.h"
 #include "ui/UiDialogMessage.h"
@@ -355,7 +356,20 @@ void CDlgPropertiesTop::onReset() {
     setModified();
 }
 
-void CDlgPropertiesTop::onPresets() {}
+void CDlgPropertiesTop::onPresets() {
+    CSegment* seg = segment();
+    COrvenDoc* doc = document();
+    if (!seg || !doc)
+        return;
+    CDlgPresets dialog;
+    dialog.setup(m_trackInfo.type, m_trackInfo.typeName + ": Segment Presets", seg, &doc->presets);
+    if (dialog.DoModal() == IDCANCEL)
+        return;
+    // As a paste does: a preset may bring files of another length.
+    doc->tracks.fitFileSegments(doc->length);
+    sendToView(UWM_SESSION_CHANGED);
+    doc->setSessionModified();
+}
 
 void CDlgPropertiesTop::onHelp() {
     std::string topic;

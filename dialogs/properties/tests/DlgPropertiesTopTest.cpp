@@ -1,8 +1,12 @@
 #include "dialogs/properties/DlgPropertiesTop.h"
 
+#include "core/model/SegmentSuggestions.h"
 #include "core/model/SegmentTone.h"
 #include "core/model/Segments.h"
+#include "dialogs/DlgPresets.h"
 #include "dialogs/properties/tests/PanelStage.h"
+#include "testsupport/AudioFiles.h"
+#include "testsupport/ScratchFolder.h"
 #include "ui/UiDialogMessage.h"
 
 #include <gtest/gtest.h>
@@ -244,6 +248,48 @@ TEST(DlgPropertiesTop, ButtonsAndTabsSendTheirMessages) {
     EXPECT_EQ(stage.view->notes, (std::vector<Note>{{'p', UWM_RESET_LIBRARY_FOLDER, 0},
                                                     {'v', UWM_SESSION_CHANGED, 0}}));
     EXPECT_TRUE(stage.doc.isSessionModified());
+}
+
+TEST(DlgPropertiesTop, AnAppliedPresetRefitsItsFilesAndMarksTheSession) {
+    TopStage stage;
+    stage.session(600, 0.1, 0.5, {}, {}, TypeTrack::Voice);
+    const std::string folder = (testsupport::freshFolder("top-presets") / "My Presets").string();
+    stage.doc.presets.setFolder(folder);
+    stage.doc.presets.init(
+        {"Voice", "Music", "Nature", "Tone", "Noise", "Breathwork", "External Audio"});
+    auto& voice = dynamic_cast<CSegmentSuggestions&>(*stage.edited);
+    const std::string file =
+        testsupport::writeWav16("preset-voice.wav", 8000, 1, std::vector<std::int16_t>(40000));
+    CSegmentSuggestions source;
+    source.files = {{file, false}};
+    ASSERT_TRUE(stage.doc.presets.addPreset(TypeTrack::Voice, "Five seconds", source));
+
+    for (bool apply : {false, true}) {
+        SCOPED_TRACE(apply);
+        std::string title;
+        stage.host.whenIdle([&] {
+            auto* dialog = dynamic_cast<CDlgPresets*>(CWnd::FromHandle(stage.host.activeWindow()));
+            ASSERT_NE(dialog, nullptr);
+            title = dialog->GetDlgItem(CDlgPresets::kTitleId)->GetWindowTextString();
+            dialog->SendMessage(WM_COMMAND,
+                                MAKEWPARAM(apply ? CDlgPresets::kSelectId : IDCANCEL, BN_CLICKED));
+        });
+        stage.view->notes.clear();
+        stage.doc.clearModified();
+        stage.host.click(
+            stage.screenCentre(*stage.panel.GetDlgItem(CDlgPropertiesTop::kPresetsId)));
+        EXPECT_EQ(title, "Voice: Segment Presets");
+        EXPECT_EQ(voice.files.size(), apply ? 1u : 0u);
+        EXPECT_DOUBLE_EQ(voice.start, 0.1);
+        if (apply) {
+            EXPECT_NEAR(voice.end, 0.1 + 5.0 / 600, 0.01 / 600);
+        } else {
+            EXPECT_DOUBLE_EQ(voice.end, 0.5);
+        }
+        EXPECT_EQ(stage.doc.isSessionModified(), apply);
+        EXPECT_EQ(stage.view->messages(),
+                  apply ? std::vector<UINT>{UWM_SESSION_CHANGED} : std::vector<UINT>{});
+    }
 }
 
 } // namespace
