@@ -58,11 +58,18 @@ BOOL CDlgGetName::OnInitDialog() {
 }
 
 LRESULT CDlgGetName::onValueCommitted(WPARAM text, LPARAM) {
-    name = *reinterpret_cast<const std::string*>(text);
+    if (!m_ended)
+        name = *reinterpret_cast<const std::string*>(text);
     return 0;
 }
 
 void CDlgGetName::OnOK() {
     name = m_name.getText();
+    m_ended = true;
     EndDialog(IDOK);
+}
+
+void CDlgGetName::OnCancel() {
+    m_ended = true;
+    EndDialog(IDCANCEL);
 }

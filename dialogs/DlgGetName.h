@@ -27,6 +27,7 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     void OnOK() override;
+    void OnCancel() override;
 
 private:
     LRESULT onValueCommitted(WPARAM text, LPARAM);
@@ -35,4 +36,6 @@ private:
     CUiControlEdit m_name;
     CUiControlButtonText m_ok;
     CUiControlButtonText m_cancel;
+    // Closing takes the focus from the box, which commits its text once more.
+    bool m_ended = false;
 };
