@@ -19,6 +19,8 @@ public:
     std::string prompt;
     std::string name;
 
+    CUiControlEdit& nameBox() { return m_edit; }
+
 protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;

@@ -88,6 +88,10 @@ COrvenView::COrvenView(CViewServices services)
 
 void COrvenView::mapViewMessages() {
     mapMessage(UWM_SESSION_CHANGED, &COrvenView::OnSessionChanged);
+    mapMessage(UWM_SET_MODIFIED, [this](WPARAM, LPARAM) -> LRESULT {
+        session().setSessionModified();
+        return 0;
+    });
     mapMessage(UWM_SEGMENT_TIMES_CHANGED, &COrvenView::OnSegmentTimesChanged);
     mapMessage(UWM_SPLITTER_GRAPH_DRAG, &COrvenView::OnSplitterGraphDrag);
     mapMessage(UWM_SPLITTER_PROPERTIES_DRAG, &COrvenView::OnSplitterPropertiesDrag);
@@ -324,6 +328,7 @@ void COrvenView::timesChanged() {
         m_tracks.syncNeighbourFades();
     doc.tracks.fitFileSegments(doc.length);
     doc.setSessionModified();
+    m_properties.refreshTimes();
 }
 
 CRect COrvenView::rectInView(const CWnd& pane) const {

@@ -42,9 +42,8 @@ bool CSoundFilePlayer::open(const std::string& path) {
     return true;
 }
 
-void CSoundFilePlayer::play() {
-    if (stream_)
-        stream_->play();
+bool CSoundFilePlayer::play() {
+    return stream_ && stream_->play();
 }
 
 void CSoundFilePlayer::stop() {

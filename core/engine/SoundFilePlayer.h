@@ -17,7 +17,8 @@ public:
 
     // Shows "Play a Sound File" with the error code and returns false when it fails.
     bool open(const std::string& path);
-    void play();
+    // False when the stream does not start.
+    bool play();
     void stop();
     void close();
     // Seconds of the file.

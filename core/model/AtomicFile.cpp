@@ -42,9 +42,13 @@ bool readFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes,
 }
 
 bool writeFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes,
-                         std::string& errorText) {
+                         std::string& errorText, bool replace) {
     std::string folder = std::filesystem::path(path).parent_path().string();
     const bool replacing = ::access(path.c_str(), F_OK) == 0;
+    if (replacing && !replace) {
+        errorText = describe("Failed to create the file", path, EEXIST);
+        return false;
+    }
     platform::system::ReplacingFile file;
     if (!file.open(path, (folder.empty() ? std::string(".") : folder) + "/.orven-write-")) {
         const int error = errno;
@@ -63,8 +67,10 @@ bool writeFileAtomically(const std::string& path, const std::vector<std::uint8_t
         }
         done += static_cast<std::size_t>(count);
     }
-    if (!file.commit()) {
-        errorText = describe("Failed to replace the file", path, errno);
+    if (!(replace ? file.commit() : file.commitNew())) {
+        const int error = errno;
+        errorText = describe(replace ? "Failed to replace the file" : "Failed to create the file",
+                             path, error);
         return false;
     }
     return true;

@@ -9,5 +9,7 @@
 // refused.
 bool readFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes,
                    std::string& errorText);
+// replace false: a file already at path (on a case-insensitive file system also one whose
+// name differs only in case) is kept and the write refused.
 bool writeFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes,
-                         std::string& errorText);
+                         std::string& errorText, bool replace = true);

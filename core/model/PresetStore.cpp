@@ -141,7 +141,8 @@ int CPresetStore::findName(int category, const std::string& name) const {
     return -1;
 }
 
-bool CPresetStore::writePreset(int category, const std::string& name, CSegment& segment) {
+bool CPresetStore::writePreset(int category, const std::string& name, CSegment& segment,
+                               bool replace) {
     if (!isCategory(category))
         return fail("The preset category is unknown.");
     if (!isValidPresetName(name))
@@ -158,13 +159,18 @@ bool CPresetStore::writePreset(int category, const std::string& name, CSegment& 
     ar << kPresetFileMagic << static_cast<std::int32_t>(kProgramBuild) << categories_[category];
     segment.Serialize(ar);
     std::string error;
-    if (!writeFileAtomically(getPresetPath(category, name), ar.bytes(), error))
+    if (!writeFileAtomically(getPresetPath(category, name), ar.bytes(), error, replace))
         return fail(error);
     return true;
 }
 
+bool CPresetStore::presetFileExists(int category, const std::string& name) const {
+    std::error_code error;
+    return isCategory(category) && fs::exists(getPresetPath(category, name), error);
+}
+
 bool CPresetStore::addPreset(int category, const std::string& name, CSegment& segment) {
-    if (!writePreset(category, name, segment))
+    if (!writePreset(category, name, segment, false))
         return false;
     if (category < static_cast<int>(lists_.size()))
         lists_[category].push_back({name});

@@ -33,8 +33,13 @@ public:
     void getNames(int category, std::vector<CSegmentPreset>& names) const;
     int findName(int category, const std::string& name) const;
 
-    bool writePreset(int category, const std::string& name, CSegment& segment);
+    // replace false: a file already there is kept and the write refused.
+    bool writePreset(int category, const std::string& name, CSegment& segment, bool replace = true);
+    // Never over a file that is there already, listed or not.
     bool addPreset(int category, const std::string& name, CSegment& segment);
+    // A file of that name is in the folder (a case-insensitive file system also finds one
+    // whose name differs only in case).
+    bool presetFileExists(int category, const std::string& name) const;
     bool updatePreset(int category, const std::string& name, CSegment& segment);
     bool readPreset(int category, const std::string& name, CSegment& segment);
     // The same from the bytes of a preset file.

@@ -46,6 +46,10 @@ void CSmartProperty::setValue(double v) {
     graph_.setConstant((v - min) / (max - min) + kGraphLevelLift);
 }
 
+void CSmartProperty::storeValue(double v) {
+    value_ = std::isfinite(v) ? std::clamp(v, min_.load(), max_.load()) : min_.load();
+}
+
 void CSmartProperty::setRange(double min, double max) {
     min_ = min;
     max_ = max;

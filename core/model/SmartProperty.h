@@ -28,6 +28,9 @@ public:
               bool twoDecimals, double min, double max);
     // The value is kept inside the range.
     void setValue(double v);
+    // The constant alone, kept inside the range: the mode and a drawn curve stay as they
+    // are, and no lock is taken, so the user-interface thread may store it during playback.
+    void storeValue(double v);
     // The range the code gives: a stored range may narrow it but never widen it.
     void setRange(double min, double max);
     void copyFrom(const CSmartProperty& other);

@@ -1,5 +1,29 @@
 #include "dialogs/properties/PropertyPanels.h"
 
+#include "dialogs/properties/DlgPropertiesBilateral.h"
+#include "dialogs/properties/DlgPropertiesBrainwaves.h"
+#include "dialogs/properties/DlgPropertiesEffects.h"
+#include "dialogs/properties/DlgPropertiesTop.h"
+#include "dialogs/properties/DlgSegmentBreathwork.h"
+#include "dialogs/properties/DlgSegmentNoise.h"
+#include "dialogs/properties/DlgSegmentTone.h"
+
+namespace {
+
+template <class Panel> CPropertyPanels::Make maker() {
+    return [] { return std::unique_ptr<CDlgPropertiesBase>(std::make_unique<Panel>()); };
+}
+
+} // namespace
+
 CPropertyPanels programPropertyPanels() {
-    return {};
+    CPropertyPanels panels;
+    panels.header = maker<CDlgPropertiesTop>();
+    panels.kinds[TypeTrack::Tone] = maker<CDlgSegmentTone>();
+    panels.kinds[TypeTrack::Noise] = maker<CDlgSegmentNoise>();
+    panels.kinds[TypeTrack::Breathwork] = maker<CDlgSegmentBreathwork>();
+    panels.effects = maker<CDlgPropertiesEffects>();
+    panels.brainwaves = maker<CDlgPropertiesBrainwaves>();
+    panels.bilateral = maker<CDlgPropertiesBilateral>();
+    return panels;
 }

@@ -13,6 +13,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cmath>
 
 namespace platform::gtk {
@@ -206,7 +207,11 @@ GdkCursor* makeCursor(HCURSOR cursor) {
 GtkHost::GtkHost() {
     ensureFontAliases();
     gdk_set_allowed_backends("x11");
-    if (!gtk_init_check(nullptr, nullptr))
+    const bool started = gtk_init_check(nullptr, nullptr);
+    // GTK takes the whole locale from the environment; numbers in texts and files keep "."
+    // as the decimal point whatever the user's language.
+    std::setlocale(LC_NUMERIC, "C");
+    if (!started)
         return;
     m_ok = true;
     Services desktop = makeGtkServices();

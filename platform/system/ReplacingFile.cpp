@@ -56,6 +56,19 @@ void ignoreFileSizeSignal() {
     std::call_once(once, [] { std::signal(SIGXFSZ, SIG_IGN); });
 }
 
+// Moves a file to a name that no file has; a file system that cannot refuse by itself gets
+// a hard link, which fails just as well when the name is taken.
+bool renameNew(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return false;
+    ::unlink(from.c_str());
+    return true;
+}
+
 } // namespace
 
 ReplacingFile::~ReplacingFile() {
@@ -114,6 +127,14 @@ bool ReplacingFile::giveTemporaryName() {
 }
 
 bool ReplacingFile::commit() {
+    return finish(true);
+}
+
+bool ReplacingFile::commitNew() {
+    return finish(false);
+}
+
+bool ReplacingFile::finish(bool replace) {
     if (fd_ < 0) {
         errno = EBADF;
         return false;
@@ -126,10 +147,20 @@ bool ReplacingFile::commit() {
     };
     if (::fsync(fd_) != 0)
         return fail();
-    if (tempPath_.empty() && !giveTemporaryName())
-        return fail();
-    if (::rename(tempPath_.c_str(), finalPath_.c_str()) != 0)
-        return fail();
+    if (!replace && tempPath_.empty()) {
+        // An unnamed file is linked in at its final name, which fails if the name is taken.
+        const std::string procPath = "/proc/self/fd/" + std::to_string(fd_);
+        if (::linkat(fd_, "", AT_FDCWD, finalPath_.c_str(), AT_EMPTY_PATH) != 0 &&
+            (errno == EEXIST || ::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, finalPath_.c_str(),
+                                         AT_SYMLINK_FOLLOW) != 0))
+            return fail();
+    } else {
+        if (tempPath_.empty() && !giveTemporaryName())
+            return fail();
+        if (replace ? ::rename(tempPath_.c_str(), finalPath_.c_str()) != 0
+                    : !renameNew(tempPath_, finalPath_))
+            return fail();
+    }
     tempPath_.clear();
     const int fd = fd_;
     fd_ = -1;

@@ -25,11 +25,15 @@ public:
     const std::string& tempPath() const { return tempPath_; }
     // Flushes the file to the disk and moves it over the final path; false with errno set.
     bool commit();
+    // The same where no file has the final path yet: an existing one (also one that a
+    // case-insensitive file system takes for it) is kept and EEXIST returned.
+    bool commitNew();
     // Drops what was written (also done by the destructor unless committed).
     void discard();
 
 private:
     bool giveTemporaryName();
+    bool finish(bool replace);
 
     int fd_ = -1;
     std::string finalPath_;

@@ -76,6 +76,14 @@ CDlgPropertiesBase* CPaneProperties::kindPanel() const {
     return isValidTrackType(m_kind) ? m_kinds[m_kind].get() : nullptr;
 }
 
+bool CPaneProperties::isOtherKindPanel(const CDlgPropertiesBase* panel) const {
+    for (int kind = 0; kind < kTrackTypeCount; ++kind) {
+        if (kind != m_kind && m_kinds[kind].get() == panel)
+            return true;
+    }
+    return false;
+}
+
 CDlgPropertiesBase* CPaneProperties::tabPanel(int tab) const {
     switch (tab) {
     case kTabSound:
@@ -97,12 +105,17 @@ void CPaneProperties::showSegment(CSegment* segment, int kind) {
     m_segment = segment;
     m_kind = kind;
     hideAll();
-    if (m_header)
-        m_header->setSegment(segment);
+    // No panel keeps rows on a segment it no longer shows: that one may be deleted next.
+    for (CDlgPropertiesBase* panel : panels()) {
+        if (!segment || (isOtherKindPanel(panel) && panel->segment()))
+            panel->setSegment(nullptr);
+    }
     if (!segment)
         return;
-    if (m_header)
+    if (m_header) {
+        m_header->setSegment(segment);
         m_header->ShowWindow(SW_SHOW);
+    }
     for (CDlgPropertiesBase* panel :
          {kindPanel(), m_effects.get(), m_brainwaves.get(), m_bilateral.get()}) {
         if (panel)
@@ -144,6 +157,15 @@ void CPaneProperties::changePlayState() {
     }
 }
 
+CDlgPropertiesTop* CPaneProperties::header() const {
+    return dynamic_cast<CDlgPropertiesTop*>(m_header.get());
+}
+
+void CPaneProperties::refreshTimes() {
+    if (CDlgPropertiesTop* top = header(); top && m_segment)
+        top->refreshTimes();
+}
+
 std::string CPaneProperties::getSelectedFile() const {
     CDlgPropertiesBase* panel = m_segment ? kindPanel() : nullptr;
     return panel ? panel->getSelectedFile() : std::string();
@@ -151,6 +173,8 @@ std::string CPaneProperties::getSelectedFile() const {
 
 LRESULT CPaneProperties::onTabSelected(WPARAM tab, LPARAM) {
     m_currentTab = static_cast<int>(tab);
+    if (CDlgPropertiesTop* top = header())
+        top->setCurrentTab(m_currentTab);
     showSegment(m_segment, m_kind);
     return 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dialogs/properties/DlgPropertiesTop.h"
 #include "dialogs/properties/PropertyPanels.h"
 #include "shell/panes/AppPane.h"
 
@@ -26,6 +27,10 @@ public:
     // The panels lock or unlock their controls from the document's playing flag.
     void changePlayState();
     std::string getSelectedFile() const;
+    // The header shows the times again after they changed elsewhere.
+    void refreshTimes();
+    // The program's header panel; null with other panels.
+    CDlgPropertiesTop* header() const;
 
     CSegment* shownSegment() const { return m_segment; }
     int currentTab() const { return m_currentTab; }
@@ -43,6 +48,7 @@ private:
     // The panels that follow the shown segment below the header.
     CDlgPropertiesBase* kindPanel() const;
     CDlgPropertiesBase* tabPanel(int tab) const;
+    bool isOtherKindPanel(const CDlgPropertiesBase* panel) const;
     LRESULT onTabSelected(WPARAM tab, LPARAM);
     LRESULT onResetLibraryFolder(WPARAM, LPARAM);
 

@@ -1,9 +1,11 @@
 #include "core/model/AtomicFile.h"
 
+#include "platform/system/ReplacingFile.h"
 #include "testsupport/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -186,4 +188,40 @@ TEST(AtomicFile, StaleTemporaryFilesOfThisProgramAreRemovedOnTheNextSave) {
     // Perhaps another save still writing it; and a name of another pattern.
     EXPECT_TRUE(fs::exists(recent));
     EXPECT_TRUE(fs::exists(other));
+}
+
+TEST(AtomicFile, ANewFileNeverReplacesOneThatIsThere) {
+    const fs::path folder = freshFolder("new");
+    const std::string path = (folder / "[Tone] Calm.orvp").string();
+    std::string error;
+    ASSERT_TRUE(writeFileAtomically(path, {1, 2}, error, false)) << error;
+    EXPECT_EQ(fileText(path), std::string("\x01\x02", 2));
+    EXPECT_FALSE(writeFileAtomically(path, {9}, error, false));
+    EXPECT_NE(error.find("File exists"), std::string::npos) << error;
+    EXPECT_EQ(fileText(path), std::string("\x01\x02", 2));
+    EXPECT_EQ(folderEntries(folder).size(), 1u);
+}
+
+TEST(AtomicFile, AFileThatAppearsDuringTheWriteIsKept) {
+    const fs::path folder = freshFolder("race");
+    const std::string path = (folder / "late.orvp").string();
+    for (bool named : {false, true}) {
+        SCOPED_TRACE(named);
+        fs::remove(path);
+        platform::system::ReplacingFile file;
+        ASSERT_TRUE(file.open(path, (folder / ".orven-write-").string(), named));
+        ASSERT_EQ(::write(file.fd(), "new", 3), 3);
+        std::ofstream(path) << "other";
+        errno = 0;
+        EXPECT_FALSE(file.commitNew());
+        EXPECT_EQ(errno, EEXIST);
+        EXPECT_EQ(fileText(path), "other");
+        EXPECT_EQ(folderEntries(folder).size(), 1u);
+    }
+    fs::remove(path);
+    platform::system::ReplacingFile file;
+    ASSERT_TRUE(file.open(path, (folder / ".orven-write-").string()));
+    ASSERT_EQ(::write(file.fd(), "new", 3), 3);
+    EXPECT_TRUE(file.commitNew());
+    EXPECT_EQ(fileText(path), "new");
 }

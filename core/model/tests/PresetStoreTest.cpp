@@ -10,6 +10,8 @@
 #include "core/model/Segments.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 using namespace testing_support;
 namespace fs = std::filesystem;
@@ -131,6 +133,26 @@ TEST(PresetStore, AddUpdateRenameRemoveAndApply) {
     again.getNames(3, listed);
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_EQ(listed[0].name, "Other");
+}
+
+TEST(PresetStore, AddKeepsAFileThatIsThereAndNamesKeepTheirCase) {
+    CStoreFixture f("add");
+    auto first = tone(432);
+    ASSERT_TRUE(f.store.addPreset(3, "Calm", *first)) << f.store.getLastError();
+    auto second = tone(300);
+    ASSERT_TRUE(f.store.addPreset(3, "calm", *second)) << f.store.getLastError();
+    EXPECT_EQ(f.names(3), (std::vector<std::string>{"Calm", "calm"}));
+
+    // A file put into the folder after the scan is not listed, and not overwritten.
+    const fs::path unlisted = f.folder / "[Tone] Later.orvp";
+    std::ofstream(unlisted) << "kept";
+    EXPECT_TRUE(f.store.presetFileExists(3, "Later"));
+    EXPECT_FALSE(f.store.addPreset(3, "Later", *second));
+    EXPECT_NE(f.store.getLastError().find("File exists"), std::string::npos);
+    std::ifstream in(unlisted);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "kept");
+    EXPECT_EQ(f.names(3), (std::vector<std::string>{"Calm", "calm"}));
+    EXPECT_FALSE(f.store.presetFileExists(3, "Missing"));
 }
 
 TEST(PresetStore, UnsafeNamesAreRefused) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "core/base/Random.h"
 #include "core/model/Archive.h"
 
@@ -98,4 +101,27 @@ TEST(SmartProperty, StoredRangeReplacesTheInitRangeUnlessUnusable) {
         EXPECT_EQ(property.getMax(), c.expectMax) << c.max;
         EXPECT_EQ(property.getMode(), TypePropertyMode::Graph);
     }
+}
+
+TEST(SmartProperty, StoringTheValueAloneKeepsModeAndDrawnCurve) {
+    CSmartProperty volume;
+    makePercent(volume);
+    volume.setMode(TypePropertyMode::Graph);
+    volume.graph().insertPoint({0.5, 0.9});
+    const std::vector<CDPoint> drawn = volume.graph().getPoints();
+    const double drawnMiddle = volume.evaluate(0.5);
+
+    const struct {
+        double stored;
+        double kept;
+    } cases[] = {{30, 30}, {150, 100}, {-5, 0}, {std::nan(""), 0}};
+    for (const auto& c : cases) {
+        volume.storeValue(c.stored);
+        EXPECT_EQ(volume.getValue(), c.kept) << c.stored;
+        EXPECT_EQ(volume.getMode(), TypePropertyMode::Graph);
+        EXPECT_EQ(volume.graph().getPoints(), drawn);
+        EXPECT_DOUBLE_EQ(volume.evaluate(0.5), drawnMiddle);
+    }
+    volume.setMode(TypePropertyMode::Value);
+    EXPECT_EQ(volume.evaluate(0.5), 0.0);
 }

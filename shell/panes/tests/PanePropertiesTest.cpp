@@ -198,17 +198,44 @@ TEST(PaneProperties, LibraryFolderResetWritesOnlyForVoiceAndNature) {
 TEST(PaneProperties, PaintsItsGreyFaceWhereNoPanelShows) {
     platform::testhost::TestHost host;
     CSessionDocument document;
+    document.session.length = 1200;
     panetest::ViewStandIn view;
     view.Create(nullptr, "view", WS_POPUP | WS_VISIBLE, CRect(0, 0, 360, 600), nullptr, 0);
-    // The program's table: no panel has landed yet.
+    // The program's table: the header and, below it, the tone panel.
     CPaneProperties pane;
     pane.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 360, 600), &view, 20005);
     pane.setDocument(&document);
+    const auto face = [&](CPoint at) {
+        return CColor::fromColorRef(host.pixel(view.m_hWnd, at.x, at.y));
+    };
+    for (const CPoint at : {CPoint(0, 0), CPoint(180, 300), CPoint(359, 599)})
+        EXPECT_EQ(face(at), CColor(90)) << at.x;
     std::unique_ptr<CSegment> tone = CSegments::createSegment(TypeTrack::Tone);
     pane.showSegment(tone.get(), TypeTrack::Tone);
-    for (const CPoint at : {CPoint(0, 0), CPoint(180, 300), CPoint(359, 599)})
-        EXPECT_EQ(CColor::fromColorRef(host.pixel(view.m_hWnd, at.x, at.y)), CColor(90)) << at.x;
+    ASSERT_NE(pane.header(), nullptr);
+    EXPECT_EQ(pane.header()->header().getText(), " Tone ");
+    EXPECT_NE(face(CPoint(2, 2)), CColor(90)) << "the header's gradient";
+    for (const CPoint at : {CPoint(0, 500), CPoint(180, 590), CPoint(359, 599)})
+        EXPECT_EQ(face(at), CColor(90)) << at.y;
+    // No panel keeps the segment once none is shown.
+    pane.showSegment(nullptr);
+    EXPECT_EQ(pane.header()->volumeRow().property(), nullptr);
     view.DestroyWindow();
+}
+
+TEST(PaneProperties, NullReachesEveryPanelAndAnotherKindLetsTheOldPanelGo) {
+    PropertiesStage stage;
+    stage.show(TypeTrack::Tone);
+    stage.show(TypeTrack::Noise);
+    EXPECT_EQ(stage.made.kinds[TypeTrack::Tone]->segment(), nullptr);
+    EXPECT_EQ(stage.made.kinds[TypeTrack::Noise]->segment(),
+              stage.segments[TypeTrack::Noise].get());
+    stage.pane.showSegment(nullptr);
+    for (TestPanel* panel : stage.made.all()) {
+        EXPECT_EQ(panel->segment(), nullptr) << panel->name;
+    }
+    for (TestPanel* panel : {stage.made.effects, stage.made.brainwaves, stage.made.bilateral})
+        EXPECT_EQ(panel->segmentCalls, 3) << panel->name;
 }
 
 } // namespace

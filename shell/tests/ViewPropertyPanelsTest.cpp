@@ -1,0 +1,94 @@
+#include "Studio.h"
+
+#include "dialogs/properties/DlgPropertiesTop.h"
+#include "dialogs/properties/DlgSegmentTone.h"
+#include "ui/UiMessages.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The program's panels in the main window, a tone segment selected.
+struct PanelsStudio {
+    Studio studio;
+    CSegmentTone* tone = nullptr;
+
+    PanelsStudio() {
+        studio.frame->ShowWindow(SW_SHOWMAXIMIZED);
+        studio.host.pump();
+        tone = &studio.addTone(0, 600, 240);
+        COrvenView& view = *studio.view;
+        view.tracksPane().selectedTrack = studio.trackOfKind(TypeTrack::Tone);
+        view.tracksPane().selectedSegment = 0;
+        studio.send(UWM_SESSION_CHANGED);
+        studio.host.pump();
+    }
+    CPaneProperties& pane() { return studio.view->propertiesPane(); }
+    CDlgSegmentTone& tonePanel() {
+        for (CWnd* child = pane().GetWindow(GW_CHILD); child;
+             child = child->GetWindow(GW_HWNDNEXT)) {
+            if (auto* panel = dynamic_cast<CDlgSegmentTone*>(child))
+                return *panel;
+        }
+        throw std::runtime_error("no tone panel");
+    }
+    CPoint centre(const CWnd& wnd) {
+        CRect rect;
+        wnd.GetWindowRect(&rect);
+        return rect.CenterPoint();
+    }
+    void type(CUiProperty& row, const std::string& text) {
+        studio.host.click(centre(row.valueBox()));
+        studio.host.key(VK_END);
+        for (int i = 0; i < 8; ++i)
+            studio.host.key(VK_BACK);
+        studio.host.type(text);
+        studio.host.key(VK_RETURN);
+    }
+};
+
+TEST(ViewPropertyPanelsTest, TheSelectedToneShowsInTheHeaderAndItsPanel) {
+    PanelsStudio s;
+    CDlgPropertiesTop* header = s.pane().header();
+    ASSERT_NE(header, nullptr);
+    EXPECT_TRUE(header->IsWindowVisible());
+    EXPECT_EQ(header->header().getText(), " Tone ");
+    EXPECT_EQ(header->toBox().getShownText(), "00:10:00");
+    EXPECT_TRUE(s.tonePanel().IsWindowVisible());
+    EXPECT_EQ(s.tonePanel().carrierRow().valueBox().getText(), "240");
+
+    s.studio.session().clearModified();
+    s.type(s.tonePanel().carrierRow(), "440");
+    EXPECT_EQ(s.tone->carrier.getValue(), 440);
+    EXPECT_TRUE(s.studio.session().isSessionModified());
+
+    s.studio.view->tracksPane().selectedSegment = -1;
+    s.studio.send(UWM_SESSION_CHANGED);
+    EXPECT_FALSE(header->IsWindowVisible());
+    EXPECT_EQ(s.tonePanel().carrierRow().property(), nullptr);
+}
+
+TEST(ViewPropertyPanelsTest, WhilePlayingRowsStayLiveAndSpacePausesFromAPanel) {
+    PanelsStudio s;
+    s.studio.send(UWM_PLAY);
+    ASSERT_TRUE(s.studio.session().isPlaying);
+    CDlgPropertiesTop& header = *s.pane().header();
+    EXPECT_FALSE(header.fromBox().IsWindowEnabled());
+    EXPECT_FALSE(header.GetDlgItem(CDlgPropertiesTop::kPresetsId)->IsWindowEnabled());
+    EXPECT_FALSE(header.GetDlgItem(CDlgPropertiesTop::kResetId)->IsWindowEnabled());
+    EXPECT_TRUE(header.volumeRow().valueBox().IsWindowEnabled());
+    EXPECT_TRUE(header.tabs().IsWindowEnabled());
+
+    s.type(header.volumeRow(), "10");
+    EXPECT_EQ(s.tone->volume.getValue(), 10);
+    s.type(s.tonePanel().carrierRow(), "300");
+    EXPECT_EQ(s.tone->carrier.getValue(), 300);
+
+    // The row has the focus after its commit; Space reaches the main window's keys.
+    s.studio.host.key(VK_SPACE);
+    EXPECT_TRUE(s.studio.session().isPaused);
+    EXPECT_FALSE(s.studio.session().isPlaying);
+    EXPECT_TRUE(header.fromBox().IsWindowEnabled());
+}
+
+} // namespace
