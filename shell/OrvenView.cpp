@@ -7,6 +7,7 @@
 #include "platform/window/WindowSystem.h"
 #include "res/Resource.h"
 #include "shell/AudioVersionCheck.h"
+#include "shell/RecorderCommands.h"
 #include "shell/SelectionMoves.h"
 #include "shell/SoundEditorCommands.h"
 #include "shell/UpdateCheck.h"
@@ -37,6 +38,7 @@ COrvenView::COrvenView(CViewServices services)
     mapTransport(UWM_REWIND, &CTransport::rewind);
     mapTransport(UWM_TRACK_FLAGS_CHANGED, &CTransport::trackFlagsChanged);
     mapSoundEditorCommands(*this);
+    mapRecorderCommands(*this);
     mapMessage(UWM_STEP_BACK, [this](WPARAM, LPARAM) -> LRESULT {
         m_transport->step(-1);
         return 0;
