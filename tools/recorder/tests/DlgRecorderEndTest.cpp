@@ -145,7 +145,7 @@ TEST_F(DlgRecorderEndTest, MoveNeverReplacesAndKeepsTheSourceOnFailure) {
     };
     const std::vector<Case> cases = {{taken, false}, {other, true}, {shm.path, true}};
     for (const Case& c : cases) {
-        chosen = c.target.string();
+        steps.then([this, target = c.target] { chosen = target.string(); });
         steps.clickItem(dialog, IDC_RECORDER_END_MOVE);
         steps.answerBox();
     }

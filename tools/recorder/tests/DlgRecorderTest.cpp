@@ -39,6 +39,11 @@ protected:
         dialog->setup(&sink_->options, nullptr, path, "", true);
     }
 
+    std::intptr_t run() {
+        sink_->refresh();
+        return steps.run(*dialog);
+    }
+
     CAudioOptions& options() { return sink_->options; }
 
     void setScript(const std::string& text) {
@@ -54,6 +59,10 @@ protected:
     void record() {
         steps.clickItem(*dialog, IDC_RECORDER_RECORD);
         steps.advance(3000);
+    }
+    // Enter outside the script box, which takes it as a new line.
+    void enter() {
+        steps.then([this] { dialog->SendMessage(WM_COMMAND, IDOK); });
     }
     void expectState(State state, const char* where) {
         steps.then([this, state, where] { EXPECT_EQ(dialog->getState(), state) << where; });
@@ -100,10 +109,12 @@ TEST_F(DlgRecorderTest, ACancelledCountdownStartsNothingAndEnterEndsItAtOnce) {
         });
         expectState(c.after, "after the countdown");
         steps.then([this, c] {
-            EXPECT_EQ(fs::exists(path), c.fromPaused);
+            // Nothing is named before a recording starts; its file only once complete.
+            EXPECT_EQ(dialog->getFullPath().empty(), c.after == State::Ready && !c.fromPaused);
+            EXPECT_TRUE(fs::is_empty(fs::path(path).parent_path()));
             EXPECT_TRUE(dialog->worker().isRecording() == (c.after != State::Ready));
         });
-        steps.run(*dialog);
+        run();
         TearDown();
     }
 }
@@ -126,7 +137,7 @@ TEST_F(DlgRecorderTest, AnAutoScrolledScriptStopsItselfWhenReadAndWritesTheSlot)
     expectState(State::Recording, "before the end");
     steps.then([&] { EXPECT_NEAR(dialog->getRecordedSeconds(), 59.95, 0.06); });
     steps.advance(200);
-    EXPECT_EQ(steps.run(*dialog), IDOK);
+    EXPECT_EQ(run(), IDOK);
     EXPECT_EQ(slot, script + "b");
     EXPECT_TRUE(fs::exists(path));
 }
@@ -138,7 +149,7 @@ TEST_F(DlgRecorderTest, AnEmptyScriptNeverEndsTheRecordingByItself) {
     expectState(State::Recording, "after 10 s");
     steps.then([&] { EXPECT_EQ(dialog->getScrollDuration(), 0.0); });
     steps.clickItem(*dialog, IDC_RECORDER_STOP);
-    EXPECT_EQ(steps.run(*dialog), IDOK);
+    EXPECT_EQ(run(), IDOK);
 }
 
 TEST_F(DlgRecorderTest, TransportMessagesGoToTheViewOnlyWithSessionPlayback) {
@@ -151,7 +162,7 @@ TEST_F(DlgRecorderTest, TransportMessagesGoToTheViewOnlyWithSessionPlayback) {
         steps.clickItem(*dialog, IDC_RECORDER_PAUSE);
         record();
         steps.clickItem(*dialog, IDC_RECORDER_STOP);
-        EXPECT_EQ(steps.run(*dialog), IDOK);
+        EXPECT_EQ(run(), IDOK);
         const std::vector<UINT> all = {UWM_PLAY, UWM_PAUSE, UWM_REPLAY, UWM_STOP};
         EXPECT_EQ(view.transport(), session ? all : std::vector<UINT>{});
         TearDown();
@@ -180,7 +191,7 @@ TEST_F(DlgRecorderTest, TheHighlightCoversWholeCharacters) {
         });
     }
     steps.clickItem(*dialog, IDC_RECORDER_STOP);
-    steps.run(*dialog);
+    run();
 }
 
 TEST_F(DlgRecorderTest, ControlsAreEnabledByState) {
@@ -214,24 +225,27 @@ TEST_F(DlgRecorderTest, ControlsAreEnabledByState) {
     steps.clickItem(*dialog, IDC_RECORDER_PAUSE);
     check(rows[3]);
     steps.clickItem(*dialog, IDC_RECORDER_STOP);
-    steps.run(*dialog);
+    run();
 }
 
 TEST_F(DlgRecorderTest, EscapeEnterAndTheCloseBoxWaitWhileRecording) {
     record();
     steps.key(VK_ESCAPE);
-    steps.key(VK_RETURN);
+    enter();
     steps.then([&] { dialog->SendMessage(WM_CLOSE); });
     expectState(State::Recording, "after the keys and the close box");
     steps.clickItem(*dialog, IDC_RECORDER_STOP);
-    EXPECT_EQ(steps.run(*dialog), IDOK);
+    EXPECT_EQ(run(), IDOK);
     EXPECT_TRUE(fs::exists(path));
 
-    for (UINT key : {VK_ESCAPE, VK_RETURN}) {
-        SCOPED_TRACE(key);
+    for (bool escape : {true, false}) {
+        SCOPED_TRACE(escape);
         SetUp();
-        steps.key(key);
-        EXPECT_EQ(steps.run(*dialog), IDCANCEL);
+        if (escape)
+            steps.key(VK_ESCAPE);
+        else
+            enter();
+        EXPECT_EQ(run(), IDCANCEL);
         EXPECT_FALSE(fs::exists(path));
         TearDown();
     }
@@ -239,6 +253,7 @@ TEST_F(DlgRecorderTest, EscapeEnterAndTheCloseBoxWaitWhileRecording) {
 
 TEST_F(DlgRecorderTest, TheEndDialogFollowsAStopWithoutAFixedPath) {
     // Without a "FolderRecording" setting recordings go to the documents folder.
+    CCollectedMessages messages;
     const std::string folder = testsupport::useScratchHome() + "/Documents/ORVEN Studio";
     dialog->setup(&options(), nullptr, {}, "Untitled", false);
     record();
@@ -253,7 +268,9 @@ TEST_F(DlgRecorderTest, TheEndDialogFollowsAStopWithoutAFixedPath) {
         EXPECT_EQ(end->fileName.rfind("Untitled - recording ", 0), 0u) << end->fileName;
         end->SendMessage(UWM_COMMAND_ROW, CDlgRecorderEnd::kFinish);
     });
-    EXPECT_EQ(steps.run(*dialog), IDOK);
+    EXPECT_EQ(run(), IDOK);
+    for (const auto& message : messages.all())
+        ADD_FAILURE() << message.caption << ": " << message.text << " " << message.details;
 }
 
 TEST_F(DlgRecorderTest, AFailingDeviceOrEncoderClosesTheRecorderWithItsMessage) {
@@ -268,7 +285,7 @@ TEST_F(DlgRecorderTest, AFailingDeviceOrEncoderClosesTheRecorderWithItsMessage) 
     options().exportFormatType = kExportFormatMp3;
     options().qualityType = 5; // 96 kHz
     record();
-    EXPECT_EQ(steps.run(*dialog), IDCANCEL);
+    EXPECT_EQ(run(), IDCANCEL);
     ASSERT_EQ(encoderMessages.all().size(), 1u);
     EXPECT_EQ(encoderMessages.all()[0].caption, "File Encoder");
     EXPECT_FALSE(fs::exists(path));

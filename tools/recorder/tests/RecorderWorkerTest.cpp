@@ -45,7 +45,7 @@ protected:
         std::string tone = makeFixture(name, graph, {"-c:a", "pcm_f32le"});
         ASSERT_FALSE(tone.empty());
         ASSERT_TRUE(player_.open(tone));
-        ASSERT_TRUE(worker_.init(&options(), [this](int code) {
+        ASSERT_TRUE(sink_->open(worker_, [this](int code) {
             failureThread_ = std::this_thread::get_id();
             failureCode_ = code;
         }));
@@ -97,7 +97,7 @@ TEST_F(RecorderWorkerTest, TheChannelChoiceKeepsOrCopiesASide) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.channelsType);
         options().recordingChannelsType = c.channelsType;
-        ASSERT_TRUE(worker_.init(&options(), {}));
+        ASSERT_TRUE(sink_->open(worker_, CRecorderWorker::FailureProc()));
         ASSERT_TRUE(waitUntil([&] { return worker_.getLevel() > 0.1; }));
         const std::string file = path("sides-" + std::to_string(c.channelsType) + ".wav");
         ASSERT_TRUE(worker_.startFile(file));
@@ -127,7 +127,7 @@ TEST_F(RecorderWorkerTest, CompressedFormatsHoldTheSameToneAtTheSameLength) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         options().exportFormatType = c.format;
-        ASSERT_TRUE(worker_.init(&options(), {}));
+        ASSERT_TRUE(sink_->open(worker_, CRecorderWorker::FailureProc()));
         ASSERT_TRUE(waitUntil([&] { return worker_.getLevel() > 0.1; }));
         ASSERT_TRUE(worker_.startFile(path(c.name)));
         std::this_thread::sleep_for(2s);

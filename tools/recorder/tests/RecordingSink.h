@@ -21,9 +21,7 @@ public:
         for (int i = 1; getAudioDeviceInfo(i, name, isDefault, isEnabled); ++i)
             if (name == sink_.name())
                 output_ = i;
-        for (int i = 0; CRecorder::getDeviceInfo(i, name, isDefault, isEnabled); ++i)
-            if (name == "Monitor of " + sink_.name())
-                options.recordingDevice = i;
+        refresh();
         options.qualityType = 3;
         options.exportFormatType = 0;
         options.exportSampleType = 3;
@@ -44,6 +42,26 @@ public:
                getAudioDeviceInfo(1, name, isDefault, isEnabled);
     }
     bool ready() const { return ready_; }
+
+    // Devices are numbered by their place in the server's list, which moves as parallel
+    // tests add and remove their sinks: look again right before opening.
+    void refresh() {
+        std::string name;
+        bool isDefault = false, isEnabled = false;
+        options.recordingDevice = -1;
+        for (int i = 0; CRecorder::getDeviceInfo(i, name, isDefault, isEnabled); ++i)
+            if (name == "Monitor of " + sink_.name())
+                options.recordingDevice = i;
+    }
+    // Opens a worker on the sink's monitor, looking the device up again when it moved.
+    template <typename Worker, typename Proc> bool open(Worker& worker, Proc onFailure) {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            refresh();
+            if (worker.init(&options, onFailure))
+                return true;
+        }
+        return false;
+    }
 
     CAudioOptions options;
 
