@@ -1,6 +1,7 @@
 #include "tools/recorder/DlgRecorder.h"
 
 #include "res/RecorderDialogTemplates.h"
+#include "testsupport/AudioFiles.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/engine/CollectedMessages.h"
 #include "tools/recorder/DlgCountdown.h"
@@ -14,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 
 using State = CDlgRecorder::State;
@@ -289,6 +293,52 @@ TEST_F(DlgRecorderTest, AFailingDeviceOrEncoderClosesTheRecorderWithItsMessage) 
     ASSERT_EQ(encoderMessages.all().size(), 1u);
     EXPECT_EQ(encoderMessages.all()[0].caption, "File Encoder");
     EXPECT_FALSE(fs::exists(path));
+}
+
+// In a child process whose files may not grow past 256 KB: the writer thread's failure
+// reaches the window as the "Recording" message, the capture ends, Stop keeps the WAV.
+int recordPastTheFileSizeLimit(CModalSteps& steps, CDlgRecorder& dialog, const std::string& path) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{256 * 1024, 256 * 1024};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+        return 2;
+    CCollectedMessages messages;
+    bool failed = false;
+    std::uint64_t queued = 0;
+    steps.clickItem(dialog, IDC_RECORDER_RECORD);
+    steps.advance(3000);
+    steps.then([&] {
+        failed = waitUntil([&] { return dialog.worker().hasFailed(); }, std::chrono::seconds(10));
+        queued = dialog.worker().getCounters().framesQueued;
+        steps.host.pump(); // the posted failure opens the message box
+    });
+    steps.answerBox();
+    steps.then([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (dialog.worker().getCounters().framesQueued != queued)
+            failed = false; // the capture went on
+    });
+    steps.clickItem(dialog, IDC_RECORDER_STOP);
+    if (steps.run(dialog) != IDOK || !failed)
+        return 3;
+    if (steps.shown.size() != 1 || steps.shown[0].title != "Recording" ||
+        steps.shown[0].text != "Failed to write to the recorded sound file." ||
+        steps.shown[0].details != "Code = 14")
+        return 4;
+    testsupport::SoundFile sound = testsupport::readSoundFile(path);
+    if (!sound.opened || sound.frames <= 0 || sound.frames > 256 * 1024 / 8)
+        return 5;
+    return messages.all().empty() ? 6 : 0;
+}
+
+TEST_F(DlgRecorderTest, AWriteFailureShowsItsMessageAndStopKeepsTheWrittenPart) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            sink_->refresh();
+            std::_Exit(recordPastTheFileSizeLimit(steps, *dialog, path));
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 } // namespace
