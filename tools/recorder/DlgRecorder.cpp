@@ -12,6 +12,7 @@
 #include "ui/AppView.h"
 #include "ui/Drawing.h"
 #include "ui/PaintBuffer.h"
+#include "ui/SvgIcon.h"
 #include "ui/Theme.h"
 #include "ui/UiDialogMessage.h"
 #include "ui/UiMessages.h"
@@ -138,7 +139,7 @@ void CDlgRecorder::createButtons() {
         if (second)
             left -= scaledPixels(kButtonWidth);
         auto control = std::make_unique<CUiControlButtonIcon>();
-        control->create(button.icon, button.label,
+        control->create(getUiFolder() + button.icon, button.label,
                         CRect(left, top, left + scaledPixels(kButtonWidth), bottom), 28, this,
                         button.id, kUiDialogGradient);
         control->ShowWindow(button.shown ? SW_SHOW : SW_HIDE);
@@ -479,8 +480,13 @@ void CDlgRecorder::paintTopBand(CDC& dc, const CRect& band) {
     CRect meter(meterLeft, band.CenterPoint().y - scaledPixels(7),
                 std::max(meterLeft + scaledPixels(20), band.right - scaledPixels(12)),
                 band.CenterPoint().y + scaledPixels(7));
-    drawLevelMeterBar(&dc, std::max(0.0, m_worker.getLevel()), meter, CColor(45), 1, CColor(45),
-                      false, false);
+    // The input level in the accent colour, as the state text.
+    dc.FillSolidRect(&meter, RGB(45, 45, 45));
+    const double level = std::clamp(m_worker.getLevel(), 0.0, 1.0);
+    CRect bar = meter;
+    bar.right = bar.left + static_cast<int>(std::lround(level * meter.Width()));
+    if (bar.right > bar.left)
+        dc.FillSolidRect(&bar, kOrange.toColorRef());
 }
 
 void CDlgRecorder::paintReadingLine(CDC& dc) {

@@ -73,7 +73,8 @@ TEST(RecorderProgramTest, RecordsAScriptThatStopsItselfAndFinishes) {
     ASSERT_NE(main, 0u) << readText(folder / "err.txt");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
-    ASSERT_TRUE(clickAt(folder, 294, 30));
+    // The toolbar's Record.
+    ASSERT_TRUE(clickAt(folder, 388, 30));
     const unsigned long recorder = findWindow("Script Recorder", 20, folder);
     ASSERT_NE(recorder, 0u) << readText(folder / "err.txt");
     const Geometry g = windowGeometry(folder, recorder);
@@ -100,8 +101,6 @@ TEST(RecorderProgramTest, RecordsAScriptThatStopsItselfAndFinishes) {
     Shot screen = grabWhen(folder, [&](const Shot& s) { return stateShown(s) && meterShown(s); });
     EXPECT_TRUE(stateShown(screen));
     EXPECT_TRUE(meterShown(screen));
-    fs::copy_file(folder / "screen.rgb", folder / "recording.rgb",
-                  fs::copy_options::overwrite_existing);
 
     const unsigned long end = findWindow("End of Recording", 20, folder);
     ASSERT_NE(end, 0u) << readText(folder / "err.txt");
