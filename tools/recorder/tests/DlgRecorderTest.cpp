@@ -32,6 +32,7 @@ protected:
     void SetUp() override {
         if (!RecordingSink::haveServer())
             GTEST_SKIP() << "needs the private sound server of ./test.sh";
+        lock_.reset();
         dialog.reset();
         sink_.reset();
         sink_ = std::make_unique<RecordingSink>(
@@ -41,11 +42,17 @@ protected:
         dialog = std::make_unique<CDlgRecorder>(&steps.owner);
         dialog->view = &view;
         dialog->setup(&sink_->options, nullptr, path, "", true);
+        lock_ = std::make_unique<SinkListLock>();
+        steps.then([this] { lock_.reset(); });
     }
 
+    // The device is looked up under the sink list's lock, which the first step lets go:
+    // the dialog has opened it by then.
     std::intptr_t run() {
         sink_->refresh();
-        return steps.run(*dialog);
+        const std::intptr_t result = steps.run(*dialog);
+        lock_.reset();
+        return result;
     }
 
     CAudioOptions& options() { return sink_->options; }
@@ -77,6 +84,7 @@ protected:
     CStubView view;
     std::string path;
     std::unique_ptr<CDlgRecorder> dialog;
+    std::unique_ptr<SinkListLock> lock_;
 };
 
 TEST_F(DlgRecorderTest, ACancelledCountdownStartsNothingAndEnterEndsItAtOnce) {
@@ -93,6 +101,8 @@ TEST_F(DlgRecorderTest, ACancelledCountdownStartsNothingAndEnterEndsItAtOnce) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.answer) << (c.fromPaused ? " paused" : ""));
         SetUp();
+        if (HasFatalFailure())
+            return;
         if (c.fromPaused) {
             record();
             steps.clickItem(*dialog, IDC_RECORDER_PAUSE);
@@ -160,6 +170,8 @@ TEST_F(DlgRecorderTest, TransportMessagesGoToTheViewOnlyWithSessionPlayback) {
     for (bool session : {false, true}) {
         SCOPED_TRACE(session);
         SetUp();
+        if (HasFatalFailure())
+            return;
         if (session)
             steps.clickItem(*dialog, IDC_RECORDER_SESSION_OFF);
         record();
@@ -245,6 +257,8 @@ TEST_F(DlgRecorderTest, EscapeEnterAndTheCloseBoxWaitWhileRecording) {
     for (bool escape : {true, false}) {
         SCOPED_TRACE(escape);
         SetUp();
+        if (HasFatalFailure())
+            return;
         if (escape)
             steps.key(VK_ESCAPE);
         else
@@ -333,6 +347,7 @@ int recordPastTheFileSizeLimit(CModalSteps& steps, CDlgRecorder& dialog, const s
 
 TEST_F(DlgRecorderTest, AWriteFailureShowsItsMessageAndStopKeepsTheWrittenPart) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    lock_.reset(); // the child process takes it
     EXPECT_EXIT(
         {
             sink_->refresh();
