@@ -79,7 +79,7 @@ int monitorDevice() {
     return -1;
 }
 
-// Jumps in the ramp of a float or 24-bit WAV file's left channel (the first frame aside).
+// Jumps in the ramp of a float or 24-bit WAV file's left channel, from its first sound on.
 std::int64_t rampBreaks(const std::string& path, std::int64_t& frames) {
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
@@ -94,6 +94,9 @@ std::int64_t rampBreaks(const std::string& path, std::int64_t& frames) {
     for (sf_count_t got; (got = sf_readf_float(file, block.data(), 65536)) > 0;) {
         for (sf_count_t f = 0; f < got; ++f) {
             const float value = block[static_cast<std::size_t>(f * info.channels)];
+            // The silence before the ramp reached the sink is no loss.
+            if (first && value == 0.0f)
+                continue;
             const float expected = previous + step >= 1.0f ? -1.0f : previous + step;
             if (!first && value != expected)
                 ++breaks;
