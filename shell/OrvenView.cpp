@@ -8,6 +8,7 @@
 #include "res/Resource.h"
 #include "shell/AudioVersionCheck.h"
 #include "shell/OptionsCommand.h"
+#include "shell/RecorderCommands.h"
 #include "shell/SegmentCommands.h"
 #include "shell/SelectionMoves.h"
 #include "shell/SoundEditorCommands.h"
@@ -43,6 +44,7 @@ COrvenView::COrvenView(CViewServices services)
     mapOptionsCommand(*this);
     mapTrackCommands(*this);
     mapSegmentCommands(*this);
+    mapRecorderCommands(*this);
     mapMessage(UWM_STEP_BACK, [this](WPARAM, LPARAM) -> LRESULT {
         m_transport->step(-1);
         return 0;

@@ -8,9 +8,6 @@
 
 namespace {
 
-// The end-of-recording dialog's "edit the recording".
-constexpr WPARAM kRecordingActionEdit = 0;
-
 std::intptr_t runEditor(COrvenView& view, CDlgEditor& editor, const std::string& path) {
     view.sendToView(UWM_STOP, 0, 0);
     editor.m_pParentWnd = &view;
@@ -42,13 +39,6 @@ void mapSoundEditorCommands(COrvenView& view) {
     view.mapMessage(UWM_SOUND_EDITOR, [&view](WPARAM, LPARAM) -> LRESULT {
         runSoundEditor(view, view.propertiesPane().getSelectedFile());
         CRecordingCommands(view).afterSoundEditor();
-        return 0;
-    });
-    view.mapMessage(UWM_RECORDING_ACTION, [&view](WPARAM action, LPARAM file) -> LRESULT {
-        const auto* path = reinterpret_cast<const std::string*>(file);
-        if (action != kRecordingActionEdit || !path)
-            return kRecordingActionRefused;
-        runSoundEditor(view, *path);
         return 0;
     });
     installTrimHook([&view](const std::string& path, double& start, double& end) {

@@ -4,9 +4,9 @@
 
 class COrvenView;
 
-// The sound editor as the main view starts it: the editor command (UWM_SOUND_EDITOR), the
-// end-of-recording dialog's edit action (action 0 of UWM_RECORDING_ACTION) and the trim hook
-// of the external-audio panel. Playback stops before the editor opens.
+// The sound editor as the main view starts it: the editor command (UWM_SOUND_EDITOR) and the
+// trim hook of the external-audio panel (the end-of-recording dialog's edit action comes
+// through the recorder commands). Playback stops before the editor opens.
 void mapSoundEditorCommands(COrvenView& view);
 void unmapSoundEditorCommands();
 

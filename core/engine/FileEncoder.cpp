@@ -187,3 +187,12 @@ bool CFileEncoder::stop() {
     encoded_.discard();
     return ok;
 }
+
+bool CFileEncoder::stopKeepingWritten() {
+    if (!wav_)
+        return stop();
+    bool ok = wav_->finish();
+    wav_.reset();
+    encoded_.discard();
+    return ok;
+}

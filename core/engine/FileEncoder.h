@@ -32,6 +32,9 @@ public:
     bool write16(const std::int16_t* frames, unsigned count);
     // Completes the file; false (after showing why) when the encoder failed.
     bool stop();
+    // After a failed write: completes a WAV file with the frames that reached it; a compressed
+    // file is discarded (false), as its encoder's output cannot be trusted.
+    bool stopKeepingWritten();
 
     // The bitrate of an index; 192 kbps for an index the options never produce.
     static int getBitrate(int bitrateIndex);

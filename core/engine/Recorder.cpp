@@ -64,3 +64,7 @@ double CRecorder::getLevel() const {
         return -1.0;
     return capture_->leftPeak();
 }
+
+platform::audio::CaptureStream::Counters CRecorder::getCaptureCounters() const {
+    return capture_ ? capture_->counters() : platform::audio::CaptureStream::Counters{};
+}

@@ -27,6 +27,8 @@ public:
     static bool getDeviceInfo(int index, std::string& name, bool& isDefault, bool& isEnabled);
     // The left input peak of the last 10 ms, 0..1; -1 without a current device.
     double getLevel() const;
+    // The capture's counts of delivered and lost frames; zeros without a capture.
+    platform::audio::CaptureStream::Counters getCaptureCounters() const;
 
 private:
     std::unique_ptr<platform::audio::CaptureStream> capture_;

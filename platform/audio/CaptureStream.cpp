@@ -40,6 +40,11 @@ public:
     PulseSource(std::shared_ptr<PulseClient> client, RingBuffer& ring)
         : client_(std::move(client)), ring_(ring) {}
 
+    std::atomic<std::uint64_t> serverBytes{0};
+    std::atomic<std::uint64_t> lostBytes{0};
+    std::atomic<std::uint64_t> droppedBytes{0};
+    std::atomic<std::uint64_t> highestFill{0};
+
     ~PulseSource() {
         if (stream_ == nullptr)
             return;
@@ -54,9 +59,11 @@ public:
             return false;
         pa_stream_set_state_callback(stream_, onState, this);
         pa_stream_set_read_callback(stream_, onRead, this);
+        pa_stream_set_overflow_callback(stream_, onOverflow, this);
         pa_buffer_attr attr{};
         attr.maxlength = static_cast<std::uint32_t>(-1);
         attr.fragsize = static_cast<std::uint32_t>(pa_usec_to_bytes(kPeriodMs * 1000ull, &spec));
+        periodBytes_ = attr.fragsize;
         attr.tlength = attr.prebuf = attr.minreq = static_cast<std::uint32_t>(-1);
         if (pa_stream_connect_record(stream_, source.empty() ? nullptr : source.c_str(), &attr,
                                      PA_STREAM_ADJUST_LATENCY) < 0)
@@ -69,6 +76,12 @@ private:
         pa_threaded_mainloop_signal(static_cast<PulseSource*>(userdata)->client_->loop(), 0);
     }
 
+    static void onOverflow(pa_stream*, void* userdata) {
+        // The server does not say how much it dropped; one period marks the loss.
+        auto* self = static_cast<PulseSource*>(userdata);
+        self->lostBytes.fetch_add(self->periodBytes_, std::memory_order_relaxed);
+    }
+
     static void onRead(pa_stream* stream, std::size_t, void* userdata) {
         auto* self = static_cast<PulseSource*>(userdata);
         for (;;) {
@@ -76,10 +89,15 @@ private:
             std::size_t bytes = 0;
             if (pa_stream_peek(stream, &data, &bytes) < 0 || bytes == 0)
                 return;
+            std::size_t queued =
+                data == nullptr ? self->ring_.writeZeros(bytes) : self->ring_.write(data, bytes);
+            self->serverBytes.fetch_add(bytes, std::memory_order_relaxed);
             if (data == nullptr)
-                self->ring_.writeZeros(bytes);
-            else
-                self->ring_.write(data, bytes);
+                self->lostBytes.fetch_add(bytes, std::memory_order_relaxed);
+            self->droppedBytes.fetch_add(bytes - queued, std::memory_order_relaxed);
+            std::uint64_t fill = self->ring_.readable();
+            if (fill > self->highestFill.load(std::memory_order_relaxed))
+                self->highestFill.store(fill, std::memory_order_relaxed);
             pa_stream_drop(stream);
         }
     }
@@ -87,6 +105,7 @@ private:
     std::shared_ptr<PulseClient> client_;
     RingBuffer& ring_;
     pa_stream* stream_ = nullptr;
+    std::uint64_t periodBytes_ = 0;
 };
 
 } // namespace detail
@@ -141,7 +160,7 @@ int getInputDevice() {
 
 CaptureStream::CaptureStream(unsigned rate, DataCallback callback)
     : rate_(rate), callback_(std::move(callback)),
-      ring_(std::make_unique<detail::RingBuffer>(std::size_t{rate} * 8 * kQueueSeconds, 0)) {}
+      ring_(std::make_unique<RingBuffer>(std::size_t{rate} * 8 * kQueueSeconds, 0)) {}
 
 std::unique_ptr<CaptureStream> CaptureStream::start(unsigned rate, DataCallback callback) {
     std::shared_ptr<detail::PulseClient> client;
@@ -175,6 +194,19 @@ CaptureStream::~CaptureStream() {
     ring_->wakeReader();
     if (delivery_.joinable())
         delivery_.join();
+}
+
+CaptureStream::Counters CaptureStream::counters() const {
+    constexpr std::uint64_t frameBytes = 8;
+    Counters counters;
+    counters.queueCapacity = ring_->writable() / frameBytes + ring_->readable() / frameBytes;
+    if (!source_)
+        return counters;
+    counters.serverFrames = source_->serverBytes.load(std::memory_order_relaxed) / frameBytes;
+    counters.serverLost = source_->lostBytes.load(std::memory_order_relaxed) / frameBytes;
+    counters.queueLost = source_->droppedBytes.load(std::memory_order_relaxed) / frameBytes;
+    counters.queueHighest = source_->highestFill.load(std::memory_order_relaxed) / frameBytes;
+    return counters;
 }
 
 void CaptureStream::deliver() {

@@ -2,15 +2,17 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <thread>
 
 namespace platform::audio {
 
+class RingBuffer;
+
 namespace detail {
 class PulseClient;
-class RingBuffer;
 class PulseSource;
 } // namespace detail
 
@@ -41,13 +43,23 @@ public:
     float leftPeak() const { return leftPeak_.load(std::memory_order_relaxed); }
     unsigned rate() const { return rate_; }
 
+    // What became of the frames the server sent, for checks of a long capture.
+    struct Counters {
+        std::uint64_t serverFrames = 0;  // delivered by the server, holes included
+        std::uint64_t serverLost = 0;    // holes and overflows the server reported
+        std::uint64_t queueLost = 0;     // dropped because the queue was full
+        std::uint64_t queueHighest = 0;  // highest fill of the queue, in frames
+        std::uint64_t queueCapacity = 0; // in frames
+    };
+    Counters counters() const;
+
 private:
     CaptureStream(unsigned rate, DataCallback callback);
     void deliver();
 
     unsigned rate_;
     DataCallback callback_;
-    std::unique_ptr<detail::RingBuffer> ring_;
+    std::unique_ptr<RingBuffer> ring_;
     std::unique_ptr<detail::PulseSource> source_;
     std::atomic<bool> active_{true};
     std::atomic<bool> quit_{false};

@@ -54,8 +54,8 @@ PlaybackStream::PlaybackStream(const StreamFormat& format, FillCallback callback
                                std::size_t capacity)
     : format_(format), callback_(std::move(callback)),
       chunkBytes_(std::max<std::size_t>(256, format.rate / 25) * format.bytesPerFrame()),
-      ring_(std::make_unique<detail::RingBuffer>(capacity, static_cast<std::size_t>(format.rate) *
-                                                               format.bytesPerFrame())) {}
+      ring_(std::make_unique<RingBuffer>(capacity, static_cast<std::size_t>(format.rate) *
+                                                       format.bytesPerFrame())) {}
 
 std::unique_ptr<PlaybackStream> PlaybackStream::create(const StreamFormat& format,
                                                        FillCallback callback) {

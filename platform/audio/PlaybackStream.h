@@ -13,9 +13,10 @@
 
 namespace platform::audio {
 
+class RingBuffer;
+
 namespace detail {
 class DeviceSink;
-class RingBuffer;
 } // namespace detail
 
 // A stream played on the output that was open when it was created (initOutput).
@@ -76,7 +77,7 @@ private:
     StreamFormat format_;
     FillCallback callback_;
     std::size_t chunkBytes_;
-    std::unique_ptr<detail::RingBuffer> ring_;
+    std::unique_ptr<RingBuffer> ring_;
     std::unique_ptr<detail::DeviceSink> sink_;
     std::unique_ptr<unsigned char[]> scratch_;
 

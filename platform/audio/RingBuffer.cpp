@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace platform::audio::detail {
+namespace platform::audio {
 
 RingBuffer::RingBuffer(std::size_t capacity, std::size_t history)
     : size_(capacity + history), history_(history),
@@ -81,13 +81,13 @@ void RingBuffer::wake() {
     readSignal_.notify_all();
 }
 
-} // namespace platform::audio::detail
+} // namespace platform::audio
 
-namespace platform::audio::detail {
+namespace platform::audio {
 
 void RingBuffer::wakeReader() {
     writeSignal_.fetch_add(1, std::memory_order_release);
     writeSignal_.notify_all();
 }
 
-} // namespace platform::audio::detail
+} // namespace platform::audio

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace platform::audio::detail {
+namespace platform::audio {
 
 // Single-producer single-consumer byte queue that never allocates after construction. The
 // last `history` bytes read stay intact, so meters can look at what was just played.
@@ -48,4 +48,4 @@ private:
     std::atomic<std::uint32_t> writeSignal_{0};
 };
 
-} // namespace platform::audio::detail
+} // namespace platform::audio

@@ -264,12 +264,19 @@ int CEdit::GetLineCount() const {
     return pango_layout_get_line_count(layout.get());
 }
 
+void CEdit::setColors(COLORREF face, COLORREF text) {
+    m_face = face;
+    m_textColor = text;
+    if (GetSafeHwnd())
+        Invalidate();
+}
+
 void CEdit::paint() {
     CPaintDC dc(this);
     CRect client;
     GetClientRect(&client);
     const bool enabled = IsWindowEnabled();
-    dc.FillSolidRect(&client, enabled && !readOnly() ? RGB(255, 255, 255) : kStockFace);
+    dc.FillSolidRect(&client, enabled && !readOnly() ? m_face : kStockFace);
     CBrush frame(RGB(122, 122, 122));
     dc.FrameRect(&client, &frame);
     const CRect area = textArea();
@@ -282,7 +289,8 @@ void CEdit::paint() {
     int start, end;
     GetSel(start, end);
     const bool focused = GetFocus() == this;
-    if (start != end && focused) {
+    const bool showSelection = focused || (GetStyle() & ES_NOHIDESEL) != 0;
+    if (start != end && showSelection) {
         for (int index = start; index < end;) {
             const int next = nextBoundary(text, index);
             const CRect a = layout.caretAt(index);
@@ -294,7 +302,7 @@ void CEdit::paint() {
         }
     }
     PangoAttrList* attributes = pango_attr_list_new();
-    if (start != end && focused) {
+    if (start != end && showSelection) {
         PangoAttribute* white = pango_attr_foreground_new(0xFFFF, 0xFFFF, 0xFFFF);
         white->start_index = static_cast<guint>(start);
         white->end_index = static_cast<guint>(end);
@@ -302,8 +310,11 @@ void CEdit::paint() {
     }
     pango_layout_set_attributes(layout.get(), attributes);
     pango_attr_list_unref(attributes);
-    const double grey = enabled ? 0.0 : 0.43;
-    cairo_set_source_rgb(cr, grey, grey, grey);
+    if (enabled)
+        cairo_set_source_rgb(cr, GetRValue(m_textColor) / 255.0, GetGValue(m_textColor) / 255.0,
+                             GetBValue(m_textColor) / 255.0);
+    else
+        cairo_set_source_rgb(cr, 0.43, 0.43, 0.43);
     cairo_move_to(cr, area.left - m_scrollX, area.top - m_scrollY);
     pango_cairo_update_layout(cr, layout.get());
     pango_cairo_show_layout(cr, layout.get());

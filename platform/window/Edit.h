@@ -21,6 +21,8 @@ public:
     void Clear();
     int GetFirstVisibleLine() const;
     int GetLineCount() const;
+    // The face and text colours of an enabled, writable edit (white and black by default).
+    void setColors(COLORREF face, COLORREF text);
 
 protected:
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -38,6 +40,8 @@ private:
     int lineEdge(int position, bool end) const;
     void scrollToCaret();
     void paint();
+    COLORREF m_face = RGB(255, 255, 255);
+    COLORREF m_textColor = RGB(0, 0, 0);
     void changed();
 
     int m_caret = 0;

@@ -167,6 +167,7 @@ constexpr DWORD ES_LEFT = 0x0;
 constexpr DWORD ES_MULTILINE = 0x4;
 constexpr DWORD ES_AUTOVSCROLL = 0x40;
 constexpr DWORD ES_AUTOHSCROLL = 0x80;
+constexpr DWORD ES_NOHIDESEL = 0x100;
 constexpr DWORD ES_READONLY = 0x800;
 constexpr DWORD ES_WANTRETURN = 0x1000;
 constexpr UINT EN_SETFOCUS = 0x0100;

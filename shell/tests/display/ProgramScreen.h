@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -106,6 +107,34 @@ inline bool windowGoes(const fs::path& folder, const std::string& title) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return false;
+}
+
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// Where a top-level window is on the screen, from xdotool's shell-style answer.
+inline Geometry windowGeometry(const fs::path& folder, unsigned long window) {
+    Geometry g;
+    if (!xdotool(folder, {"getwindowgeometry", "--shell", std::to_string(window)}))
+        return g;
+    std::istringstream lines(readText(folder / "xdotool.txt"));
+    for (std::string line; std::getline(lines, line);) {
+        const auto equals = line.find('=');
+        if (equals == std::string::npos)
+            continue;
+        const std::string key = line.substr(0, equals);
+        const int value = std::atoi(line.c_str() + equals + 1);
+        if (key == "X")
+            g.x = value;
+        else if (key == "Y")
+            g.y = value;
+        else if (key == "WIDTH")
+            g.width = value;
+        else if (key == "HEIGHT")
+            g.height = value;
+    }
+    return g;
 }
 
 } // namespace programrun

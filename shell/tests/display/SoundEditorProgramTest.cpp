@@ -14,34 +14,6 @@ using namespace programrun;
 
 namespace {
 
-struct Geometry {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
-// Where a top-level window is on the screen, from xdotool's shell-style answer.
-Geometry windowGeometry(const fs::path& folder, unsigned long window) {
-    Geometry g;
-    if (!xdotool(folder, {"getwindowgeometry", "--shell", std::to_string(window)}))
-        return g;
-    std::istringstream lines(readText(folder / "xdotool.txt"));
-    for (std::string line; std::getline(lines, line);) {
-        const auto equals = line.find('=');
-        if (equals == std::string::npos)
-            continue;
-        const std::string key = line.substr(0, equals);
-        const int value = std::atoi(line.c_str() + equals + 1);
-        if (key == "X")
-            g.x = value;
-        else if (key == "Y")
-            g.y = value;
-        else if (key == "WIDTH")
-            g.width = value;
-        else if (key == "HEIGHT")
-            g.height = value;
-    }
-    return g;
-}
-
 // Types into the GTK chooser that has just opened and confirms it: a full path into the open
 // chooser's location bar, a name into the save chooser's name box (a typed path there
 // loses letters to the folder completion).

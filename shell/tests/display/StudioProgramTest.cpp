@@ -194,33 +194,6 @@ TEST(StudioProgramTest, WithoutADisplayItFailsWithAClearMessage) {
 
 namespace {
 
-struct Geometry {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
-Geometry geometryOf(const fs::path& folder, unsigned long window) {
-    Geometry g;
-    if (!xdotool(folder, {"getwindowgeometry", "--shell", std::to_string(window)}))
-        return g;
-    std::istringstream in(readText(folder / "xdotool.txt"));
-    for (std::string line; std::getline(in, line);) {
-        const auto eq = line.find('=');
-        if (eq == std::string::npos)
-            continue;
-        const std::string key = line.substr(0, eq);
-        const int value = std::atoi(line.c_str() + eq + 1);
-        if (key == "X")
-            g.x = value;
-        else if (key == "Y")
-            g.y = value;
-        else if (key == "WIDTH")
-            g.width = value;
-        else if (key == "HEIGHT")
-            g.height = value;
-    }
-    return g;
-}
-
 // The page of the help window: below its bar of 48 pixels.
 struct PageArea {
     Geometry window;
@@ -276,7 +249,7 @@ TEST(StudioProgramTest, TheFirstStartShowsTheHelpIndexWhoseKeysAreTheMainWindows
     const unsigned long help = findWindow("ORVEN Help", 20, folder);
     ASSERT_NE(help, 0u) << readText(folder / "err.txt");
 
-    const PageArea page{geometryOf(folder, help)};
+    const PageArea page{windowGeometry(folder, help)};
     ASSERT_GE(page.window.width, 270);
     ASSERT_GE(page.window.height, 614);
     const Shot index = grabWhen(

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/window/WinTypes.h"
+
+#include <string>
+
+class COrvenView;
+
+// Where a recording meets the session. The session commands that select the segment and
+// add files to tracks connect here; until then the recorder gets no slot and every add is
+// refused (kRecordingActionRefused).
+
+// The script text of the selected voice or external-audio segment; null for any other.
+std::string* recordingScriptSlot(COrvenView& view);
+// 0 once the file is the selected segment's, else kRecordingActionRefused.
+LRESULT addRecordingToSelectedSegmentLink(COrvenView& view, const std::string& path);
+// 0 once the file is on a new voice (or external-audio) track, else kRecordingActionRefused.
+LRESULT addRecordingOnNewTrackLink(COrvenView& view, const std::string& path, bool externalAudio);

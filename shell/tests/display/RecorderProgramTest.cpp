@@ -1,0 +1,135 @@
+#include "core/base/Registry.h"
+#include "core/engine/Recorder.h"
+#include "platform/settings/SettingsStore.h"
+#include "shell/tests/display/ProgramRun.h"
+#include "shell/tests/display/ProgramScreen.h"
+#include "testsupport/AudioFiles.h"
+#include "testsupport/ScratchFolder.h"
+#include "testsupport/Signal.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using namespace programrun;
+
+namespace {
+
+// Points of the recorder's and the end dialog's client areas at a display scale of 1.
+constexpr int kRecordX = 34, kRecordY = 30;
+constexpr int kSpeedListX = 197, kSpeedListY = 80;
+constexpr int kScriptX = 200, kScriptY = 250;
+constexpr int kStateLeft = 438, kStateRight = 548;
+constexpr int kMeterLeft = 558;
+constexpr int kCommandsX = 120, kCommandsTop = 146, kCommandRow = 247 / 7;
+
+int recordingDeviceOf(const std::string& sinkName) {
+    std::string name;
+    bool isDefault = false, isEnabled = false;
+    for (int i = 0; CRecorder::getDeviceInfo(i, name, isDefault, isEnabled); ++i)
+        if (name == "Monitor of " + sinkName)
+            return i;
+    return -1;
+}
+
+bool clickAt(const fs::path& folder, int x, int y) {
+    return xdotool(folder, {"mousemove", std::to_string(x), std::to_string(y), "click", "1"});
+}
+
+} // namespace
+
+// A new user's first take: the toolbar's Record, a short script at "Moderate Scrolling",
+// the countdown, five seconds of a tone, "End of Recording" and Finish.
+TEST(RecorderProgramTest, RecordsAScriptThatStopsItselfAndFinishes) {
+    if (!std::getenv("DISPLAY") || !std::getenv("PULSE_SERVER"))
+        GTEST_SKIP() << "needs the X and sound servers of test.sh";
+    const fs::path folder = testsupport::freshFolder("recorder-program");
+    const fs::path recordings = folder / "recordings";
+    fs::create_directories(recordings);
+    testsupport::PrivateSink sink("recorder-program");
+    ASSERT_TRUE(sink.loaded());
+    const int device = recordingDeviceOf(sink.name());
+    ASSERT_GE(device, 0);
+    {
+        platform::settings::Store settings(folder / "config" / "tavrinoch" / "orven-studio-7.conf");
+        settings.write(kRegistryKeyPath, "OptionsRecordingDevice", std::to_string(device));
+        settings.write(kRegistryKeyPath, "OptionsExportFormatType", "0");
+        settings.write(kRegistryKeyPath, "OptionsQualityType", "2");
+        settings.write(kRegistryKeyPath, "FolderRecording", recordings.string());
+    }
+    const std::string tone = testsupport::makeFixture(
+        "recorder-program-tone.wav", testsupport::toneGraph(44100, 2, 60, 440, 440, 0.5));
+    ASSERT_FALSE(tone.empty());
+    const pid_t player = spawn({"paplay", "--device=" + sink.name(), tone}, currentEnvironment(),
+                               folder / "paplay.txt", folder / "paplay-err.txt");
+    ASSERT_GT(player, 0);
+
+    std::vector<std::string> env = programEnvironment(folder / "data");
+    std::erase_if(env, [](const std::string& e) { return e.rfind("XDG_CONFIG_HOME=", 0) == 0; });
+    env.push_back("XDG_CONFIG_HOME=" + (folder / "config").string());
+    const pid_t studio = spawn({ORVEN_STUDIO_PROGRAM}, env, folder / "out.txt", folder / "err.txt");
+    ASSERT_GT(studio, 0);
+    const unsigned long main = findWindow("Untitled - ORVEN Studio", 20, folder);
+    ASSERT_NE(main, 0u) << readText(folder / "err.txt");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    // The toolbar's Record.
+    ASSERT_TRUE(clickAt(folder, 388, 30));
+    const unsigned long recorder = findWindow("Script Recorder", 20, folder);
+    ASSERT_NE(recorder, 0u) << readText(folder / "err.txt");
+    const Geometry g = windowGeometry(folder, recorder);
+    ASSERT_GT(g.width, 600);
+
+    const std::string script = "Breathe in slowly, hold it, and let it go again...";
+    ASSERT_EQ(script.size(), 50u);
+    ASSERT_TRUE(clickAt(folder, g.x + kScriptX, g.y + kScriptY));
+    ASSERT_TRUE(xdotool(folder, {"type", "--delay", "20", script}));
+    ASSERT_TRUE(clickAt(folder, g.x + kSpeedListX, g.y + kSpeedListY));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(xdotool(folder, {"key", "Down", "Down", "Down", "Down", "Return"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(clickAt(folder, g.x + kRecordX, g.y + kRecordY));
+
+    // After the countdown: the orange state text and the meter's orange bar in the top band.
+    const auto stateShown = [&](const Shot& s) {
+        return s.countOrange(g.x + kStateLeft, g.y + 15, g.x + kStateRight, g.y + 45) > 20;
+    };
+    const auto meterShown = [&](const Shot& s) {
+        return s.countOrange(g.x + kMeterLeft, g.y + 20, g.x + g.width - 13, g.y + 40) > 100;
+    };
+    std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+    Shot screen = grabWhen(folder, [&](const Shot& s) { return stateShown(s) && meterShown(s); });
+    EXPECT_TRUE(stateShown(screen));
+    EXPECT_TRUE(meterShown(screen));
+
+    const unsigned long end = findWindow("End of Recording", 20, folder);
+    ASSERT_NE(end, 0u) << readText(folder / "err.txt");
+    const Geometry e = windowGeometry(folder, end);
+    ASSERT_TRUE(clickAt(folder, e.x + kCommandsX, e.y + kCommandsTop + 6 * kCommandRow + 17));
+    EXPECT_TRUE(windowGoes(folder, "^End of Recording$"));
+    EXPECT_TRUE(windowGoes(folder, "^Script Recorder$"));
+
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(recordings))
+        files.push_back(entry.path());
+    ASSERT_EQ(files.size(), 1u);
+    const std::string name = files[0].filename().string();
+    EXPECT_EQ(name.rfind("Untitled - recording ", 0), 0u) << name;
+    EXPECT_EQ(files[0].extension(), ".wav");
+    const testsupport::SoundFile sound = testsupport::readSoundFile(files[0].string());
+    ASSERT_TRUE(sound.opened);
+    const double seconds = double(sound.frames) / sound.rate;
+    EXPECT_GE(seconds, 5.0);
+    EXPECT_LE(seconds, 5.15);
+    auto left = testsupport::channel(sound.samples, 2, 0);
+    EXPECT_NEAR(testsupport::peakFrequency(
+                    testsupport::slice(left, left.size() / 4, left.size() / 2), sound.rate),
+                440, 1.0);
+
+    ::kill(player, SIGTERM);
+    waitForExit(player, 5000);
+    ASSERT_TRUE(sendDeleteWindow(main));
+    EXPECT_EQ(waitForExit(studio, 20000), 0) << readText(folder / "err.txt");
+    EXPECT_EQ(readText(folder / "err.txt").find("Sanitizer"), std::string::npos)
+        << readText(folder / "err.txt");
+}

@@ -1,0 +1,217 @@
+#include "tools/recorder/DlgRecorderEnd.h"
+
+#include "core/base/FileMoves.h"
+#include "core/base/FileNames.h"
+#include "core/base/UiHooks.h"
+#include "platform/window/Cursor.h"
+#include "res/RecorderDialogTemplates.h"
+#include "ui/AppView.h"
+#include "ui/SvgIcon.h"
+#include "ui/UiDialogMessage.h"
+#include "ui/UiMessages.h"
+
+#include <cmath>
+#include <filesystem>
+
+namespace {
+
+constexpr UINT_PTR kPlayTimer = 1;
+constexpr const char* kCaption = "End of Recording";
+
+struct CommandRow {
+    const char* icon;
+    const char* text;
+};
+
+constexpr CommandRow kRows[] = {
+    {"record_end_edit.svg", "Edit the recorded file"},
+    {"record_end_add_segment.svg", "Add the recorded file to the selected segment"},
+    {"record_end_add_voice.svg", "Add the recorded file to a new voice track"},
+    {"record_end_add_external.svg", "Add the recorded file to a new external audio track"},
+    {"gen_open.svg", "Open the containing folder"},
+    {"gen_del.svg", "Delete the sound file and finish"},
+    {"gen_exit.svg", "Finish - I'll handle the sound file later"},
+};
+
+} // namespace
+
+CDlgRecorderEnd::CDlgRecorderEnd(CWnd* owner) : CUiDialog(IDD_RECORDER_END) {
+    registerRecorderDialogTemplates();
+    m_pParentWnd = owner;
+}
+
+CDlgRecorderEnd::~CDlgRecorderEnd() = default;
+
+void CDlgRecorderEnd::DoDataExchange(CDataExchange* pDX) {
+    CUiDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_RECORDER_END_DONE, m_done);
+    DDX_Control(pDX, IDC_RECORDER_END_NAME_CAPTION, m_nameCaption);
+    DDX_Control(pDX, IDC_RECORDER_END_LOCATION_CAPTION, m_locationCaption);
+    DDX_Control(pDX, IDC_RECORDER_END_LOCATION, m_location);
+    DDX_Control(pDX, IDC_RECORDER_END_NAME, m_name);
+    DDX_Control(pDX, IDC_RECORDER_END_PLAY, m_play);
+    DDX_Control(pDX, IDC_RECORDER_END_MOVE, m_move);
+    DDX_Control(pDX, IDC_RECORDER_END_COMMANDS, m_commandsPlace);
+}
+
+BOOL CDlgRecorderEnd::OnInitDialog() {
+    CUiDialog::OnInitDialog();
+    m_location.setText(" " + folder);
+    m_name.setText(removeFileExtension(fileName));
+    CRect place;
+    m_commandsPlace.GetWindowRect(&place);
+    ScreenToClient(&place);
+    m_commands.Create(nullptr, "", WS_CHILD | WS_VISIBLE, place, this,
+                      IDC_RECORDER_END_COMMANDS + 1);
+    const std::string icons = getUiFolder() + "/icons/commands/";
+    for (const CommandRow& row : kRows)
+        m_commands.addCommand(row.text, icons, row.icon);
+    m_commands.updateLayout();
+    SetWindowText(kCaption);
+    return TRUE;
+}
+
+int CDlgRecorderEnd::tell(const std::string& text, const std::string& details, int icon) {
+    return uiMessageBox(kCaption, text, details, static_cast<UiMessageIcon>(icon), UiMessageOk);
+}
+
+BOOL CDlgRecorderEnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+    switch (LOWORD(wParam)) {
+    case IDC_RECORDER_END_PLAY:
+        togglePlay();
+        return TRUE;
+    case IDC_RECORDER_END_MOVE:
+        moveToFolder();
+        return TRUE;
+    default:
+        return CUiDialog::OnCommand(wParam, lParam);
+    }
+}
+
+LRESULT CDlgRecorderEnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == UWM_COMMAND_ROW) {
+        runRow(static_cast<int>(wParam));
+        return 0;
+    }
+    if (message == UWM_VALUE_COMMITTED && lParam == reinterpret_cast<LPARAM>(&m_name)) {
+        rename(*reinterpret_cast<std::string*>(wParam));
+        return 0;
+    }
+    return CUiDialog::WindowProc(message, wParam, lParam);
+}
+
+// The typed text names a file in the same folder, and never one that exists.
+void CDlgRecorderEnd::rename(std::string& text) {
+    stopPlaying();
+    const std::string current = removeFileExtension(fileName);
+    if (text == current)
+        return;
+    const std::string extension = getFileExtension(fileName);
+    const std::string renamed = extension.empty() ? text : text + "." + extension;
+    if (isPlainFileName(text) && !renameNoReplace(fullPath(), folder + "/" + renamed))
+        fileName = renamed;
+    else
+        text = current;
+}
+
+void CDlgRecorderEnd::togglePlay() {
+    if (m_playing) {
+        stopPlaying();
+        return;
+    }
+    if (!m_player.open(fullPath())) {
+        tell("Failed to play the file.", "", exclamation);
+        return;
+    }
+    m_playing = true;
+    SetTimer(kPlayTimer, static_cast<UINT>(std::ceil(m_player.getLength() * 1000)), nullptr);
+    m_player.play();
+    m_play.setText("Stop");
+}
+
+void CDlgRecorderEnd::stopPlaying() {
+    if (!m_playing)
+        return;
+    KillTimer(kPlayTimer);
+    m_player.close();
+    m_playing = false;
+    m_play.setText("Play");
+}
+
+void CDlgRecorderEnd::OnTimer(UINT_PTR id) {
+    if (id == kPlayTimer)
+        stopPlaying();
+    else
+        CUiDialog::OnTimer(id);
+}
+
+void CDlgRecorderEnd::moveToFolder() {
+    stopPlaying();
+    std::string chosen = folder;
+    if (!browseForFolder(this, chosen, "Select destination folder") || chosen.empty())
+        return;
+    std::error_code error;
+    {
+        CWaitCursor wait;
+        error = moveNoReplace(fullPath(), chosen + "/" + fileName);
+    }
+    if (error) {
+        tell("Failed to move the sound file.",
+             "Please check if a file with the same name already exists in the target folder.\n\n" +
+                 error.message(),
+             exclamation);
+        return;
+    }
+    tell("The file was moved successfully.", "", information);
+    folder = chosen;
+    m_location.setText(" " + folder);
+}
+
+LRESULT CDlgRecorderEnd::sendAction(WPARAM action) {
+    std::string path = fullPath();
+    return view ? view->sendToView(UWM_RECORDING_ACTION, action, reinterpret_cast<LPARAM>(&path))
+                : kRecordingActionRefused;
+}
+
+void CDlgRecorderEnd::runRow(int row) {
+    stopPlaying();
+    switch (row) {
+    case kEdit:
+        sendAction(0);
+        break;
+    case kAddToSegment:
+        if (sendAction(2) == 0)
+            EndDialog(IDOK);
+        break;
+    case kAddVoiceTrack:
+        sendAction(3);
+        EndDialog(IDOK);
+        break;
+    case kAddExternalTrack:
+        sendAction(4);
+        EndDialog(IDOK);
+        break;
+    case kOpenFolder:
+        showInExplorer(folder, fileName);
+        break;
+    case kDelete: {
+        std::error_code error;
+        if (std::filesystem::remove(fullPath(), error))
+            tell("Recorded file was deleted.", "", information);
+        else
+            tell("Failed to delete the recorded file.", error ? error.message() : "", exclamation);
+        EndDialog(IDOK);
+        break;
+    }
+    case kFinish:
+        EndDialog(IDOK);
+        break;
+    default:
+        break;
+    }
+}
+
+void CDlgRecorderEnd::OnCancel() {
+    stopPlaying();
+    EndDialog(IDCANCEL);
+}

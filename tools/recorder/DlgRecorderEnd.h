@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/engine/SoundFilePlayer.h"
+#include "platform/window/Static.h"
+#include "ui/ControlButtonText.h"
+#include "ui/ControlEdit.h"
+#include "ui/ControlLabel.h"
+#include "ui/UiCommands.h"
+#include "ui/UiDialog.h"
+
+#include <string>
+
+class CAppView;
+
+// "End of Recording": rename, play, move, edit or delete the new file, or hand it to the
+// session through the view.
+class CDlgRecorderEnd : public CUiDialog {
+public:
+    enum Row {
+        kEdit,
+        kAddToSegment,
+        kAddVoiceTrack,
+        kAddExternalTrack,
+        kOpenFolder,
+        kDelete,
+        kFinish
+    };
+
+    explicit CDlgRecorderEnd(CWnd* owner = nullptr);
+    ~CDlgRecorderEnd() override;
+
+    // Set before DoModal; folder and fileName follow a rename or a move.
+    CAppView* view = nullptr;
+    std::string folder;
+    std::string fileName;
+
+    bool isPlaying() const { return m_playing; }
+
+protected:
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnTimer(UINT_PTR id) override;
+    void OnOK() override {}
+    void OnCancel() override;
+
+private:
+    std::string fullPath() const { return folder + "/" + fileName; }
+    void rename(std::string& text);
+    void togglePlay();
+    void stopPlaying();
+    void moveToFolder();
+    void runRow(int row);
+    LRESULT sendAction(WPARAM action);
+    int tell(const std::string& text, const std::string& details, int icon);
+
+    CUiControlLabel m_done, m_nameCaption, m_locationCaption, m_location;
+    CUiControlEdit m_name;
+    CUiControlButtonText m_play, m_move;
+    CStatic m_commandsPlace;
+    CUiCommands m_commands;
+    CSoundFilePlayer m_player;
+    bool m_playing = false;
+};
