@@ -1,13 +1,19 @@
 // Export speed of orven-render's reference sessions, beside the bare render of the same
-// session (mixer blocks straight into a float WAV, as orven-render writes it).
+// session (mixer blocks straight into a float WAV, as orven-render writes it) and beside
+// outside programs run in the same call: sox making like content, lame and oggenc encoding
+// the exported 16-bit WAV of plain.
 // orven-export-bench [MINUTES]: the sessions cut to that length (20 by default).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <spawn.h>
 #include <stdlib.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "bench/orven-render/ReferenceSessions.h"
@@ -65,6 +71,37 @@ double exportRender(COrvenDoc& doc, const std::string& path, const CExportFormat
     return render.run() == CExportRender::Result::Completed ? secondsSince(start) : -1.0;
 }
 
+// Runs a program found on PATH with its output discarded; seconds, or -1 when it failed.
+double runProgram(std::vector<std::string> arguments) {
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = -1;
+    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1.0;
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1.0;
+    return secondsSince(start);
+}
+
+void printPeer(const char* what, double seconds, double length, double ours) {
+    if (seconds < 0.0) {
+        std::printf("peer     %-10s  (not run)\n", what);
+        return;
+    }
+    std::printf("peer     %-10s %8.2f %10.0fx  (the export above: %.2f x its time)\n", what,
+                seconds, length / seconds, ours / seconds);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -100,12 +137,39 @@ int main(int argc, char** argv) {
         std::printf("%-8s %-10s %8.2f %10.0fx\n", session, "bare-1000", bare1000,
                     length / bare1000);
         for (const Kind& kind : kinds) {
-            const double took =
-                bestOf([&] { return exportRender(doc, folder + "/" + kind.name, kind.format); });
+            const std::string path = folder + "/" + kind.name;
+            const double took = bestOf([&] { return exportRender(doc, path, kind.format); });
             std::printf("%-8s %-10s %8.2f %10.0fx", session, kind.name, took, length / took);
             if (kind.format.formatType == kExportFormatWav && kind.format.sampleType == 3)
                 std::printf("  (%+.1f %% over bare)", 100.0 * (took / bare - 1.0));
             std::printf("\n");
+            if (std::string(session) != "plain")
+                continue;
+            // Like content at the same rate and sample size: two tones 10 Hz apart and pink
+            // noise, mixed into two channels.
+            if (kind.format.formatType == kExportFormatWav && kind.format.sampleType == 0) {
+                const std::string seconds = std::to_string(60 * minutes);
+                printPeer("sox synth", bestOf([&] {
+                              return runProgram({"sox", "-n", "-r", "44100", "-b", "16",
+                                                 folder + "/sox.wav", "synth", seconds, "sine",
+                                                 "195", "sine", "205", "pinknoise", "remix", "1,3",
+                                                 "2,3"});
+                          }),
+                          length, took);
+            }
+            const std::string wav16 = folder + "/wav-16";
+            if (kind.format.formatType == kExportFormatMp3)
+                printPeer("lame", bestOf([&] {
+                              return runProgram(
+                                  {"lame", "--quiet", "-b", "192", wav16, folder + "/peer.mp3"});
+                          }),
+                          length, took);
+            if (kind.format.formatType == kExportFormatOgg)
+                printPeer("oggenc", bestOf([&] {
+                              return runProgram({"oggenc", "--quiet", "-b", "192", "-o",
+                                                 folder + "/peer.ogg", wav16});
+                          }),
+                          length, took);
         }
     }
     std::filesystem::remove_all(folder);

@@ -178,7 +178,20 @@ bool CAudioMixer::prepare(const CMixerStartParams& params) {
     masterCurve_ = params.masterCurve;
     errorWindow_ = params.errorWindow;
     error_ = false;
-    if (!createLanes()) {
+    return createLanes();
+}
+
+bool CAudioMixer::startExport(const CMixerStartParams& params) {
+    if (!prepare(params)) {
+        return false;
+    }
+    exporting_ = true;
+    running_ = currentFrame_ < endFrame_;
+    return true;
+}
+
+bool CAudioMixer::startPlayback(const CMixerStartParams& params) {
+    if (!prepare(params)) {
         return false;
     }
     started_.reset();
@@ -190,17 +203,6 @@ bool CAudioMixer::prepare(const CMixerStartParams& params) {
         return fail("Failed to start the mixer thread.");
     }
     started_.wait();
-    return true;
-}
-
-bool CAudioMixer::startExport(const CMixerStartParams& params) {
-    return prepare(params);
-}
-
-bool CAudioMixer::startPlayback(const CMixerStartParams& params) {
-    if (!prepare(params)) {
-        return false;
-    }
     namespace audio = platform::audio;
     const audio::StreamFormat format{sampleRate_, 2, audio::SampleFormat::Float32};
     stream_ = audio::PlaybackStream::create(
@@ -268,19 +270,30 @@ double CAudioMixer::getCpuLoad() const {
     return std::min(platform::audio::getCpuLoad() / 100.0 + 0.001, 1.0);
 }
 
+// On the caller's thread: a hand-over to the mixer thread per block cost more than
+// rendering a small block.
 unsigned CAudioMixer::pullBlock(float* buffer, unsigned frames) {
-    if (!thread_.joinable() || stop_.load() || !running_.load() || buffer == nullptr) {
+    if (!exporting_ || stop_.load() || !running_.load() || buffer == nullptr) {
         return 0;
     }
-    block_ = buffer;
-    blockFrames_ = std::min(frames, kMixerBlockFrames);
-    request_.set();
-    done_.wait();
-    return blockFrames_;
+    frames = std::min(frames, kMixerBlockFrames);
+    renderRequest(buffer, frames);
+    return frames;
+}
+
+void CAudioMixer::renderRequest(float* out, unsigned frames) {
+    if (currentFrame_ < endFrame_) {
+        mixBlock(out, frames);
+    } else {
+        std::memset(out, 0, sizeof(float) * 2 * frames);
+        running_ = false;
+    }
 }
 
 void CAudioMixer::stopThread() {
+    exporting_ = false;
     if (!thread_.joinable()) {
+        running_ = false;
         return;
     }
     stop_ = true;
@@ -308,12 +321,7 @@ void CAudioMixer::mixerThreadProc() {
     started_.set();
     request_.wait();
     while (!stop_.load()) {
-        if (currentFrame_ < endFrame_) {
-            mixBlock(block_, blockFrames_);
-        } else {
-            std::memset(block_, 0, sizeof(float) * 2 * blockFrames_);
-            running_ = false;
-        }
+        renderRequest(block_, blockFrames_);
         done_.set();
         request_.wait();
     }

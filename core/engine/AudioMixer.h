@@ -21,8 +21,9 @@ inline constexpr const char* kAudioMixerCaption = "Audio Mixer";
 inline constexpr const char* kMixerNotFiniteText =
     "A track produced sound that is not a number; the rendering was stopped.";
 
-// Renders a session into stereo 32-bit float frames on a thread of its own, one block per
-// request: asked by the output stream while playing, pulled by the caller while exporting.
+// Renders a session into stereo 32-bit float frames, one block per request: on a thread of
+// its own when the output stream asks while playing, on the caller's thread when it pulls
+// while exporting.
 // Everything a run needs is allocated when it starts; rendering allocates nothing and
 // takes no lock. From its start until its stop a run counts as using its tracks, which
 // then take no structural edit (CTracks::isUsedByRun).
@@ -39,9 +40,9 @@ public:
     void stopPlayback();
 
     bool startExport(const CMixerStartParams& params);
-    // Export: renders min(frames, kMixerBlockFrames) frames into buffer and returns the
-    // count; 0 when stopped or when the mixer no longer runs. Check hasError() after each
-    // pull: a failed generator leaves the rest of the run silent.
+    // Export: renders min(frames, kMixerBlockFrames) frames into buffer on the calling
+    // thread and returns the count; 0 when stopped or when the mixer no longer runs. Check
+    // hasError() after each pull: a failed generator leaves the rest of the run silent.
     unsigned pullBlock(float* buffer, unsigned frames);
     void stopExport();
 
@@ -76,6 +77,8 @@ private:
     bool fail(const std::string& text, const std::string& details = {});
 
     void mixerThreadProc();
+    // One block of a request; past the end frame silence, and the run stops.
+    void renderRequest(float* out, unsigned frames);
     std::size_t mixerStreamProc(void* buffer, std::size_t bytes);
     void mixBlock(float* out, unsigned frames);
     bool renderLane(CMixerLane& lane, unsigned frames);
@@ -99,6 +102,7 @@ private:
     FrameCount totalFrames_ = 0;
     FrameCount endFrame_ = 0;
     double startFraction_ = 0.0;
+    bool exporting_ = false; // started by startExport, until stopped
     std::atomic<bool> running_ = false;
     std::atomic<bool> stop_ = false;
     std::atomic<bool> error_ = false;

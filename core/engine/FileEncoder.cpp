@@ -7,12 +7,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 
 namespace audio = platform::audio;
 
 namespace {
 
 const char* const kCaption = "File Encoder";
+// About 1.5 s of 44.1 kHz stereo 16-bit samples ahead of the encoder: many pulls of the
+// mixer, and a dead encoder is still noticed within a few seconds of samples.
+constexpr std::size_t kFeederBytes = 256 * 1024;
 
 std::int16_t toInt16(float value) {
     return static_cast<std::int16_t>(std::lrint(std::clamp(value * 32768.0f, -32768.0f, 32767.0f)));
@@ -23,6 +27,7 @@ std::int16_t toInt16(float value) {
 CFileEncoder::~CFileEncoder() {
     // An encoder left running loses its partial file.
     wav_.reset();
+    feeder_.reset();
     pipe_.reset();
 }
 
@@ -56,6 +61,7 @@ bool CFileEncoder::start(const std::string& path, unsigned channels, int formatT
                          int bitrateIndex, int sampleType, unsigned sampleRate, bool rf64,
                          bool isFloat) {
     wav_.reset();
+    feeder_.reset();
     pipe_.reset();
     encoded_.discard();
     lastError_.clear();
@@ -96,6 +102,14 @@ bool CFileEncoder::start(const std::string& path, unsigned channels, int formatT
                 encoded_.tempPath(), why);
         else
             audio::setLastError(audio::AudioError::FileOpen);
+        if (pipe_) {
+            try {
+                feeder_ = std::make_unique<CEncoderFeeder>(*pipe_, kFeederBytes);
+            } catch (const std::system_error&) {
+                audio::setLastError(audio::AudioError::Memory);
+                pipe_.reset();
+            }
+        }
         if (!pipe_) {
             encoded_.discard();
             int code = audio::getLastErrorCode();
@@ -125,17 +139,21 @@ bool CFileEncoder::start(const std::string& path, unsigned channels, int formatT
 }
 
 bool CFileEncoder::writeBytes(const void* data, std::size_t bytes) {
-    bool written = wav_ ? wav_->write(data, bytes) : pipe_ && pipe_->write(data, bytes);
+    bool written = wav_ ? wav_->write(data, bytes) : feeder_ && feeder_->write(data, bytes);
     if (!written) {
-        if (!wav_ && !pipe_)
+        if (!wav_ && !feeder_)
             audio::setLastError(audio::AudioError::Handle);
-        int code = audio::getLastErrorCode();
-        std::string details = pipe_ ? pipe_->error() : std::string();
-        if (code != 0)
-            details += (details.empty() ? "" : "\n\n") + formatStdString("Code = %d", code);
-        reportError("Failed to write to the encoder.", details);
+        reportPipeError("Failed to write to the encoder.");
     }
     return written;
+}
+
+void CFileEncoder::reportPipeError(const std::string& text) {
+    int code = audio::getLastErrorCode();
+    std::string details = pipe_ ? pipe_->error() : std::string();
+    if (code != 0)
+        details += (details.empty() ? "" : "\n\n") + formatStdString("Code = %d", code);
+    reportError(text, details);
 }
 
 bool CFileEncoder::writeFloat(const float* frames, unsigned count) {
@@ -167,6 +185,7 @@ bool CFileEncoder::stop() {
     bool ok = !failed_;
     if (failed_) {
         wav_.reset();
+        feeder_.reset();
         pipe_.reset();
     } else if (wav_) {
         ok = wav_->finish();
@@ -174,14 +193,14 @@ bool CFileEncoder::stop() {
         if (!ok)
             reportError("Failed to complete the sound file.");
     } else if (pipe_) {
-        ok = pipe_->finish() && encoded_.commit();
-        if (!ok) {
-            int code = audio::getLastErrorCode();
-            std::string details = pipe_->error();
-            if (code != 0)
-                details += (details.empty() ? "" : "\n\n") + formatStdString("Code = %d", code);
-            reportError("The encoder failed to complete the sound file.", details);
+        // The samples still queued may meet the write failure only now.
+        if (!feeder_->finish()) {
+            ok = false;
+            reportPipeError("Failed to write to the encoder.");
+        } else if (!(ok = pipe_->finish() && encoded_.commit())) {
+            reportPipeError("The encoder failed to complete the sound file.");
         }
+        feeder_.reset();
         pipe_.reset();
     }
     encoded_.discard();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/engine/EncoderFeeder.h"
 #include "platform/audio/PipeEncoder.h"
 #include "platform/audio/WavFileWriter.h"
 #include "platform/system/ReplacingFile.h"
@@ -12,7 +13,8 @@
 enum TypeExportFormat { kExportFormatWav = 0, kExportFormatMp3 = 1, kExportFormatOgg = 2 };
 
 // Writes frames handed to it block by block into a sound file: WAV (RF64 on request) through
-// the audio layer, or MP3/OGG by piping 16-bit samples into "lame" or the Ogg Vorbis encoder.
+// the audio layer, or MP3/OGG by piping 16-bit samples into "lame" or the Ogg Vorbis encoder
+// from a feeding thread, so that the caller goes on while the encoder works.
 // Every failure is shown by the encoder itself under "File Encoder" and reported by false.
 // The file appears under its name only once stop() has completed it.
 class CFileEncoder {
@@ -47,10 +49,14 @@ public:
 private:
     void reportError(const std::string& text, const std::string& details);
     void reportError(const std::string& text);
+    // With the pipe's own words and the error code.
+    void reportPipeError(const std::string& text);
     bool writeBytes(const void* data, std::size_t bytes);
 
     std::unique_ptr<platform::audio::WavFileWriter> wav_;
     std::unique_ptr<platform::audio::PipeEncoder> pipe_;
+    // Declared after the pipe, which it writes to until destroyed.
+    std::unique_ptr<CEncoderFeeder> feeder_;
     // The file a command-line encoder writes by name.
     platform::system::ReplacingFile encoded_;
     unsigned channels_ = 2;

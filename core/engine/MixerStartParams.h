@@ -11,7 +11,8 @@ class COrvenDoc;
 class CTracks;
 
 // Hands a generator's error text to the window that shows it (the view posts it to
-// itself as UWM_MIXER_ERROR); the receiver owns the text. Called on the mixer thread.
+// itself as UWM_MIXER_ERROR); the receiver owns the text. Called on the thread that
+// renders: the mixer thread while playing, the puller's while exporting.
 using MixerErrorPoster = std::function<void(std::unique_ptr<std::string> text)>;
 
 // What a mixer run renders, filled by the caller.

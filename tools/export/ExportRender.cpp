@@ -87,10 +87,9 @@ CExportRender::Result CExportRender::run() {
     params.brainwaves = &doc_.brainwaveStepper;
     params.bilateral = &doc_.bilateralStepper;
     params.masterCurve = &doc_.masterCurve;
-    // Called on the mixer thread while run() waits for the block; only the first
-    // failure is kept, the text is freed with its holder.
+    // Called while a pull renders its block; only the first failure is kept, the text is
+    // freed with its holder.
     params.errorWindow = [this](std::unique_ptr<std::string> text) {
-        std::lock_guard guard(mixerErrorMutex_);
         if (mixerError_.empty() && text)
             mixerError_ = *text;
     };
@@ -124,9 +123,8 @@ CExportRender::Result CExportRender::renderBlocks() {
     unsigned offset = 0;
     while (running_) {
         if (offset == available) {
-            // A mixer request costs a thread hand-over; pulling in large pieces keeps the
-            // export as fast as a bare render, while the encoder, the progress and Cancel
-            // still go by 1000-frame blocks.
+            // Large pulls keep the mixer's per-block work rare, while the encoder, the
+            // progress and Cancel still go by 1000-frame blocks.
             const auto wanted = static_cast<unsigned>(std::min<std::uint64_t>(
                 kMixerBlockFrames, std::max<std::uint64_t>(target - pulled, kExportBlockFrames)));
             available = mixer_.pullBlock(block_.data(), wanted);
@@ -137,11 +135,7 @@ CExportRender::Result CExportRender::renderBlocks() {
             if (mixer_.hasError()) {
                 // A generator failed: the rest would be silence, so the file is not worth
                 // keeping.
-                std::string text;
-                {
-                    std::lock_guard guard(mixerErrorMutex_);
-                    text = mixerError_;
-                }
+                const std::string text = mixerError_;
                 fail();
                 showEngineMessage({kAudioMixerCaption, text, {}});
                 return Result::Failed;

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -91,6 +90,5 @@ private:
     FrameCount framesWritten_ = 0;
     std::vector<float> block_;
     CAudioMixer mixer_;
-    std::mutex mixerErrorMutex_;
     std::string mixerError_;
 };

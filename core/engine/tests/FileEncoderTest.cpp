@@ -226,6 +226,35 @@ TEST(FileEncoderTest, AnEncoderThatDiesIsAWriteFailureWithItsOwnMessage) {
     EXPECT_FALSE(leftoversBeside(path));
 }
 
+// The caller goes on while the encoder has not read yet: a second of samples is more than the
+// pipe holds. The fake encoder waits up to ten seconds for the test's mark before it reads,
+// and notes when it gave up waiting.
+TEST(FileEncoderTest, WritesGoOnWhileTheEncoderIsBehind) {
+    const std::string mark = fixturePath("feeder-mark");
+    const std::string gaveUp = fixturePath("feeder-gave-up");
+    std::filesystem::remove(mark);
+    std::filesystem::remove(gaveUp);
+    FakeEncoder fake("for out; do :; done; i=0; while [ ! -e '" + mark +
+                     "' ]; do i=$((i+1)); if [ $i -gt 500 ]; then touch '" + gaveUp +
+                     "'; break; fi; sleep 0.02; done; cat > \"$out\"");
+    const std::string path = fixturePath("behind.mp3");
+    const auto threadsBefore = std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                             std::filesystem::directory_iterator());
+    {
+        CFileEncoder encoder;
+        ASSERT_TRUE(encoder.start(path, 2, kExportFormatMp3, 3, 0, 44100, false, true));
+        EXPECT_TRUE(writeInBlocks(encoder, toneFrames(44100, 2, 1.0), 2));
+        std::ofstream{mark};
+        EXPECT_TRUE(encoder.stop());
+    }
+    EXPECT_FALSE(std::filesystem::exists(gaveUp)) << "the writes waited for the encoder";
+    EXPECT_EQ(std::filesystem::file_size(path), 44100u * 4u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                            std::filesystem::directory_iterator()),
+              threadsBefore)
+        << "no feeding thread left";
+}
+
 TEST(FileEncoderTest, AFailedExitOrAnEmptyFileFailsTheStop) {
     CCollectedMessages messages;
     {

@@ -27,7 +27,10 @@ struct ExportRun {
     std::vector<CEngineMessage> messages;
     unsigned endFrame = 0;
     int pumps = 0;
+    std::size_t threadsAtFirstPump = 0;
 };
+
+std::size_t threadCount();
 
 // Exports the session with a clock that moves 30 ms per reading, so that every fourth
 // block refreshes the display. cancelAtPump > 0 cancels at that dispatch of messages.
@@ -46,6 +49,8 @@ ExportRun exportSession(CExportTestSession& session, const std::string& path,
          }});
     CUiHooks hooks;
     hooks.pumpMessages = [&] {
+        if (run.pumps == 0)
+            run.threadsAtFirstPump = threadCount();
         if (++run.pumps == cancelAtPump)
             render.cancel();
     };
@@ -55,6 +60,12 @@ ExportRun exportSession(CExportTestSession& session, const std::string& path,
     run.endFrame = render.getTotalFrames();
     run.messages = shown.all();
     return run;
+}
+
+// Threads of this process now.
+std::size_t threadCount() {
+    const std::filesystem::directory_iterator tasks("/proc/self/task");
+    return static_cast<std::size_t>(std::distance(begin(tasks), end(tasks)));
 }
 
 unsigned roundedUpToBlocks(unsigned frames) {
@@ -172,7 +183,12 @@ TEST(ExportRenderTest, CancelAtTheFirstRefreshLeavesNoFile) {
         CExportTestSession session;
         session.addTone(0.0, 3.0);
         const std::string path = fixturePath("cancel.") + std::to_string(format);
+        const std::size_t threadsBefore = threadCount();
         ExportRun run = exportSession(session, path, {format, 3, 0, 44100}, 1);
+        EXPECT_EQ(threadCount(), threadsBefore) << "no worker left running";
+        if (format == kExportFormatWav) {
+            EXPECT_EQ(run.threadsAtFirstPump, threadsBefore) << "rendered on the calling thread";
+        }
         EXPECT_EQ(run.result, CExportRender::Result::Cancelled);
         EXPECT_TRUE(run.messages.empty());
         EXPECT_EQ(run.pumps, 1) << "the loop stops at the next block";
