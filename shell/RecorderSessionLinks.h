@@ -6,9 +6,7 @@
 
 class COrvenView;
 
-// Where a recording meets the session. The session commands that select the segment and
-// add files to tracks connect here; until then the recorder gets no slot and every add is
-// refused (kRecordingActionRefused).
+// Where a recording meets the session, through the view's recording commands.
 
 // The script text of the selected voice or external-audio segment; null for any other.
 std::string* recordingScriptSlot(COrvenView& view);

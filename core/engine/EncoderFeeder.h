@@ -34,7 +34,7 @@ private:
     bool report() const;
 
     platform::audio::PipeEncoder& pipe_;
-    platform::audio::detail::RingBuffer ring_;
+    platform::audio::RingBuffer ring_;
     std::atomic<bool> closing_ = false;
     std::atomic<bool> abandoned_ = false;
     std::atomic<bool> failed_ = false;
