@@ -59,13 +59,20 @@ BOOL CDlgGetName::OnInitDialog() {
 }
 
 // Enter in the field takes the name but leaves the dialog open for OK.
+// Closing makes the box commit once more: after Cancel that must not become the name.
 LRESULT CDlgGetName::onValueCommitted(WPARAM text, LPARAM) {
-    if (const auto* committed = reinterpret_cast<const std::string*>(text))
+    if (const auto* committed = reinterpret_cast<const std::string*>(text); committed && !m_ended)
         name = *committed;
     return 0;
 }
 
 void CDlgGetName::OnOK() {
     name = m_edit.getText();
+    m_ended = true;
     CUiDialog::OnOK();
+}
+
+void CDlgGetName::OnCancel() {
+    m_ended = true;
+    CUiDialog::OnCancel();
 }

@@ -25,6 +25,7 @@ protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
     void OnOK() override;
+    void OnCancel() override;
 
 private:
     LRESULT onValueCommitted(WPARAM text, LPARAM);
@@ -33,4 +34,5 @@ private:
     CUiControlEdit m_edit;
     CUiControlButtonText m_ok;
     CUiControlButtonText m_cancel;
+    bool m_ended = false;
 };

@@ -34,7 +34,11 @@ TEST(SoundEditorCommandsTest, TheRecordingsEditActionOpensTheFileInTheEditor) {
     EXPECT_EQ(studio.view->sendToView(UWM_RECORDING_ACTION, 0, reinterpret_cast<LPARAM>(&path)), 0);
     EXPECT_EQ(opened, path);
     EXPECT_EQ(caption, "Sound Editor");
-    EXPECT_EQ(studio.view->sendToView(UWM_RECORDING_ACTION, 3, reinterpret_cast<LPARAM>(&path)),
+    // Other actions reach the session: 3 puts the file on a new Voice track.
+    const int tracks = studio.view->session().tracks.getCount();
+    EXPECT_EQ(studio.view->sendToView(UWM_RECORDING_ACTION, 3, reinterpret_cast<LPARAM>(&path)), 0);
+    EXPECT_EQ(studio.view->session().tracks.getCount(), tracks + 1);
+    EXPECT_EQ(studio.view->sendToView(UWM_RECORDING_ACTION, 9, reinterpret_cast<LPARAM>(&path)),
               kRecordingActionRefused);
 }
 

@@ -56,6 +56,7 @@ TEST(RecorderProgramTest, RecordsAScriptThatStopsItselfAndFinishes) {
         settings.write(kRegistryKeyPath, "OptionsExportFormatType", "0");
         settings.write(kRegistryKeyPath, "OptionsQualityType", "2");
         settings.write(kRegistryKeyPath, "FolderRecording", recordings.string());
+        settings.write(kRegistryKeyPath, "MsgHelp", "1");
     }
     const std::string tone = testsupport::makeFixture(
         "recorder-program-tone.wav", testsupport::toneGraph(44100, 2, 60, 440, 440, 0.5));
