@@ -138,7 +138,8 @@ void COrvenView::mapFileMessages() {
 void COrvenView::mapKey(UINT command, KeyGuard guard, std::function<void()> action) {
     mapCommand(command, [this, guard, action = std::move(action)] {
         const bool playing = session().isPlaying;
-        const bool refused = guard == KeyGuard::Busy      ? isBusy()
+        const bool refused = guard == KeyGuard::Never     ? false
+                             : guard == KeyGuard::Busy    ? isBusy()
                              : guard == KeyGuard::Playing ? playing
                                                           : playing || isBusy();
         if (refused)
@@ -154,6 +155,22 @@ void COrvenView::mapKeys() {
     mapKey(ID_FILE_OPEN, KeyGuard::PlayingOrBusy, [this] { m_fileCommands.OnOpenSession(); });
     mapKey(ID_FILE_SAVE, KeyGuard::PlayingOrBusy, [this] { m_commands->save(); });
     mapKey(ID_SEGMENT_NAME, KeyGuard::PlayingOrBusy, [this] { m_fileCommands.OnSegmentName(); });
+    // The track and segment commands run as their menu items do.
+    const auto send = [this](UINT message) {
+        return [this, message] { sendToView(message, 0, 0); };
+    };
+    mapKey(ID_EDIT_COPY, KeyGuard::PlayingOrBusy, send(UWM_COPY_SEGMENT));
+    mapKey(ID_EDIT_PASTE, KeyGuard::PlayingOrBusy, send(UWM_PASTE_SEGMENT));
+    mapKey(ID_DELETE_SEGMENT, KeyGuard::PlayingOrBusy, send(UWM_DELETE_SEGMENT));
+    mapKey(ID_ACTIVATE_ALL_TRACKS, KeyGuard::Never, send(UWM_ACTIVATE_ALL_TRACKS));
+    mapKey(ID_ADD_TRACK, KeyGuard::PlayingOrBusy, send(UWM_ADD_TRACK));
+    mapKey(ID_REMOVE_EMPTY_TRACKS, KeyGuard::PlayingOrBusy, send(UWM_REMOVE_EMPTY_TRACKS));
+    mapKey(ID_DUPLICATE_TRACK, KeyGuard::PlayingOrBusy, send(UWM_DUPLICATE_TRACK));
+    mapKey(ID_REMOVE_TRACK, KeyGuard::PlayingOrBusy, send(UWM_REMOVE_TRACK));
+    mapKey(ID_SEGMENT_COLOR, KeyGuard::PlayingOrBusy, send(UWM_SEGMENT_COLOR));
+    mapKey(ID_ALIGN_LEFT, KeyGuard::PlayingOrBusy, send(UWM_ALIGN_LEFT));
+    mapKey(ID_ALIGN_RIGHT, KeyGuard::PlayingOrBusy, send(UWM_ALIGN_RIGHT));
+    mapKey(ID_MATCH_ABOVE, KeyGuard::PlayingOrBusy, send(UWM_MATCH_ABOVE));
     mapKey(ID_PLAY, KeyGuard::Busy, [this] { m_transport->play(); });
     mapKey(ID_PAUSE, KeyGuard::Busy, [this] { m_transport->pause(); });
     mapKey(ID_STOP, KeyGuard::Busy, [this] { m_transport->stop(); });

@@ -149,7 +149,7 @@ protected:
 
 private:
     // What refuses a key: a mouse drag in the tracks or curve pane, or playback.
-    enum class KeyGuard { Busy, Playing, PlayingOrBusy };
+    enum class KeyGuard { Never, Busy, Playing, PlayingOrBusy };
     void mapTransport(UINT message, void (CTransport::*command)());
     void mapViewMessages();
     void mapHelpMessages();

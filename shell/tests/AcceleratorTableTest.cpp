@@ -145,3 +145,28 @@ TEST(AcceleratorTableTest, SessionKeysAreRefusedWhilePlayingAndDuringADrag) {
     EXPECT_FALSE(doc.isSessionModified());
     EXPECT_EQ(CWnd::GetFocus(), studio.view);
 }
+
+// The track keys: X waits for playback to stop, A (activate all) never waits.
+TEST(AcceleratorTableTest, TrackKeysFollowTheirOwnRefusals) {
+    Studio studio;
+    studio.frame->ShowWindow(SW_SHOWMAXIMIZED);
+    studio.host.pump();
+    COrvenDoc& doc = studio.session();
+    studio.addTone(0, 1200);
+    const int tracks = doc.tracks.getCount();
+    ASSERT_GT(tracks, 1);
+    doc.tracks.getTrack(0).mute = true;
+
+    studio.host.key('P');
+    ASSERT_TRUE(doc.isPlaying);
+    studio.host.key('X');
+    EXPECT_EQ(doc.tracks.getCount(), tracks) << "refused while playing";
+    studio.host.key('A');
+    EXPECT_FALSE(doc.tracks.getTrack(0).mute) << "taken while playing";
+    EXPECT_TRUE(doc.isPlaying);
+    studio.host.key('S');
+    ASSERT_FALSE(doc.isPlaying);
+
+    studio.host.key('X');
+    EXPECT_EQ(doc.tracks.getCount(), 1) << "only the tone's track has a segment";
+}
