@@ -7,6 +7,7 @@
 #include "dialogs/DlgAbout.h"
 #include "dialogs/DlgGetName.h"
 #include "dialogs/DlgNotes.h"
+#include "dialogs/DlgSessionLength.h"
 #include "dialogs/DlgVoiceTexts.h"
 #include "online/WebService.h"
 #include "platform/window/Services.h"
@@ -107,6 +108,24 @@ void CFileCommands::OnOpenSession() {
     document.SetTitle(doc.getTitle());
     document.updateFrameTitle();
     CVideoCommands(view_).openBackgroundVideo(doc.videoPath, true);
+}
+
+void CFileCommands::OnSessionLength() {
+    COrvenDoc& doc = view_.session();
+    if (!doc.videoPath.empty()) {
+        warn("Session", "The session length is set by the length of the background video.", "");
+        return;
+    }
+    CDlgSessionLength dialog;
+    dialog.m_pParentWnd = &view_;
+    dialog.length = doc.length;
+    if (dialog.DoModal() != IDOK)
+        return;
+    doc.length = dialog.length;
+    doc.setSessionModified();
+    doc.tracks.fitFileSegments(doc.length);
+    view_.tracksPane().fitCrossFades();
+    view_.OnSessionChanged(0, 0);
 }
 
 void CFileCommands::OnNotes() {

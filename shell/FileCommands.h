@@ -14,6 +14,7 @@ public:
 
     void OnNewSession();
     void OnOpenSession();
+    void OnSessionLength();
     void OnNotes();
     void OnTranscript();
     void OnExport();

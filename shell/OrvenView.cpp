@@ -132,7 +132,7 @@ void COrvenView::mapFileMessages() {
     map(UWM_OPEN_TUTORIALS, &CFileCommands::OnOpenTutorials);
     map(UWM_OPEN_WEB_SITE, &CFileCommands::OnOpenWebSite);
     map(UWM_OPEN_CONTACT, &CFileCommands::OnOpenContact);
-    // UWM_SESSION_LENGTH joins here with the session-length dialog.
+    map(UWM_SESSION_LENGTH, &CFileCommands::OnSessionLength);
 }
 
 void COrvenView::mapKey(UINT command, KeyGuard guard, std::function<void()> action) {

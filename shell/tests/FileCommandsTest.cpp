@@ -8,6 +8,7 @@
 #include "core/model/SegmentSuggestions.h"
 #include "dialogs/DlgGetName.h"
 #include "dialogs/DlgNotes.h"
+#include "dialogs/DlgSessionLength.h"
 #include "dialogs/DlgVoiceTexts.h"
 #include "online/WebService.h"
 #include "platform/settings/SettingsStore.h"
@@ -224,6 +225,46 @@ TEST(FileCommandsTest, SaveAsTitlesTheSessionByTheFileItWroteAndTheCaptionFollow
     for (const auto& entry : fs::directory_iterator(folder))
         files.push_back(entry.path().filename().string());
     EXPECT_EQ(files, std::vector<std::string>{"Morning.session.orv"});
+}
+
+// Session Length: refused while a video sets it; else the typed length, unless cancelled.
+TEST(FileCommandsTest, SessionLengthTakesTheDialogsLengthUnlessAVideoSetsIt) {
+    Studio studio;
+    COrvenDoc& doc = studio.session();
+    doc.videoPath = "/videos/sea.mp4";
+    Studio::Box box;
+    studio.answer(0, &box);
+    studio.send(UWM_SESSION_LENGTH);
+    EXPECT_EQ(box.title, "Session");
+    EXPECT_EQ(box.text, "The session length is set by the length of the background video.");
+    EXPECT_EQ(doc.length, 1200);
+    EXPECT_FALSE(doc.isSessionModified());
+
+    doc.videoPath.clear();
+    const auto answer = [&](const std::string& digits, UINT button) {
+        studio.host.whenIdle([&, digits, button] {
+            auto* dialog =
+                dynamic_cast<CDlgSessionLength*>(CWnd::FromHandle(studio.host.activeWindow()));
+            if (!dialog)
+                return;
+            CRect rect;
+            dialog->GetDlgItem(1233)->GetWindowRect(&rect);
+            studio.host.click(rect.CenterPoint());
+            for (const char digit : digits)
+                studio.host.key(static_cast<UINT>(digit));
+            studio.host.key(VK_RETURN);
+            dialog->GetDlgItem(static_cast<int>(button))->GetWindowRect(&rect);
+            studio.host.click(rect.CenterPoint());
+        });
+    };
+    answer("003000", IDCANCEL);
+    studio.send(UWM_SESSION_LENGTH);
+    EXPECT_EQ(doc.length, 1200);
+    EXPECT_FALSE(doc.isSessionModified());
+    answer("003000", IDOK);
+    studio.send(UWM_SESSION_LENGTH);
+    EXPECT_EQ(doc.length, 1800);
+    EXPECT_TRUE(doc.isSessionModified());
 }
 
 TEST(FileCommandsTest, NotesMarkTheSessionModifiedEvenUnchanged) {
