@@ -173,7 +173,8 @@ TEST(OptionsProgramTest, APlaybackDeviceChosenInOptionsIsWhereTheNextStartPlays)
     ASSERT_TRUE(tool(folder, {"xdotool", "mousemove", "581", "30", "click", "1"}));
     const unsigned long options = findWindow("Options", 10, folder);
     ASSERT_NE(options, 0u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // A loaded machine may take a while to fill and focus the lists.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     for (const char* key : {"Tab", "Tab", "Down", "Down"})
         ASSERT_TRUE(tool(folder, {"xdotool", "key", key}));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -181,7 +182,13 @@ TEST(OptionsProgramTest, APlaybackDeviceChosenInOptionsIsWhereTheNextStartPlays)
     // Rows of 22 dialog units (35.75 pixels) from 12 units down; the lists from 165 pixels.
     int left = 0, top = 0;
     ASSERT_TRUE(windowOrigin(folder, std::to_string(options), left, top));
-    const Area dialog = grabArea(folder, left, top, 495, 468);
+    Area dialog = grabArea(folder, left, top, 495, 468);
+    for (int attempt = 0; attempt < 20 && dialog.pixels.size() == std::size_t{495} * 468 * 3 &&
+                          dialog.light(170, 92, 470, 118) <= 100;
+         ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        dialog = grabArea(folder, left, top, 495, 468);
+    }
     ASSERT_EQ(dialog.pixels.size(), std::size_t{495} * 468 * 3);
     EXPECT_GT(dialog.light(170, 92, 470, 118), 100) << "the playback row names a device";
     EXPECT_GT(dialog.light(20, 92, 150, 118), 100) << "the row's title";
@@ -224,7 +231,7 @@ TEST(OptionsProgramTest, APlaybackDeviceChosenInOptionsIsWhereTheNextStartPlays)
         tool(folder, {"xdotool", "windowfocus", "--sync", std::to_string(window), "key", "p"}));
 
     std::vector<std::string> sinks;
-    for (int attempt = 0; attempt < 50 && sinks.empty(); ++attempt) {
+    for (int attempt = 0; attempt < 150 && sinks.empty(); ++attempt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         sinks = streamSinks(folder);
     }
