@@ -24,10 +24,6 @@ namespace {
 constexpr double kRate = 48000;
 constexpr double kBlockSeconds = 0.01;
 
-double secondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 class RecorderWorkerTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -67,10 +63,12 @@ protected:
 TEST_F(RecorderWorkerTest, RecordsAToneAtItsFrequencyLevelAndLength) {
     startTone(toneGraph(48000, 2, 8.0, 1000, 1000, 0.5));
     const std::string file = path("tone.wav");
-    auto start = std::chrono::steady_clock::now();
+    // Timed by the sound server's clock, which the capture follows even when a loaded
+    // machine makes it run behind the wall clock.
+    const double played = player_.getPosition();
     ASSERT_TRUE(worker_.startFile(file));
     std::this_thread::sleep_for(3s);
-    const double recorded = secondsSince(start);
+    const double recorded = player_.getPosition() - played;
     ASSERT_TRUE(worker_.stopFile());
     worker_.close();
 
@@ -146,19 +144,22 @@ TEST_F(RecorderWorkerTest, CompressedFormatsHoldTheSameToneAtTheSameLength) {
 TEST_F(RecorderWorkerTest, APauseLeavesItsTimeOutOfTheFile) {
     startTone(toneGraph(48000, 2, 8.0, 1000, 1000, 0.5));
     const std::string file = path("paused.wav");
-    auto start = std::chrono::steady_clock::now();
+    const double played = player_.getPosition();
     ASSERT_TRUE(worker_.startFile(file));
     std::this_thread::sleep_for(1s);
+    const double pausedAt = player_.getPosition();
     worker_.pause();
     std::this_thread::sleep_for(1s);
+    const double resumedAt = player_.getPosition();
     worker_.resume();
     std::this_thread::sleep_for(1s);
-    const double elapsed = secondsSince(start);
+    const double elapsed = player_.getPosition() - played;
+    const double paused = resumedAt - pausedAt;
     ASSERT_TRUE(worker_.stopFile());
     worker_.close();
     SoundFile sound = readSoundFile(file);
     ASSERT_TRUE(sound.opened);
-    EXPECT_NEAR(double(sound.frames) / kRate, elapsed - 1.0, kBlockSeconds);
+    EXPECT_NEAR(double(sound.frames) / kRate, elapsed - paused, kBlockSeconds);
 }
 
 TEST_F(RecorderWorkerTest, AHeldWriterLosesNoFrameWhileTheLevelMoves) {
