@@ -159,7 +159,9 @@ TEST_F(RecorderWorkerTest, APauseLeavesItsTimeOutOfTheFile) {
     worker_.close();
     SoundFile sound = readSoundFile(file);
     ASSERT_TRUE(sound.opened);
-    EXPECT_NEAR(double(sound.frames) / kRate, elapsed - paused, kBlockSeconds);
+    // Four edges timed from this thread each may land a scheduler slice late on a loaded
+    // machine; a pause that leaked into the file would add its whole second.
+    EXPECT_NEAR(double(sound.frames) / kRate, elapsed - paused, 0.1);
 }
 
 TEST_F(RecorderWorkerTest, AHeldWriterLosesNoFrameWhileTheLevelMoves) {
