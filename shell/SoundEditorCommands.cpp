@@ -3,6 +3,7 @@
 #include "shell/OrvenView.h"
 #include "shell/RecordingCommands.h"
 #include "tools/editor/DlgEditor.h"
+#include "tools/recorder/DlgRecorder.h"
 #include "ui/SoundEditorTrim.h"
 #include "ui/UiMessages.h"
 
@@ -13,6 +14,13 @@ std::intptr_t runEditor(COrvenView& view, CDlgEditor& editor, const std::string&
     editor.m_pParentWnd = &view;
     editor.options = &view.session().audioOptions;
     editor.path = path;
+    // Record and insert: the script recorder over the editor, into the editor's own file.
+    editor.recorder = [&view, &editor](const CAudioOptions& options, const std::string& take) {
+        CDlgRecorder recorder(&editor);
+        recorder.view = &view;
+        recorder.setup(&options, nullptr, take, {}, true);
+        recorder.DoModal();
+    };
     return editor.DoModal();
 }
 

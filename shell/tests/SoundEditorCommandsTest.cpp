@@ -1,8 +1,10 @@
 #include "Studio.h"
 
+#include "res/Resource.h"
 #include "shell/SoundEditorCommands.h"
 #include "testsupport/AudioFiles.h"
 #include "tools/editor/DlgEditor.h"
+#include "tools/recorder/DlgRecorder.h"
 #include "ui/SoundEditorTrim.h"
 #include "ui/UiMessages.h"
 
@@ -69,6 +71,38 @@ TEST(SoundEditorCommandsTest, TheTrimHookRunsTheEditorInTrimMode) {
         trimSoundFile(testsupport::fixturePath("missing-trim.wav"), missingStart, missingEnd));
     EXPECT_EQ(missingStart, 1.0);
     EXPECT_EQ(missingEnd, 3.0);
+}
+
+// The editor the view opens records through the script recorder; a recorder closed without
+// a take leaves the file as it was.
+TEST(SoundEditorCommandsTest, RecordInTheEditorRunsTheScriptRecorderOverIt) {
+    Studio studio;
+    const std::string path = twoSeconds("record-here.wav");
+    bool recorderShown = false;
+    std::uint32_t framesAfter = 0;
+    bool modifiedAfter = true;
+    studio.host.whenIdle([&] {
+        if (CDlgEditor* editor = activeEditor(studio))
+            editor->PostMessage(WM_COMMAND, ID_EDITOR_RECORD, 0);
+    });
+    studio.host.whenIdle([&] {
+        CWnd* active = CWnd::FromHandle(studio.host.activeWindow());
+        if (auto* recorder = dynamic_cast<CDlgRecorder*>(active))
+            recorderShown = recorder->GetWindowTextString() == "Script Recorder" &&
+                            recorder->GetParent() != studio.view;
+        studio.host.key(VK_ESCAPE);
+    });
+    studio.host.whenIdle([&] {
+        if (CDlgEditor* editor = activeEditor(studio)) {
+            framesAfter = editor->model().currentFile().frames;
+            modifiedAfter = editor->model().isModified();
+        }
+        studio.host.key(VK_ESCAPE);
+    });
+    EXPECT_EQ(studio.view->sendToView(UWM_RECORDING_ACTION, 0, reinterpret_cast<LPARAM>(&path)), 0);
+    EXPECT_TRUE(recorderShown);
+    EXPECT_EQ(framesAfter, 88200u);
+    EXPECT_FALSE(modifiedAfter);
 }
 
 } // namespace

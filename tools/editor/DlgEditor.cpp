@@ -247,7 +247,7 @@ bool CDlgEditor::isAllowed(unsigned command) const {
         return isPlaybackCommand(command);
     if (trimMode)
         return isPlaybackCommand(command) || isViewCommand(command);
-    return command != ID_EDITOR_RECORD;
+    return command != ID_EDITOR_RECORD || recorder != nullptr;
 }
 
 void CDlgEditor::runCommand(unsigned command) {
@@ -280,6 +280,9 @@ void CDlgEditor::runCommand(unsigned command) {
         break;
     case ID_EDITOR_LEVEL:
         edit(&CEditorFiles::levelSelection, true, "", "");
+        break;
+    case ID_EDITOR_RECORD:
+        recordAndInsert();
         break;
     case ID_EDITOR_UNDO:
         edit(&CEditorFiles::undoLast, false, "Can't undo.", "");
@@ -327,6 +330,15 @@ void CDlgEditor::edit(bool (CEditorFiles::*operation)(), bool marksModified, con
         m_model.setModified(true);
     else if (!done && *failure)
         showMessage(failure, details);
+}
+
+void CDlgEditor::recordAndInsert() {
+    const std::uint32_t before = m_model.currentFile().frames;
+    if (!m_model.recordAndPaste(recorder,
+                                editorTempRecordingPath(readFolderSetting("FolderRecording"))))
+        showMessage("Failed to record or paste the recording into the file.", kLengthNote);
+    else if (m_model.currentFile().frames != before)
+        m_model.setModified(true);
 }
 
 void CDlgEditor::beginBusy(const std::string& text) {

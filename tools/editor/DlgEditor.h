@@ -26,6 +26,8 @@ public:
     bool trimMode = false;
     double trimStart = 0.0;
     double trimEnd = 0.0;
+    // Records a take for Record; without one Record does nothing.
+    EditorRecorder recorder;
 
     // The regions of the client area, recomputed on every resize.
     struct Regions {
@@ -75,6 +77,7 @@ private:
     bool askToSave();
     EditorSaveResult save(const std::string& file, int formatType);
     void saveAs();
+    void recordAndInsert();
     void openFile();
     std::string chooseFile(bool forSaving);
     void play();

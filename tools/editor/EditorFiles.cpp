@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <sys/resource.h>
 
@@ -237,6 +238,71 @@ bool CEditorFiles::insertSilence() {
     if (range.count == 0)
         return true;
     return insertFrames(range.first, nullptr, range.count, kEditorUndoSilence);
+}
+
+std::string editorTempRecordingPath(const std::string& recordingFolder) {
+    return (std::filesystem::path(recordingFolder) / "$$$orven_editor_tmp_recording$$$.wav")
+        .string();
+}
+
+// The take is made at the file's rate as a WAV, with the user's devices and level.
+CAudioOptions CEditorFiles::recordingOptions() const {
+    CAudioOptions recording;
+    if (options_) {
+        recording.recordingDevice = options_->recordingDevice;
+        recording.recordingLevel = options_->recordingLevel;
+        recording.playbackDevice = options_->playbackDevice;
+        recording.exportSampleType = options_->exportSampleType;
+    }
+    recording.qualityType = entry_.qualityIndex;
+    recording.exportFormatType = kExportFormatWav;
+    recording.exportCompress = 3;
+    return recording;
+}
+
+bool CEditorFiles::recordAndPaste(const EditorRecorder& record, const std::string& temporaryPath) {
+    if (!record || entry_.frames == 0)
+        return false;
+    // A take left over from an earlier failed insertion must not pass for this one when the
+    // recorder is cancelled.
+    std::error_code ignored;
+    std::filesystem::remove(temporaryPath, ignored);
+    record(recordingOptions(), temporaryPath);
+
+    CAudioFileReader reader;
+    if (!reader.open(temporaryPath, static_cast<unsigned>(entry_.rate), false, false))
+        return true;
+    const std::int64_t length = reader.getLength();
+    if (length <= 0) {
+        reader.close();
+        std::filesystem::remove(temporaryPath, ignored);
+        return true;
+    }
+    if (length > entry_.samples.capacityFrames() - entry_.frames)
+        return false;
+    const auto n = static_cast<std::uint32_t>(length);
+    const std::uint32_t at = insertionPoint();
+    if (!entry_.samples.insertZeros(at, n))
+        return false;
+    std::uint32_t* data = entry_.samples.data() + at;
+    bool read = true;
+    for (std::uint32_t done = 0; read && done < n;) {
+        const std::uint32_t block = std::min(kLoadBlockFrames, n - done);
+        read = reader.readBlock16(data + done, block);
+        done += block;
+    }
+    if (!read) {
+        // The file stays as it was; the take is kept for the user.
+        entry_.samples.removeRange(at, n);
+        return false;
+    }
+    reader.close();
+    std::filesystem::remove(temporaryPath, ignored);
+    updateLength();
+    framesChanged(at);
+    select(at, n);
+    undoKind_ = kEditorUndoNone;
+    return true;
 }
 
 bool CEditorFiles::undoLast() {

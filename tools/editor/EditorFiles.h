@@ -21,6 +21,12 @@ enum EditorUndoKind {
 
 enum class EditorSaveResult { Saved, Failed, Cancelled };
 
+// Runs the script recorder modally with these options into path.
+using EditorRecorder = std::function<void(const CAudioOptions& options, const std::string& path)>;
+
+// Where record and insert lets the recorder write its take, in the recordings folder.
+std::string editorTempRecordingPath(const std::string& recordingFolder);
+
 // The sizes of the two blocks reserved when the editor opens.
 struct CEditorMemoryLimits {
     std::uint64_t clipboardBytes = 0x6500000; // about 10 minutes at 44.1 kHz
@@ -59,6 +65,9 @@ public:
     bool pasteClipboard();
     bool insertSilence();
     bool levelSelection();
+    // Records a take into temporaryPath and inserts it at the cursor (or the selection's
+    // start), selected; nothing recorded leaves the file as it was and gives true.
+    bool recordAndPaste(const EditorRecorder& record, const std::string& temporaryPath);
     bool undoLast();
 
     // The extremes in [-1, 1] of one channel over the frames drawn in column x (0..1) of a
@@ -84,6 +93,7 @@ private:
     bool cutFrames(FrameRange range);
     void select(std::uint32_t first, std::uint32_t count);
     bool reportProgress(double fraction) const;
+    CAudioOptions recordingOptions() const;
     void fixOneSidedChannel();
     double peakOfRange(FrameRange range) const;
     void scaleRangeToPeak(FrameRange range, double target);
