@@ -1,6 +1,6 @@
 // Two new tracks with a segment each, the session length, notes, Save with a new name, a
-// start without a question, Open and Save As on the real
-// program, through its own file choosers.
+// start without a question, Open and Save As on the real program, through its own file
+// choosers.
 #include "shell/tests/display/ProgramScreen.h"
 
 #include "core/base/Registry.h"
