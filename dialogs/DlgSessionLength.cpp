@@ -31,9 +31,9 @@ void registerSessionLengthTemplate() {
         const DWORD button = shown | WS_TABSTOP | BS_PUSHBUTTON;
         dialog.items = {
             {"Static", "Session length (Hours : Minutes : Seconds)", kPromptId, shown | SS_LEFT, 8,
-             8, 150, 14},
-            {"Static", "", kTimeId, shown | WS_TABSTOP, 168, 8, 49, 15},
-            {"Static", "H : M : S", kUnitsId, shown | SS_CENTER, 168, 29, 49, 8},
+             8, 170, 14},
+            {"Static", "", kTimeId, shown | WS_TABSTOP, 184, 8, 49, 15},
+            {"Static", "H : M : S", kUnitsId, shown | SS_CENTER, 184, 27, 49, 12},
             {"Static", "", kExplanationId, shown | SS_LEFT, 8, 51, 241, 68},
             {"Button", "OK", IDOK, button, 43, 137, 52, 15},
             {"Button", "Cancel", IDCANCEL, button, 102, 137, 52, 15},

@@ -45,6 +45,8 @@ BOOL CDlgTextBase::OnInitDialog() {
     CUiDialog::OnInitDialog();
     createUiFont(m_font, kUiControlFontSize * 1.4, false);
     m_edit.SetFont(&m_font);
+    // The text sits on the box's grey; a read-only text keeps the stock face.
+    m_edit.setColors(kTextBoxGrey.toColorRef(), RGB(0, 0, 0));
     m_edit.GetWindowRect(&m_box);
     ScreenToClient(&m_box);
     CRect inner = m_box;

@@ -1,6 +1,7 @@
 #include "dialogs/properties/UiProperty.h"
 
 #include "core/model/SmartProperty.h"
+#include "dialogs/properties/DlgAutoGraph.h"
 #include "dialogs/properties/NumberText.h"
 #include "ui/AppView.h"
 #include "ui/Drawing.h"
@@ -220,10 +221,18 @@ void CUiProperty::setMode(int mode) {
     m_property->setMode(mode);
     m_modeButton.setText(modeLetter(mode));
     updateMode(0);
-    // Until the auto-graph dialog exists, "Set Auto-Graph" sets the mode without it.
+    if (mode == TypePropertyMode::AutoGraph)
+        editAutoGraph();
     sendToView(UWM_SHOW_PROPERTY_GRAPH,
                mode == TypePropertyMode::Graph ? reinterpret_cast<WPARAM>(m_property) : 0);
     notifyChange();
+}
+
+// However the dialog closes, the row stays in AutoGraph mode and reports the change.
+void CUiProperty::editAutoGraph() {
+    CDlgAutoGraph dialog(GetTopLevelParent());
+    dialog.setAutoGraph(&m_property->autoGraph(), m_property->getName(), m_property->getUnit());
+    dialog.DoModal();
 }
 
 void CUiProperty::showModeMenu() {

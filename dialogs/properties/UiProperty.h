@@ -71,6 +71,7 @@ private:
     void layout();
     LRESULT onValueCommitted(WPARAM text, LPARAM);
     void setMode(int mode);
+    void editAutoGraph();
     void showModeMenu();
     void showChildren(bool locked);
     std::string formatted(double value) const;

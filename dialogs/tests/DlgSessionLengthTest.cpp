@@ -3,12 +3,16 @@
 #include "DialogStage.h"
 #include "platform/window/DocView.h"
 #include "ui/AppView.h"
+#include "ui/ControlLabel.h"
 #include "ui/ControlTime.h"
+#include "ui/Theme.h"
 #include "ui/UiMessages.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
+#include <vector>
 
 using dialogtest::DialogStage;
 
@@ -141,4 +145,61 @@ TEST(DlgSessionLengthTest, HelpAsksTheMainViewForTheSessionLengthTopic) {
               std::vector<std::string>{"SessionLength"});
     EXPECT_EQ(dialog.length, 1200);
     AfxSetMainWnd(nullptr);
+}
+
+// Every label's text fits its rectangle in the label's own font, at the display scales the
+// program runs at: nothing is cut off or ended with an ellipsis.
+TEST(DlgSessionLengthTest, EveryLabelsTextFitsItsRectangle) {
+    constexpr int kPromptId = 1165, kUnitsId = 1166, kExplanationId = 1149;
+    const struct Case {
+        int id;
+        bool multiLine;
+    } labels[] = {{kPromptId, false}, {kUnitsId, false}, {kExplanationId, true}};
+    for (const double scale : {1.0, 1.25, 1.5, 2.0}) {
+        SCOPED_TRACE(scale);
+        DialogStage stage(scale);
+        g_dpiScale = scale;
+        CDlgSessionLength dialog;
+        dialog.m_pParentWnd = &stage.owner;
+        dialog.length = 1200;
+        struct Measured {
+            std::string text;
+            CRect rect;
+            CSize needed;
+        };
+        std::vector<Measured> measured;
+        stage.host.whenIdle([&] {
+            CFont font;
+            createUiFont(font, kUiControlFontSize, false);
+            for (const Case& c : labels) {
+                auto* label = dynamic_cast<CUiControlLabel*>(dialog.GetDlgItem(c.id));
+                ASSERT_NE(label, nullptr) << c.id;
+                Measured m{label->getText().empty() ? label->GetWindowTextString()
+                                                    : label->getText(),
+                           {},
+                           {}};
+                label->GetClientRect(&m.rect);
+                CClientDC dc(label);
+                dc.SelectObject(&font);
+                if (c.multiLine) {
+                    CRect needed(0, 0, m.rect.Width(), 0);
+                    m.needed = {m.rect.Width(),
+                                dc.DrawText(m.text, &needed, DT_WORDBREAK | DT_CALCRECT)};
+                } else {
+                    m.needed = dc.GetTextExtent(m.text);
+                }
+                measured.push_back(m);
+            }
+            stage.clickItem(dialog, IDCANCEL);
+        });
+        dialog.DoModal();
+        g_dpiScale = 1.0;
+        ASSERT_EQ(measured.size(), std::size(labels));
+        for (const Measured& m : measured) {
+            SCOPED_TRACE(m.text);
+            EXPECT_FALSE(m.text.empty());
+            EXPECT_LE(m.needed.cx, m.rect.Width());
+            EXPECT_LE(m.needed.cy, m.rect.Height());
+        }
+    }
 }

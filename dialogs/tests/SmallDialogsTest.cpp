@@ -135,6 +135,28 @@ TEST(SmallDialogsTest, NotesKeepTheTextHoweverTheDialogCloses) {
     }
 }
 
+// The notes are written on the grey of the box around them, not on white.
+TEST(SmallDialogsTest, NotesAreWrittenOnTheGreyOfTheirBox) {
+    TestHost host;
+    Owner owner;
+    std::string notes = "Breathe.";
+    CDlgNotes dialog(notes, &owner.window);
+    COLORREF inside = 0, box = 0;
+    host.whenIdle([&] {
+        CWnd* edit = dialog.GetDlgItem(1014);
+        ASSERT_NE(edit, nullptr);
+        CRect rect;
+        edit->GetWindowRect(&rect);
+        dialog.ScreenToClient(&rect);
+        inside = host.pixel(dialog.m_hWnd, rect.right - 10, rect.bottom - 10);
+        box = host.pixel(dialog.m_hWnd, rect.right + 2, rect.bottom + 2);
+        clickItem(host, dialog, IDCANCEL);
+    });
+    dialog.DoModal();
+    EXPECT_EQ(inside, RGB(200, 200, 200));
+    EXPECT_EQ(box, RGB(200, 200, 200));
+}
+
 TEST(SmallDialogsTest, TranscriptCopiesTheWholeTextAndLeavesNothingSelected) {
     TestHost host;
     Owner owner;

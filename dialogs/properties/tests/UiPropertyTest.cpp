@@ -133,6 +133,15 @@ TEST(UiProperty, ModeCommandsSetModeLetterAndGraphMessage) {
         stage.define(20, 20000, "%.0f", 240);
         if (c.mode == TypePropertyMode::Value)
             stage.property.setMode(TypePropertyMode::Graph);
+        // "Set Auto-Graph" runs the random-walk dialog; its close box ends it at once.
+        const auto closeAutoGraphDialog = [&] {
+            stage.host.whenIdle([&] {
+                if (CWnd* dialog = CWnd::FromHandle(stage.host.activeWindow()))
+                    dialog->SendMessage(WM_CLOSE);
+            });
+        };
+        if (c.mode == TypePropertyMode::AutoGraph)
+            closeAutoGraphDialog();
         stage.row.SendMessage(WM_COMMAND, static_cast<WPARAM>(c.command), 0);
         EXPECT_EQ(stage.property.getMode(), c.mode);
         EXPECT_EQ(stage.row.modeButton().GetWindowTextString(), c.letter);
@@ -151,10 +160,13 @@ TEST(UiProperty, ModeCommandsSetModeLetterAndGraphMessage) {
 
         // The graph button repeats the mode's command, and does nothing in Value mode.
         stage.view->notes.clear();
+        if (c.mode == TypePropertyMode::AutoGraph)
+            closeAutoGraphDialog();
         stage.row.SendMessage(WM_COMMAND, CUiProperty::kGraphButtonId, 0);
         EXPECT_EQ(stage.property.getMode(), c.mode);
         EXPECT_EQ(stage.view->notes,
                   c.mode == TypePropertyMode::Value ? std::vector<Note>{} : expected);
+        EXPECT_EQ(stage.host.stuckLoops, 0);
     }
 }
 

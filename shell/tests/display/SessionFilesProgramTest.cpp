@@ -1,9 +1,11 @@
-// Notes, Save with a new name, a start without a question, Open and Save As on the real
-// program, through its own file choosers.
-#include "shell/tests/display/ProgramRun.h"
+// Two new tracks with a segment each, the session length, notes, Save with a new name, a
+// start without a question, Open and Save As on the real program, through its own file
+// choosers.
+#include "shell/tests/display/ProgramScreen.h"
 
 #include "core/base/Registry.h"
 #include "core/model/OrvenDoc.h"
+#include "core/model/TrackTypes.h"
 #include "platform/settings/SettingsStore.h"
 #include "testsupport/ScratchFolder.h"
 
@@ -29,6 +31,22 @@ namespace fs = std::filesystem;
 // The session button of the toolbar and the Notes row of its menu, at scale 1.
 constexpr int kSessionButtonX = 220, kSessionButtonY = 26;
 constexpr int kNotesRowX = 300, kNotesRowY = 189;
+constexpr int kSessionLengthRowY = 79;
+// In the session-length dialog: the time box and OK.
+constexpr int kTimeBoxX = 338, kTimeBoxY = 25, kLengthOkX = 112, kLengthOkY = 235;
+const Shot::Rgb kRowGrey{60, 60, 60}, kSelectedRowGrey{80, 80, 80};
+
+// Where each track row's fill starts down a column of the tracks pane.
+std::vector<int> rowTops(const Shot& screen, int x) {
+    const auto isRow = [&](int y) {
+        return screen.at(x, y) == kRowGrey || screen.at(x, y) == kSelectedRowGrey;
+    };
+    std::vector<int> tops;
+    for (int y = 60; y < 698; ++y)
+        if (isRow(y) && !isRow(y - 1))
+            tops.push_back(y);
+    return tops;
+}
 constexpr int kSaveAsButtonX = 143, kSaveAsButtonY = 26;
 
 struct Studio {
@@ -132,6 +150,48 @@ TEST(SessionFilesProgramTest, NotesSaveUnderANewNameReopenAndSaveAsTheSameBytes)
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(findWindow("Untitled - ORVEN Studio", 5, studio.folder), window);
 
+    // T, Tone; T, Noise: the kinds' rows in the track-type list, a seventh of it each.
+    for (const int kind : {TypeTrack::Tone, TypeTrack::Noise}) {
+        ASSERT_TRUE(studio.typeInto(window, {"key", "t"}));
+        const unsigned long picker = findWindow("Select New Track Type", 10, studio.folder);
+        ASSERT_NE(picker, 0u) << studio.errors();
+        const Geometry list = windowGeometry(studio.folder, picker);
+        ASSERT_GT(list.height, 0);
+        ASSERT_TRUE(
+            studio.xdotool({"mousemove", std::to_string(list.x + list.width / 2),
+                            std::to_string(list.y + list.height * (2 * kind + 1) / 14), "sleep",
+                            "0.2", "click", "1", "sleep", "0.5", "mousemove", "1700", "1000"}));
+    }
+    // A segment dragged into each of the two new rows, the last two.
+    Shot screen =
+        grabWhen(studio.folder, [](const Shot& s) { return rowTops(s, 1300).size() == 9; });
+    std::vector<int> tops = rowTops(screen, 1300);
+    ASSERT_EQ(tops.size(), 9u);
+    for (const int row : {7, 8}) {
+        const std::string y = std::to_string(tops[row] + 20);
+        ASSERT_TRUE(
+            studio.xdotool({"mousemove", "600",   y,     "mousedown", "1",   "sleep",     "0.1",
+                            "mousemove", "700",   y,     "sleep",     "0.1", "mousemove", "800",
+                            y,           "sleep", "0.1", "mouseup",   "1",   "sleep",     "0.3"}));
+    }
+
+    // Session Length 00:30:00, OK.
+    ASSERT_TRUE(studio.xdotool({"mousemove", std::to_string(kSessionButtonX),
+                                std::to_string(kSessionButtonY), "click", "1"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(studio.xdotool({"mousemove", std::to_string(kNotesRowX),
+                                std::to_string(kSessionLengthRowY), "click", "1"}));
+    const unsigned long lengthDialog = findWindow("Session Length", 10, studio.folder);
+    ASSERT_NE(lengthDialog, 0u) << studio.errors();
+    const Geometry length = windowGeometry(studio.folder, lengthDialog);
+    ASSERT_TRUE(
+        studio.xdotool({"mousemove", std::to_string(length.x + kTimeBoxX),
+                        std::to_string(length.y + kTimeBoxY), "click", "1", "sleep", "0.3"}));
+    ASSERT_TRUE(studio.xdotool({"type", "--delay", "50", "003000"}));
+    ASSERT_TRUE(studio.xdotool({"mousemove", std::to_string(length.x + kLengthOkX),
+                                std::to_string(length.y + kLengthOkY), "click", "1"}));
+    ASSERT_TRUE(windowGoes(studio.folder, "^Session Length$"));
+
     // Notes: a line, Escape.
     ASSERT_TRUE(studio.xdotool({"mousemove", std::to_string(kSessionButtonX),
                                 std::to_string(kSessionButtonY), "click", "1"}));
@@ -187,7 +247,12 @@ TEST(SessionFilesProgramTest, NotesSaveUnderANewNameReopenAndSaveAsTheSameBytes)
     COrvenDoc read;
     ASSERT_TRUE(read.OnOpenDocument((sessions / "a.orv").string()));
     EXPECT_EQ(read.notes, "Breathe in slowly.");
-    EXPECT_EQ(read.length, kNewSessionLength);
-    EXPECT_EQ(read.tracks.getCount(), kTrackTypeCount);
+    EXPECT_EQ(read.length, 1800);
+    ASSERT_EQ(read.tracks.getCount(), kTrackTypeCount + 2);
+    for (const int row : {7, 8}) {
+        const CTrack& track = read.tracks.getTrack(row);
+        EXPECT_EQ(track.type, row == 7 ? TypeTrack::Tone : TypeTrack::Noise) << row;
+        EXPECT_EQ(track.segments.getCount(), 1) << row;
+    }
     EXPECT_EQ(studio.errors().find("Sanitizer"), std::string::npos) << studio.errors();
 }
