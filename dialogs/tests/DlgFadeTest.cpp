@@ -38,12 +38,13 @@ TEST(DlgFadeTest, TilesFollowTheHiddenFrameAtEachScale) {
     struct Case {
         double scale;
         CRect first, fourth, fifth, last;
+        int gap; // the frame's left edge
     };
     const Case cases[] = {
         {1.0, CRect(15, 15, 110, 87), CRect(336, 15, 431, 87), CRect(15, 111, 110, 183),
-         CRect(336, 111, 431, 183)},
+         CRect(336, 111, 431, 183), 12},
         {1.5, CRect(24, 24, 166, 131), CRect(504, 24, 646, 131), CRect(24, 167, 166, 274),
-         CRect(504, 167, 646, 274)},
+         CRect(504, 167, 646, 274), 18},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scale);
@@ -65,7 +66,7 @@ TEST(DlgFadeTest, TilesFollowTheHiddenFrameAtEachScale) {
         EXPECT_EQ(tiles[4], c.fifth);
         EXPECT_EQ(tiles[7], c.last);
         for (int i = 1; i < 4; ++i) {
-            EXPECT_EQ(tiles[i].left - tiles[i - 1].right, tiles[0].left - 3) << "gap " << i;
+            EXPECT_EQ(tiles[i].left - tiles[i - 1].right, c.gap) << "gap " << i;
             EXPECT_EQ(tiles[i].top, tiles[0].top);
         }
     }

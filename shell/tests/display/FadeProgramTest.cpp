@@ -173,10 +173,9 @@ TEST(FadeProgramTest, AFadeChosenByTileAndLengthIsSavedAndACancelledOneIsNot) {
     ASSERT_NE(again.id, 0u) << errors();
     ASSERT_TRUE(run.clickAndEnd(again, kLogTileX, kLogTileY, kOkX, "Fade In"));
     ASSERT_TRUE(sendDeleteWindow(saved));
-    ASSERT_TRUE(windowAppears(run.folder, kBoxTitle)) << "the save question";
-    ASSERT_TRUE(run.tool({"key", "Tab"}));
-    ASSERT_TRUE(run.tool({"key", "Tab"}));
-    ASSERT_TRUE(run.tool({"key", "Return"}));
+    const unsigned long question = findWindow("ORVEN Studio", 10, run.folder);
+    ASSERT_NE(question, 0u) << "the save question";
+    ASSERT_TRUE(run.typeInto(question, {"key", "--delay", "100", "Tab", "Tab", "Return"}));
     EXPECT_EQ(waitForExit(studio, 20000), 0) << errors();
     EXPECT_EQ(errors().find("Sanitizer"), std::string::npos) << errors();
 }
