@@ -39,7 +39,7 @@ std::vector<int> rowTops(const Shot& screen, int x) {
     return tops;
 }
 
-struct Run {
+struct FadeRun {
     fs::path folder;
     bool tool(const std::vector<std::string>& arguments) const {
         return xdotool(folder, arguments);
@@ -78,7 +78,7 @@ struct Run {
 TEST(FadeProgramTest, AFadeChosenByTileAndLengthIsSavedAndACancelledOneIsNot) {
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "needs the X server of test.sh";
-    const Run run{testsupport::freshFolder("fade-program")};
+    const FadeRun run{testsupport::freshFolder("fade-program")};
     const fs::path sessions = run.folder / "sessions";
     fs::create_directories(sessions);
     std::vector<std::string> env = programEnvironment(run.folder / "data");
@@ -127,7 +127,7 @@ TEST(FadeProgramTest, AFadeChosenByTileAndLengthIsSavedAndACancelledOneIsNot) {
                           "500"}));
 
     // I: the fade-in, its curve and length chosen; OK straight after typing.
-    const Run::Dialog fadeIn = run.open(window, "i", "Fade In");
+    const FadeRun::Dialog fadeIn = run.open(window, "i", "Fade In");
     ASSERT_NE(fadeIn.id, 0u) << errors();
     const Geometry& in = fadeIn.at;
     Shot screen = grabWhen(
@@ -145,7 +145,7 @@ TEST(FadeProgramTest, AFadeChosenByTileAndLengthIsSavedAndACancelledOneIsNot) {
     ASSERT_TRUE(windowGoes(run.folder, "^Fade In$"));
 
     // O: a tile clicked, then Cancel.
-    const Run::Dialog fadeOut = run.open(window, "o", "Fade Out");
+    const FadeRun::Dialog fadeOut = run.open(window, "o", "Fade Out");
     ASSERT_NE(fadeOut.id, 0u) << errors();
     ASSERT_TRUE(run.clickAndEnd(fadeOut, kExpTileX, kExpTileY, kCancelX, "Fade Out"));
 
@@ -169,7 +169,7 @@ TEST(FadeProgramTest, AFadeChosenByTileAndLengthIsSavedAndACancelledOneIsNot) {
     EXPECT_DOUBLE_EQ(tone.getSegment(0)->fadeOutSeconds, fresh->fadeOutSeconds);
 
     // A further fade edit ended with OK marks the session: closing asks, No ends it.
-    const Run::Dialog again = run.open(saved, "i", "Fade In");
+    const FadeRun::Dialog again = run.open(saved, "i", "Fade In");
     ASSERT_NE(again.id, 0u) << errors();
     ASSERT_TRUE(run.clickAndEnd(again, kLogTileX, kLogTileY, kOkX, "Fade In"));
     ASSERT_TRUE(sendDeleteWindow(saved));
