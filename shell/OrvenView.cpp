@@ -171,6 +171,8 @@ void COrvenView::mapKeys() {
     mapKey(ID_ALIGN_LEFT, KeyGuard::PlayingOrBusy, send(UWM_ALIGN_LEFT));
     mapKey(ID_ALIGN_RIGHT, KeyGuard::PlayingOrBusy, send(UWM_ALIGN_RIGHT));
     mapKey(ID_MATCH_ABOVE, KeyGuard::PlayingOrBusy, send(UWM_MATCH_ABOVE));
+    mapKey(ID_FADE_IN, KeyGuard::Busy, [this] { sendToView(UWM_EDIT_FADE, 0, 0); });
+    mapKey(ID_FADE_OUT, KeyGuard::Busy, [this] { sendToView(UWM_EDIT_FADE, 1, 0); });
     mapKey(ID_PLAY, KeyGuard::Busy, [this] { m_transport->play(); });
     mapKey(ID_PAUSE, KeyGuard::Busy, [this] { m_transport->pause(); });
     mapKey(ID_STOP, KeyGuard::Busy, [this] { m_transport->stop(); });

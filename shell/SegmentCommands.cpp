@@ -137,4 +137,8 @@ void mapSegmentCommands(COrvenView& view) {
     map(UWM_ALIGN_LEFT, &CSegmentCommands::OnAlignLeft);
     map(UWM_ALIGN_RIGHT, &CSegmentCommands::OnAlignRight);
     map(UWM_MATCH_ABOVE, &CSegmentCommands::OnMatchAbove);
+    view.mapMessage(UWM_EDIT_FADE, [&view](WPARAM which, LPARAM) -> LRESULT {
+        CSegmentCommands(view).OnEditFade(static_cast<int>(which));
+        return 0;
+    });
 }

@@ -1,6 +1,7 @@
 #include "dialogs/DlgSessionLength.h"
 
 #include "DialogStage.h"
+#include "HelpViewStage.h"
 #include "platform/window/DocView.h"
 #include "ui/AppView.h"
 #include "ui/ControlLabel.h"
@@ -110,30 +111,9 @@ TEST(DlgSessionLengthTest, ATwentyFourHourSessionOpensShowingIt) {
     EXPECT_EQ(dialog.length, 86400);
 }
 
-namespace {
-
-class HelpView : public CView, public CAppView {
-public:
-    std::vector<std::string> topics;
-    LRESULT sendToView(UINT message, WPARAM wParam, LPARAM lParam) override {
-        return SendMessage(message, wParam, lParam);
-    }
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        if (message == UWM_SHOW_HELP)
-            topics.push_back(*reinterpret_cast<const std::string*>(wParam));
-        return CView::WindowProc(message, wParam, lParam);
-    }
-};
-
-} // namespace
-
 TEST(DlgSessionLengthTest, HelpAsksTheMainViewForTheSessionLengthTopic) {
     DialogStage stage;
-    auto docTemplate = std::make_unique<CSingleDocTemplate>(
-        128, [] { return std::make_unique<CDocument>(); },
-        [] { return std::make_unique<CFrameWnd>(); }, [] { return std::make_unique<HelpView>(); });
-    docTemplate->OpenDocumentFile(nullptr);
-    AfxSetMainWnd(docTemplate->frame());
+    dialogtest::HelpViewStage main;
     CDlgSessionLength dialog;
     dialog.length = 1200;
     stage.host.whenIdle([&] {
@@ -141,10 +121,8 @@ TEST(DlgSessionLengthTest, HelpAsksTheMainViewForTheSessionLengthTopic) {
         stage.clickItem(dialog, IDCANCEL);
     });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-    EXPECT_EQ(static_cast<HelpView*>(docTemplate->view())->topics,
-              std::vector<std::string>{"SessionLength"});
+    EXPECT_EQ(main.topics(), std::vector<std::string>{"SessionLength"});
     EXPECT_EQ(dialog.length, 1200);
-    AfxSetMainWnd(nullptr);
 }
 
 // Every label's text fits its rectangle in the label's own font, at the display scales the

@@ -1,5 +1,6 @@
 #include "Studio.h"
 
+#include "dialogs/DlgFade.h"
 #include "dialogs/properties/DlgPropertiesTop.h"
 #include "dialogs/properties/DlgSegmentTone.h"
 #include "ui/UiMessages.h"
@@ -89,6 +90,37 @@ TEST(ViewPropertyPanelsTest, WhilePlayingRowsStayLiveAndSpacePausesFromAPanel) {
     EXPECT_TRUE(s.studio.session().isPaused);
     EXPECT_FALSE(s.studio.session().isPlaying);
     EXPECT_TRUE(header.fromBox().IsWindowEnabled());
+}
+
+// The header's In and Out buttons open the fade dialog of their side; a double click on a
+// tile takes its curve into the segment.
+TEST(ViewPropertyPanelsTest, TheHeadersFadeButtonsEditTheirSide) {
+    PanelsStudio s;
+    CDlgPropertiesTop& header = *s.pane().header();
+    struct Case {
+        int button;
+        const char* caption;
+        int tile;
+    };
+    for (const Case& c : {Case{CDlgPropertiesTop::kFadeInId, "Fade In", 6},
+                          Case{CDlgPropertiesTop::kFadeOutId, "Fade Out", 2}}) {
+        SCOPED_TRACE(c.caption);
+        std::string caption;
+        s.studio.host.whenIdle([&] {
+            auto* dialog = dynamic_cast<CDlgFade*>(CWnd::FromHandle(s.studio.host.activeWindow()));
+            if (!dialog)
+                return;
+            caption = dialog->GetWindowTextString();
+            CPoint tile = dialog->tiles()[c.tile].CenterPoint();
+            dialog->ClientToScreen(&tile);
+            s.studio.host.moveTo(tile);
+            s.studio.host.doubleClick(tile);
+        });
+        s.studio.host.click(s.centre(*header.GetDlgItem(c.button)));
+        EXPECT_EQ(caption, c.caption);
+    }
+    EXPECT_EQ(s.tone->fadeInCurve, 6);
+    EXPECT_EQ(s.tone->fadeOutCurve, 2);
 }
 
 } // namespace
