@@ -97,9 +97,10 @@ VideoJobEnd CReplacement::run(const std::string& sourcePath, const std::string& 
         result = m_sound.prepare();
     if (result >= 0)
         result = avformat_write_header(m_output.context(), nullptr);
-    m_packet.reset(av_packet_alloc());
-    if (!m_packet)
-        result = AVERROR(ENOMEM);
+    if (result >= 0) {
+        m_packet.reset(av_packet_alloc());
+        result = m_packet ? 0 : AVERROR(ENOMEM);
+    }
     if (result < 0)
         return failedAfterOpen(result);
 
