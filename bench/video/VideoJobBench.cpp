@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -25,6 +26,13 @@ fs::path cacheFolder() {
     const fs::path base =
         cache && *cache ? fs::path(cache) : fs::path(home ? home : "/tmp") / ".cache";
     return base / "orven-video-bench";
+}
+
+double processorSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 bool runFfmpeg(std::vector<std::string> arguments) {
@@ -95,17 +103,21 @@ int runVideoJobBench(const std::string& mode) {
         lastCode = code;
     };
     const auto start = std::chrono::steady_clock::now();
+    const double processorStart = processorSeconds();
     if (mode == "--replace")
         COrvenVideoUtils::replaceAudio(video, (out / "replaced.mp4").string(), sound, callback);
     else
         COrvenVideoUtils::extractAudio(video, (out / "extracted.mp3").string(), callback);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double processor = processorSeconds() - processorStart;
     fs::remove_all(out);
 
     std::printf("%s: %s after %ld progress reports (final value %.0f)\n", mode.c_str(),
                 lastCode == kVideoPlayerDone ? "done" : "FAILED", progressReports, lastValue);
     std::printf("wall %.3f s for %.0f s of video: %.1f x real time (target %s)\n", seconds,
                 kClipSeconds, kClipSeconds / seconds, mode == "--replace" ? "20 x" : "50 x");
+    // A loaded machine stretches the wall time; the processor time shows the job's own cost.
+    std::printf("processor %.3f s: %.1f x real time\n", processor, kClipSeconds / processor);
     return lastCode == kVideoPlayerDone ? 0 : 1;
 }
