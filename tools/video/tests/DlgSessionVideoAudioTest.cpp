@@ -253,40 +253,45 @@ void answerYesAndWait(TestHost& host, BoxSeen& seen) {
     });
 }
 
-void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
+struct RealRun {
+    std::string folder;
+    std::string returned;
+    BoxSeen seen;
+    int stuckLoops = -1;
+};
+
+// The dialog as the shell runs it, over a copy of the clip beside an older "clip.mp3",
+// answered with Yes and run with the real job.
+RealRun runWithRealJob(Clip clip, const std::string& folderName) {
+    RealRun run;
+    run.folder = testsupport::freshFolder(folderName).string();
+    const std::string video = run.folder + "/clip.mp4";
+    std::filesystem::copy_file(clipPath(clip), video);
+    std::ofstream(run.folder + "/clip.mp3", std::ios::binary) << "the older sound";
+    Stage stage;
+    CVideoJobRunner runner;
+    answerYesAndWait(stage.host, run.seen);
+    run.returned = runSessionVideoAudio(&stage.owner, video, true, 4, runner);
+    run.stuckLoops = stage.host.stuckLoops;
+    return run;
 }
 
 } // namespace
 
 TEST(DlgSessionVideoAudioTest, TheRealJobReplacesAnOlderMp3AndHandsItsPathBack) {
-    const std::string folder = testsupport::freshFolder("dialog-real").string();
-    const std::string video = folder + "/clip.mp4";
-    std::filesystem::copy_file(clipPath(Clip::mp4), video);
-    writeFile(folder + "/clip.mp3", "the older sound");
-    Stage stage;
-    CVideoJobRunner runner;
-    BoxSeen seen;
-    answerYesAndWait(stage.host, seen);
-    EXPECT_EQ(runSessionVideoAudio(&stage.owner, video, true, 4, runner), folder + "/clip.mp3");
-    EXPECT_EQ(seen.text, "");
-    EXPECT_EQ(probeStreams(folder + "/clip.mp3").codecs, std::vector<std::string>{"mp3"});
-    EXPECT_EQ(stage.host.stuckLoops, 0);
+    const RealRun run = runWithRealJob(Clip::mp4, "dialog-real");
+    EXPECT_EQ(run.returned, run.folder + "/clip.mp3");
+    EXPECT_EQ(run.seen.text, "");
+    EXPECT_EQ(probeStreams(run.folder + "/clip.mp3").codecs, std::vector<std::string>{"mp3"});
+    EXPECT_EQ(run.stuckLoops, 0);
 }
 
 TEST(DlgSessionVideoAudioTest, AFailedRealJobLeavesTheOlderMp3AndGivesNoPath) {
-    const std::string folder = testsupport::freshFolder("dialog-failed").string();
-    const std::string video = folder + "/clip.mp4";
-    std::filesystem::copy_file(clipPath(Clip::mp4Silent), video);
-    writeFile(folder + "/clip.mp3", "the older sound");
-    Stage stage;
-    CVideoJobRunner runner;
-    BoxSeen seen;
-    answerYesAndWait(stage.host, seen);
-    EXPECT_EQ(runSessionVideoAudio(&stage.owner, video, true, 4, runner), "");
-    EXPECT_EQ(seen.text, "Failed to extract audio (code 2).");
-    EXPECT_EQ(fileBytes(folder + "/clip.mp3"), "the older sound");
-    EXPECT_EQ(stage.host.stuckLoops, 0);
+    const RealRun run = runWithRealJob(Clip::mp4Silent, "dialog-failed");
+    EXPECT_EQ(run.returned, "");
+    EXPECT_EQ(run.seen.text, "Failed to extract audio (code 2).");
+    EXPECT_EQ(fileBytes(run.folder + "/clip.mp3"), "the older sound");
+    EXPECT_EQ(run.stuckLoops, 0);
 }
 
 TEST(DlgSessionVideoAudioTest, AVideoWithoutSoundIsNotAskedAbout) {
