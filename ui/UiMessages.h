@@ -22,7 +22,7 @@ enum class UiMessagePayload { None, Borrowed, Owned };
 // clang-format off
 #define ORVEN_UI_MESSAGES(X) \
     X(UWM_SESSION_CHANGED,            0x01, Sent,   None,     "0 / 0", "view") \
-    X(UWM_AUDIO_EXTRACTED,            0x01, Posted, None,     "0 / 0", "the video-audio dialog itself") \
+    X(UWM_AUDIO_EXTRACTED,            0x01, Posted, None,     "the job's TypeVideoPlayerError / 0", "the video-audio dialog itself") \
     X(UWM_SHOW_PROPERTY_GRAPH,        0x02, Sent,   Borrowed, "CSmartProperty* or 0 / 0", "view") \
     X(UWM_TAB_SELECTED,               0x03, Sent,   None,     "tab index / 0", "the tab strip's parent") \
     X(UWM_RESET_LIBRARY_FOLDER,       0x04, Sent,   None,     "0 / 0", "properties pane") \
