@@ -143,7 +143,7 @@ CDlgExportEnd::~CDlgExportEnd() {
     // Gone while burning (the program ends): the window goes first, so that the thread's
     // pending questions are answered for a closed dialog.
     DestroyWindow();
-    while (m_burning) {
+    while (!m_burnThreadDone) {
         platform::window::deliverPosted();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -400,6 +400,7 @@ void CDlgExportEnd::burnAudioCd() {
     }
     m_burning = true;
     m_converting = false;
+    m_burnThreadDone = false;
     m_burnThread = std::thread([this, self = m_hWnd] { burnThread(self); });
 }
 
@@ -453,6 +454,7 @@ void CDlgExportEnd::burnThread(HWND self) {
             break;
     }
     ::PostMessage(self, UWM_CD_BURN_DONE, 0, 0);
+    m_burnThreadDone = true;
 }
 
 void CDlgExportEnd::onBurnDone() {

@@ -13,6 +13,7 @@
 #include "ui/UiCommands.h"
 #include "ui/UiDialog.h"
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <thread>
@@ -102,4 +103,5 @@ private:
     std::string m_cdTempPath;
     std::string m_videoOutput;
     std::thread m_burnThread;
+    std::atomic<bool> m_burnThreadDone = false;
 };
