@@ -3,6 +3,8 @@
 // outside programs run in the same call: sox making like content, lame and oggenc encoding
 // the exported 16-bit WAV of plain.
 // orven-export-bench [MINUTES]: the sessions cut to that length (20 by default).
+// orven-export-bench cd: only the audio-CD conversion of "End of Export": plain exported to
+// a 74-minute MP3 (192 kbps, 48 kHz, the most a CD holds) and converted to the CD's WAV.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -19,6 +21,7 @@
 #include "bench/orven-render/ReferenceSessions.h"
 #include "core/engine/EngineSetup.h"
 #include "core/model/OrvenDoc.h"
+#include "tools/export/CdWaveFile.h"
 #include "tools/export/ExportRender.h"
 
 namespace {
@@ -102,10 +105,49 @@ void printPeer(const char* what, double seconds, double length, double ours) {
                 seconds, length / seconds, ours / seconds);
 }
 
+// The conversion step of a burn, as the dialog runs it: each grown percentage is a refresh
+// (status text and bar); the longest time between two refreshes is printed.
+void cdConversionRun(const std::string& folder) {
+    constexpr int kMinutes = 74;
+    COrvenDoc doc;
+    buildReferenceSession("plain", doc);
+    doc.length = 60 * kMinutes;
+    const std::string source = folder + "/cd-source.mp3";
+    const double exported = exportRender(doc, source, {kExportFormatMp3, 3, 0, 48000});
+    if (exported < 0.0) {
+        std::fprintf(stderr, "the MP3 export failed\n");
+        return;
+    }
+    const double length = 60.0 * kMinutes;
+    int refreshes = 0;
+    double longestGap = 0.0;
+    const double took = bestOf([&] {
+        refreshes = 0;
+        longestGap = 0.0;
+        auto last = std::chrono::steady_clock::now();
+        const auto start = last;
+        std::string shown;
+        const bool converted = convertToCdWave(
+            source, folder + "/cd.wav", [] { return true; },
+            [&](int percent) {
+                ++refreshes;
+                shown = std::to_string(percent) + "%";
+                longestGap = std::max(longestGap, secondsSince(last));
+                last = std::chrono::steady_clock::now();
+            });
+        return converted ? secondsSince(start) : -1.0;
+    });
+    std::printf("plain    mp3-48k    %8.2f %10.0fx  (the export, %d minutes)\n", exported,
+                length / exported, kMinutes);
+    std::printf("plain    cd-convert %8.2f %10.0fx  (%d refreshes, longest gap %.3f s)\n", took,
+                length / took, refreshes, longestGap);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    const int minutes = argc > 1 ? std::atoi(argv[1]) : 20;
+    const bool cdOnly = argc > 1 && std::string(argv[1]) == "cd";
+    const int minutes = argc > 1 && !cdOnly ? std::atoi(argv[1]) : 20;
     for (const std::string& failure : setupEngine())
         std::fprintf(stderr, "%s\n", failure.c_str());
     std::string folder =
@@ -113,6 +155,11 @@ int main(int argc, char** argv) {
     if (!::mkdtemp(folder.data())) {
         std::fprintf(stderr, "no folder for the exported files\n");
         return 1;
+    }
+    if (cdOnly) {
+        cdConversionRun(folder);
+        std::filesystem::remove_all(folder);
+        return 0;
     }
     struct Kind {
         const char* name;
@@ -172,6 +219,7 @@ int main(int argc, char** argv) {
                           length, took);
         }
     }
+    cdConversionRun(folder);
     std::filesystem::remove_all(folder);
     return 0;
 }

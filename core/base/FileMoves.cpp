@@ -1,5 +1,7 @@
 #include "core/base/FileMoves.h"
 
+#include "core/base/FileNames.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -35,7 +37,7 @@ private:
     int fd_;
 };
 
-std::error_code copyContents(int from, int to) {
+std::error_code copyContents(int from, int to, const FileMoveCalls& calls) {
     std::vector<char> buffer(1 << 16);
     for (;;) {
         ssize_t got = ::read(from, buffer.data(), buffer.size());
@@ -46,7 +48,8 @@ std::error_code copyContents(int from, int to) {
         if (got == 0)
             return {};
         for (ssize_t done = 0; done < got;) {
-            ssize_t put = ::write(to, buffer.data() + done, static_cast<std::size_t>(got - done));
+            ssize_t put =
+                calls.write(to, buffer.data() + done, static_cast<std::size_t>(got - done));
             if (put < 0 && errno == EINTR)
                 continue;
             if (put < 0)
@@ -56,9 +59,10 @@ std::error_code copyContents(int from, int to) {
     }
 }
 
-// Copies into a temporary file beside `to`, then links it under `to`, which fails when the
-// name is taken.
-std::error_code copyAndLink(const std::string& from, const std::string& to) {
+// Copies into a temporary file beside `to`, then renames it to `to` without replacing. A
+// failed copy takes its temporary file with it.
+std::error_code copyAndPlace(const std::string& from, const std::string& to,
+                             const FileMoveCalls& calls) {
     Fd source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat info {};
     if (source.get() < 0 || ::fstat(source.get(), &info) != 0)
@@ -67,15 +71,20 @@ std::error_code copyAndLink(const std::string& from, const std::string& to) {
     Fd target(::mkostemp(temp.data(), O_CLOEXEC));
     if (target.get() < 0)
         return lastError();
-    std::error_code error = copyContents(source.get(), target.get());
+    std::error_code error = copyContents(source.get(), target.get(), calls);
     if (!error && (::fchmod(target.get(), info.st_mode & 07777) != 0 || ::fsync(target.get()) != 0))
         error = lastError();
     if (!target.close() && !error)
         error = lastError();
-    if (!error && ::link(temp.c_str(), to.c_str()) != 0)
-        error = lastError();
-    ::unlink(temp.c_str());
+    if (!error)
+        error = renameNoReplace(temp, to, calls);
+    if (error)
+        ::unlink(temp.c_str());
     return error;
+}
+
+bool linksUnsupported(int error) {
+    return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS;
 }
 
 } // namespace
@@ -89,27 +98,48 @@ bool isPlainFileName(const std::string& name) {
     return true;
 }
 
-std::error_code renameNoReplace(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+const FileMoveCalls& systemFileMoveCalls() {
+    static const FileMoveCalls calls{
+        [](const char* from, const char* to) {
+            return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+        },
+        [](const char* from, const char* to) { return ::link(from, to); },
+        [](int fd, const void* data, std::size_t size) { return ::write(fd, data, size); }};
+    return calls;
+}
+
+std::error_code renameNoReplace(const std::string& from, const std::string& to,
+                                const FileMoveCalls& calls) {
+    if (calls.renameNoReplace(from.c_str(), to.c_str()) == 0)
         return {};
     if (errno != EINVAL && errno != ENOSYS)
         return lastError();
     // A file system without the flag: a hard link is just as unwilling to replace.
-    if (::link(from.c_str(), to.c_str()) != 0)
-        return lastError();
-    if (::unlink(from.c_str()) != 0) {
-        std::error_code error = lastError();
-        ::unlink(to.c_str());
-        return error;
+    if (calls.link(from.c_str(), to.c_str()) == 0) {
+        if (::unlink(from.c_str()) != 0) {
+            std::error_code error = lastError();
+            ::unlink(to.c_str());
+            return error;
+        }
+        return {};
     }
+    if (!linksUnsupported(errno))
+        return lastError();
+    // Nor hard links: a rename checked just before is the best left.
+    struct stat info {};
+    if (::lstat(to.c_str(), &info) == 0)
+        return std::make_error_code(std::errc::file_exists);
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        return lastError();
     return {};
 }
 
-std::error_code moveNoReplace(const std::string& from, const std::string& to) {
-    std::error_code error = renameNoReplace(from, to);
+std::error_code moveNoReplace(const std::string& from, const std::string& to,
+                              const FileMoveCalls& calls) {
+    std::error_code error = renameNoReplace(from, to, calls);
     if (error != std::errc::cross_device_link)
         return error;
-    if ((error = copyAndLink(from, to)))
+    if ((error = copyAndPlace(from, to, calls)))
         return error;
     if (::unlink(from.c_str()) != 0) {
         error = lastError();
@@ -117,4 +147,26 @@ std::error_code moveNoReplace(const std::string& from, const std::string& to) {
         return error;
     }
     return {};
+}
+
+CFileRename renameFileStem(const std::string& folder, const std::string& fileName,
+                           const std::string& newStem, const FileMoveCalls& calls) {
+    CFileRename result;
+    result.fileName = fileName;
+    if (newStem == removeFileExtension(fileName))
+        return result;
+    if (!isPlainFileName(newStem)) {
+        result.outcome = CFileRename::Outcome::NotPlain;
+        return result;
+    }
+    const std::string extension = getFileExtension(fileName);
+    const std::string renamed = extension.empty() ? newStem : newStem + "." + extension;
+    result.error = renameNoReplace(folder + "/" + fileName, folder + "/" + renamed, calls);
+    if (result.error) {
+        result.outcome = CFileRename::Outcome::Failed;
+        return result;
+    }
+    result.outcome = CFileRename::Outcome::Renamed;
+    result.fileName = renamed;
+    return result;
 }

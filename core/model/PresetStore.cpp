@@ -2,14 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <new>
-#include <unistd.h>
 
+#include "core/base/FileMoves.h"
 #include "core/base/Folders.h"
 #include "core/base/Version.h"
 #include "core/model/AtomicFile.h"
@@ -29,22 +27,6 @@ bool endsWithExtension(const std::string& text) {
     return std::equal(text.end() - length, text.end(), kExtension, [](char a, char b) {
         return std::tolower(static_cast<unsigned char>(a)) == b;
     });
-}
-
-// Renames without replacing a file that already has the new name.
-bool renameNoReplace(const std::string& from, const std::string& to, std::string& error) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno == EINVAL || errno == ENOSYS) {
-        // The file system cannot refuse by itself.
-        std::error_code code;
-        if (!fs::exists(to, code) && ::rename(from.c_str(), to.c_str()) == 0)
-            return true;
-        if (fs::exists(to, code))
-            errno = EEXIST;
-    }
-    error = std::strerror(errno);
-    return false;
 }
 
 } // namespace
@@ -250,9 +232,9 @@ bool CPresetStore::renamePreset(int category, const std::string& oldName,
         return true;
     if (newName.empty() || !isValidPresetName(newName))
         return fail("A preset name cannot be empty or hold \"/\" or control characters.");
-    std::string error;
-    if (!renameNoReplace(getPresetPath(category, oldName), getPresetPath(category, newName), error))
-        return fail("The preset could not be renamed (" + error + ").");
+    if (std::error_code error =
+            renameNoReplace(getPresetPath(category, oldName), getPresetPath(category, newName)))
+        return fail("The preset could not be renamed (" + error.message() + ").");
     lists_[category][index].name = newName;
     return true;
 }

@@ -1,6 +1,8 @@
 #include "platform/window/WindowData.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 namespace platform::window::detail {
 namespace {
@@ -27,6 +29,16 @@ HWND makeHandle(std::uint32_t index, std::uint32_t generation) {
     return reinterpret_cast<HWND>(value);
 }
 
+#ifndef NDEBUG
+void checkThread(const WindowData* data) {
+    if (!data || data->thread == std::this_thread::get_id())
+        return;
+    std::fprintf(stderr, "window %p touched from a thread other than its own\n",
+                 static_cast<void*>(data->handle));
+    std::abort();
+}
+#endif
+
 } // namespace
 
 WindowData* lookup(HWND hwnd) {
@@ -38,6 +50,9 @@ WindowData* lookup(HWND hwnd) {
     auto& table = slots();
     if (index >= table.size() || table[index].generation != generation)
         return nullptr;
+#ifndef NDEBUG
+    checkThread(table[index].data);
+#endif
     return table[index].data;
 }
 

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace platform::window::detail {
@@ -21,6 +22,8 @@ struct TopLevelState {
 
 struct WindowData {
     HWND handle = nullptr;
+    // The thread that made the window, the only one that may touch it.
+    std::thread::id thread = std::this_thread::get_id();
     CWnd* object = nullptr;
     std::unique_ptr<CWnd> owned; // set for windows whose object the layer made
     HWND parent = nullptr;       // the parent of a child, the owner of a top-level window
@@ -38,6 +41,8 @@ struct WindowData {
 };
 
 // The handle table: the only place where window records are created and freed.
+// Every access to a window goes through here; a debug build stops the program when another
+// thread than the window's own touches it (a worker must post instead).
 WindowData* lookup(HWND hwnd);
 WindowData& allocate();
 void release(HWND hwnd);

@@ -1,6 +1,7 @@
 #include "tools/export/DlgExport.h"
 
 #include "core/base/FileNames.h"
+#include "core/model/OrvenDoc.h"
 #include "platform/window/DialogTemplate.h"
 #include "platform/window/Services.h"
 #include "ui/UiDialogMessage.h"
@@ -54,7 +55,7 @@ std::int64_t windowClockMs() {
 } // namespace
 
 CDlgExport::CDlgExport(COrvenDoc& doc, std::string path, CWnd* owner)
-    : CUiDialog(kDlgExportTemplate), m_render(doc, std::move(path)) {
+    : CUiDialog(kDlgExportTemplate), m_doc(doc), m_render(doc, std::move(path)) {
     registerExportTemplate();
     m_pParentWnd = owner;
     m_render.setClock(windowClockMs);
@@ -119,12 +120,14 @@ void CDlgExport::showProgress(double fraction, const std::string& remaining) {
 void CDlgExport::runExport() {
     m_result = m_render.run();
     if (m_result == CExportRender::Result::Completed) {
-        // Stands in for the end-of-export dialog.
         ShowWindow(SW_HIDE);
         const std::string& path = m_render.getPath();
-        uiMessageBox("End of Export",
-                     "The session was exported to the sound file " + getFileNamePart(path) + ".",
-                     getFolderPart(path), information, UiMessageOk);
+        CDlgExportEnd end(getFolderPart(path), getFileNamePart(path), m_pParentWnd);
+        end.burnerIndex = m_doc.audioOptions.burningDevice;
+        end.needsConversion = m_render.needsCdConversion();
+        end.videoPath = m_doc.videoPath;
+        end.videoJob = videoJob;
+        end.DoModal();
     }
     EndDialog(m_result == CExportRender::Result::Completed ? IDOK : IDCANCEL);
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "tools/export/DlgExportEnd.h"
 #include "tools/export/ExportRender.h"
 #include "ui/ControlButtonText.h"
 #include "ui/ControlLabel.h"
@@ -14,12 +15,14 @@ inline constexpr UINT kDlgExportTemplate = 428;
 
 // Shows an export while it renders: run modally, it starts the export once it is shown,
 // keeps the session out of reach of the owner until the end, asks before a Cancel and ends
-// itself with a notice that names the new file.
+// itself; a completed export goes on to "End of Export".
 class CDlgExport : public CUiDialog {
 public:
     CDlgExport(COrvenDoc& doc, std::string path, CWnd* owner = nullptr);
 
     CExportRender& render() { return m_render; }
+    // The background-video job that "End of Export" offers; empty: none.
+    CDlgExportEnd::VideoJob videoJob;
     CExportRender::Result getResult() const { return m_result; }
 
 protected:
@@ -34,6 +37,7 @@ private:
     void showStarted(const CExportRender& render);
     void showProgress(double fraction, const std::string& remaining);
 
+    COrvenDoc& m_doc;
     CExportRender m_render;
     CExportRender::Result m_result = CExportRender::Result::Failed;
     CUiControlLabel m_captions[4];

@@ -103,15 +103,10 @@ LRESULT CDlgRecorderEnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
 // The typed text names a file in the same folder, and never one that exists.
 void CDlgRecorderEnd::rename(std::string& text) {
     stopPlaying();
-    const std::string current = removeFileExtension(fileName);
-    if (text == current)
-        return;
-    const std::string extension = getFileExtension(fileName);
-    const std::string renamed = extension.empty() ? text : text + "." + extension;
-    if (isPlainFileName(text) && !renameNoReplace(fullPath(), folder + "/" + renamed))
-        fileName = renamed;
-    else
-        text = current;
+    const CFileRename result = renameFileStem(folder, fileName, text);
+    fileName = result.fileName;
+    if (result.outcome != CFileRename::Outcome::Renamed)
+        text = removeFileExtension(fileName);
 }
 
 void CDlgRecorderEnd::togglePlay() {

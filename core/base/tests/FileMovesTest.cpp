@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 namespace fs = std::filesystem;
 
@@ -80,7 +84,8 @@ TEST(FileMoves, NeverReplaceAndLeaveTheSourceOnFailure) {
     if (deviceOf(here.path()) == deviceOf(shm.path()))
         GTEST_SKIP() << "/dev/shm is on the build tree's file system";
 
-    using Operation = std::error_code (*)(const std::string&, const std::string&);
+    using Operation =
+        std::error_code (*)(const std::string&, const std::string&, const FileMoveCalls&);
     struct Case {
         const char* what;
         Operation operation;
@@ -108,7 +113,7 @@ TEST(FileMoves, NeverReplaceAndLeaveTheSourceOnFailure) {
         if (c.targetTaken)
             writeFile(target, "other");
 
-        std::error_code error = c.operation(source, target);
+        std::error_code error = c.operation(source, target, systemFileMoveCalls());
         if (c.expected == std::errc{}) {
             EXPECT_FALSE(error) << error.message();
             EXPECT_FALSE(fs::exists(source));
@@ -140,6 +145,147 @@ TEST(FileMoves, AMissingTargetFolderKeepsTheSource) {
         EXPECT_EQ(moveNoReplace(source, target), std::errc::no_such_file_or_directory);
         EXPECT_EQ(readFile(source), "recorded");
     }
+}
+
+// The rarer paths, reached through the system-call seam on the build tree's file system.
+class FileMovesSeam : public ::testing::Test {
+protected:
+    FileMovesSeam() : here(fs::current_path()), other(fs::current_path()) {
+        source = here / "take.wav";
+        // Larger than one copy buffer, so a copy takes several writes.
+        content.resize(200000);
+        for (std::size_t i = 0; i < content.size(); ++i)
+            content[i] = static_cast<char>(i * 7 + i / 256);
+        writeFile(source, content);
+        ::chmod(source.c_str(), 0604);
+    }
+
+    static int failWith(int error) {
+        errno = error;
+        return -1;
+    }
+
+    Folder here;
+    Folder other;
+    std::string source;
+    std::string content;
+    FileMoveCalls calls = systemFileMoveCalls();
+};
+
+TEST_F(FileMovesSeam, WithoutTheNoReplaceFlagARenameStillNeverReplaces) {
+    struct Case {
+        const char* what;
+        int linkError; // 0: hard links work
+        bool targetTaken;
+        std::errc expected;
+    };
+    const Case cases[] = {
+        {"hard link to a free name", 0, false, std::errc{}},
+        {"hard link onto a taken name", 0, true, std::errc::file_exists},
+        {"no hard links, free name", EPERM, false, std::errc{}},
+        {"no hard links, taken name", EPERM, true, std::errc::file_exists},
+        {"link refused for another reason", EMLINK, false, std::errc::too_many_links},
+    };
+    int flagCalls = 0;
+    calls.renameNoReplace = [&](const char*, const char*) {
+        ++flagCalls;
+        return failWith(EINVAL);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string target = here / "renamed.wav";
+        writeFile(source, content);
+        fs::remove(target);
+        if (c.targetTaken)
+            writeFile(target, "other");
+        calls.link = [&](const char* from, const char* to) {
+            return c.linkError ? failWith(c.linkError) : ::link(from, to);
+        };
+        flagCalls = 0;
+        std::error_code error = renameNoReplace(source, target, calls);
+        EXPECT_EQ(flagCalls, 1);
+        if (c.expected == std::errc{}) {
+            EXPECT_FALSE(error) << error.message();
+            EXPECT_FALSE(fs::exists(source));
+            EXPECT_EQ(readFile(target), content);
+        } else {
+            EXPECT_TRUE(error == c.expected) << error.message();
+            EXPECT_EQ(readFile(source), content);
+            EXPECT_EQ(fs::exists(target), c.targetTaken);
+            if (c.targetTaken) {
+                EXPECT_EQ(readFile(target), "other");
+            }
+        }
+    }
+}
+
+// A move that the file system calls cross-device copies, whatever the folders.
+TEST_F(FileMovesSeam, ACrossDeviceMoveCopiesContentAndMode) {
+    calls.renameNoReplace = [&](const char* from, const char* to) {
+        return from == source ? failWith(EXDEV)
+                              : ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+    };
+    const std::string target = other / "take.wav";
+    std::error_code error = moveNoReplace(source, target, calls);
+    EXPECT_FALSE(error) << error.message();
+    EXPECT_FALSE(fs::exists(source));
+    EXPECT_EQ(readFile(target), content);
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    EXPECT_FALSE(holdsTemporaryCopy(other.path()));
+}
+
+TEST_F(FileMovesSeam, ACopyFailingHalfwayKeepsTheSourceAndLeavesNothing) {
+    calls.renameNoReplace = [](const char*, const char*) { return failWith(EXDEV); };
+    int writes = 0;
+    calls.write = [&](int fd, const void* data, std::size_t size) -> ssize_t {
+        if (++writes > 1)
+            return failWith(ENOSPC);
+        return ::write(fd, data, size);
+    };
+    const std::string target = other / "take.wav";
+    std::error_code error = moveNoReplace(source, target, calls);
+    EXPECT_TRUE(error == std::errc::no_space_on_device) << error.message();
+    EXPECT_EQ(writes, 2);
+    EXPECT_EQ(readFile(source), content);
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_FALSE(holdsTemporaryCopy(other.path()));
+}
+
+TEST(FileMoves, RenameFileStemKeepsTheExtensionAndTellsWhy) {
+    Folder here(fs::current_path());
+    writeFile(here / "take.mp3", "recorded");
+    writeFile(here / "taken.mp3", "other");
+    writeFile(here / "plain", "no extension");
+    struct Case {
+        const char* fileName;
+        const char* stem;
+        CFileRename::Outcome outcome;
+        const char* nameAfter;
+        std::errc error;
+    };
+    using O = CFileRename::Outcome;
+    const Case cases[] = {
+        {"take.mp3", "take", O::Unchanged, "take.mp3", std::errc{}},
+        {"take.mp3", "taken", O::Failed, "take.mp3", std::errc::file_exists},
+        {"take.mp3", "a/b", O::NotPlain, "take.mp3", std::errc{}},
+        {"take.mp3", "", O::NotPlain, "take.mp3", std::errc{}},
+        {"take.mp3", "calm", O::Renamed, "calm.mp3", std::errc{}},
+        {"calm.mp3", "take", O::Renamed, "take.mp3", std::errc{}},
+        {"plain", "simple", O::Renamed, "simple", std::errc{}},
+        {"gone.mp3", "back", O::Failed, "gone.mp3", std::errc::no_such_file_or_directory},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fileName) + " -> " + c.stem);
+        const CFileRename result = renameFileStem(here.path().string(), c.fileName, c.stem);
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_EQ(result.fileName, c.nameAfter);
+        EXPECT_TRUE(result.error == c.error) << result.error.message();
+        EXPECT_TRUE(fs::exists(here / c.nameAfter) || c.error != std::errc{});
+    }
+    EXPECT_EQ(readFile(here / "take.mp3"), "recorded");
+    EXPECT_EQ(readFile(here / "taken.mp3"), "other");
+    EXPECT_EQ(readFile(here / "simple"), "no extension");
 }
 
 } // namespace

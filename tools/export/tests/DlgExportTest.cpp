@@ -5,6 +5,7 @@
 #include "platform/testhost/TestHost.h"
 #include "platform/window/Services.h"
 #include "ui/UiDialogMessage.h"
+#include "ui/UiMessages.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -33,9 +34,11 @@ struct DialogRun {
     int refreshes = 0;
     bool ownerDisabledWhileRendering = true;
     std::string cancelQuestion;
-    std::string noticeTitle;
-    std::string noticeText;
-    std::string noticeDetails;
+    // What "End of Export" was opened with; endOpened false when it was not.
+    bool endOpened = false;
+    std::string endFolder, endFileName, endVideoPath;
+    bool endNeedsConversion = false;
+    int endBurner = -1;
     std::string fileLabel, formatLabel, lengthLabel, progressText;
     std::vector<CEngineMessage> messages;
     int stuckLoops = 0;
@@ -54,16 +57,19 @@ void clickItem(TestHost& host, CWnd* parent, int id) {
 }
 
 // Runs the export dialog over an owner window on the test host; at the first refresh the
-// user clicks Cancel and answers the question as given. The closing notice is read and
-// confirmed.
+// user clicks Cancel and answers the question as given. "End of Export" is read and
+// finished.
 DialogRun runDialog(CExportTestSession& session, const std::string& path,
-                    const CExportFormat& format, CancelAnswer answer = CancelAnswer::none) {
+                    const CExportFormat& format, CancelAnswer answer = CancelAnswer::none,
+                    const std::string& videoPath = "", int burner = 0) {
     DialogRun run;
     CCollectedMessages shown;
     TestHost host;
     platform::window::services().clock = std::make_shared<SteppingClock>();
     CWnd owner;
     owner.Create(nullptr, "owner", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1000, 700), nullptr, 0);
+    session.doc->videoPath = videoPath;
+    session.doc->audioOptions.burningDevice = burner;
     CDlgExport dialog(*session.doc, path, &owner);
     dialog.render().setFormat(format);
 
@@ -77,11 +83,14 @@ DialogRun runDialog(CExportTestSession& session, const std::string& path,
         run.lengthLabel = labelText(1051);
         if (auto* progress = dynamic_cast<CUiControlProgress*>(dialog.GetDlgItem(1117)))
             run.progressText = progress->getProgressText();
-        if (CUiDialogMessage* box = activeMessageBox(host)) {
-            run.noticeTitle = box->title;
-            run.noticeText = box->text;
-            run.noticeDetails = box->details;
-            clickItem(host, box, 1000);
+        if (auto* end = dynamic_cast<CDlgExportEnd*>(CWnd::FromHandle(host.activeWindow()))) {
+            run.endOpened = true;
+            run.endFolder = end->getFolder();
+            run.endFileName = end->getFileName();
+            run.endVideoPath = end->videoPath;
+            run.endNeedsConversion = end->needsConversion;
+            run.endBurner = end->burnerIndex;
+            end->SendMessage(UWM_COMMAND_ROW, CDlgExportEnd::kFinish);
         }
     };
     CUiHooks hooks;
@@ -114,19 +123,23 @@ DialogRun runDialog(CExportTestSession& session, const std::string& path,
 
 } // namespace
 
-TEST(DlgExportTest, AnExportRunsModallyToItsNotice) {
+TEST(DlgExportTest, AnExportRunsModallyIntoTheEndOfExport) {
     CExportTestSession session;
     session.addTone(0.0, 3.0);
     const std::string path = fixturePath("dialog.wav");
-    DialogRun run = runDialog(session, path, {kExportFormatWav, 3, 1, 44100});
+    DialogRun run = runDialog(session, path, {kExportFormatWav, 3, 1, 44100}, CancelAnswer::none,
+                              "/videos/clip.mp4", 1);
     EXPECT_EQ(run.result, CExportRender::Result::Completed);
     EXPECT_EQ(run.modalResult, IDOK);
     EXPECT_TRUE(run.messages.empty());
     EXPECT_GT(run.refreshes, 10);
     EXPECT_TRUE(run.ownerDisabledWhileRendering) << "the session stays out of reach";
-    EXPECT_EQ(run.noticeTitle, "End of Export");
-    EXPECT_EQ(run.noticeText, "The session was exported to the sound file dialog.wav.");
-    EXPECT_EQ(run.noticeDetails, fixtureFolder());
+    EXPECT_TRUE(run.endOpened);
+    EXPECT_EQ(run.endFolder, fixtureFolder());
+    EXPECT_EQ(run.endFileName, "dialog.wav");
+    EXPECT_EQ(run.endVideoPath, "/videos/clip.mp4");
+    EXPECT_EQ(run.endBurner, 1);
+    EXPECT_TRUE(run.endNeedsConversion) << "a 24-bit WAV is no CD audio";
     EXPECT_EQ(run.stuckLoops, 0);
     EXPECT_EQ(run.fileLabel, path);
     EXPECT_EQ(run.formatLabel, "WAV (uncompressed)");
@@ -152,7 +165,12 @@ TEST(DlgExportTest, CancelAsksFirstAndYesRemovesTheFile) {
         EXPECT_EQ(run.refreshes > 1, !yes) << "a confirmed Cancel stops at the next block";
         EXPECT_EQ(std::filesystem::exists(path), !yes);
         EXPECT_FALSE(leftoversBeside(path));
-        EXPECT_EQ(run.noticeTitle.empty(), yes) << "only a finished export has its notice";
+        EXPECT_EQ(run.endOpened, !yes) << "only a finished export goes on";
+        if (!yes) {
+            EXPECT_EQ(run.endFileName, "cancel-no.mp3");
+            EXPECT_TRUE(run.endNeedsConversion);
+            EXPECT_TRUE(run.endVideoPath.empty());
+        }
         EXPECT_TRUE(run.messages.empty());
         EXPECT_EQ(run.stuckLoops, 0);
     }
@@ -169,7 +187,30 @@ TEST(DlgExportTest, ARefusedEncoderEndsTheDialogWithItsMessageOnly) {
     EXPECT_EQ(run.messages[0].text,
               "Cannot use sample rates higher than 48000 in compressed formats (MP3 and OGG).");
     EXPECT_EQ(run.refreshes, 0);
-    EXPECT_TRUE(run.noticeTitle.empty());
+    EXPECT_FALSE(run.endOpened);
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_EQ(run.stuckLoops, 0);
+}
+
+TEST(DlgExportTest, TheEndOfExportKnowsWhetherACdNeedsAConversion) {
+    struct Case {
+        const char* name;
+        CExportFormat format;
+        bool needsConversion;
+    };
+    const Case cases[] = {
+        {"cd.wav", {kExportFormatWav, 3, 0, 44100}, false},
+        {"rate.wav", {kExportFormatWav, 3, 0, 48000}, true},
+        {"float.wav", {kExportFormatWav, 3, 3, 44100}, true},
+        {"cd.ogg", {kExportFormatOgg, 3, 0, 44100}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CExportTestSession session;
+        session.addTone(0.0, 1.0);
+        DialogRun run = runDialog(session, fixturePath(c.name), c.format);
+        ASSERT_TRUE(run.endOpened);
+        EXPECT_EQ(run.endFileName, c.name);
+        EXPECT_EQ(run.endNeedsConversion, c.needsConversion);
+    }
 }
