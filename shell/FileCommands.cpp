@@ -14,6 +14,7 @@
 #include "shell/OrvenView.h"
 #include "shell/VideoCommands.h"
 #include "tools/export/DlgExport.h"
+#include "tools/video/VideoJobRunner.h"
 #include "tools/export/ExportPath.h"
 #include "ui/UiDialogMessage.h"
 
@@ -144,8 +145,14 @@ void CFileCommands::OnExport() {
     if (view_.transport().checkSessionNotEmpty())
         return;
     COrvenDoc& doc = view_.session();
+    // Declared first: its destructor waits for a video job that outlives the dialogs.
+    CVideoJobRunner videoJobs;
     CDlgExport dialog(doc, makeExportPath(doc.getTitle(), doc.audioOptions.exportFormatType),
                       &view_);
+    dialog.videoJob = [&videoJobs](const std::string& sourceVideo, const std::string& outputVideo,
+                                   const std::string& audioPath, VideoJobCallback callback) {
+        videoJobs.startReplaceAudio(sourceVideo, outputVideo, audioPath, std::move(callback));
+    };
     dialog.DoModal();
 }
 
