@@ -7,10 +7,39 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 namespace audio = platform::audio;
+
+namespace {
+
+// The default output (the null sink) and its monitor's left channel as it comes back.
+struct MonitorCapture {
+    std::mutex mutex;
+    std::vector<float> left;
+    std::unique_ptr<audio::CaptureStream> stream;
+
+    bool start() {
+        audio::freeOutput();
+        if (!audio::initOutput(-1, 44100) || !audio::initInput(-1))
+            return false;
+        stream = audio::CaptureStream::start(44100, [this](const float* frames, std::size_t n) {
+            std::lock_guard lock(mutex);
+            for (std::size_t i = 0; i < n; ++i)
+                left.push_back(frames[2 * i]);
+            return true;
+        });
+        return stream != nullptr;
+    }
+    void stop() {
+        stream.reset();
+        audio::freeInput();
+    }
+};
+
+} // namespace
 
 // The test sound server's null sink is the default output and its monitor the default
 // input: what the view plays comes back through the monitor.
@@ -18,18 +47,10 @@ TEST(PlaybackSinkTest, ViewPlaysAToneThroughTheNullSinkHeardOnItsMonitor) {
     if (!std::getenv("PULSE_SERVER"))
         GTEST_SKIP() << "needs the test sound server of test.sh";
     Studio studio;
-    audio::freeOutput();
-    ASSERT_TRUE(audio::initOutput(-1, 44100));
-    ASSERT_TRUE(audio::initInput(-1));
-    std::mutex mutex;
-    std::vector<float> left;
-    auto capture = audio::CaptureStream::start(44100, [&](const float* frames, std::size_t n) {
-        std::lock_guard lock(mutex);
-        for (std::size_t i = 0; i < n; ++i)
-            left.push_back(frames[2 * i]);
-        return true;
-    });
-    ASSERT_TRUE(capture);
+    MonitorCapture monitor;
+    ASSERT_TRUE(monitor.start());
+    std::mutex& mutex = monitor.mutex;
+    std::vector<float>& left = monitor.left;
 
     studio.addTone(0, 1200, 441.0);
     studio.send(UWM_PLAY);
@@ -43,8 +64,7 @@ TEST(PlaybackSinkTest, ViewPlaysAToneThroughTheNullSinkHeardOnItsMonitor) {
         return left.size() > toneStart + 44100 + 4410;
     }));
     studio.send(UWM_STOP);
-    capture.reset();
-    audio::freeInput();
+    monitor.stop();
 
     std::lock_guard lock(mutex);
     const std::size_t from = toneStart + 4410;
@@ -79,18 +99,10 @@ TEST(PlaybackSinkTest, TheCurveSliderScalesTheSessionVolumeWhilePlaying) {
     if (!std::getenv("PULSE_SERVER"))
         GTEST_SKIP() << "needs the test sound server of test.sh";
     Studio studio;
-    audio::freeOutput();
-    ASSERT_TRUE(audio::initOutput(-1, 44100));
-    ASSERT_TRUE(audio::initInput(-1));
-    std::mutex mutex;
-    std::vector<float> left;
-    auto capture = audio::CaptureStream::start(44100, [&](const float* frames, std::size_t n) {
-        std::lock_guard lock(mutex);
-        for (std::size_t i = 0; i < n; ++i)
-            left.push_back(frames[2 * i]);
-        return true;
-    });
-    ASSERT_TRUE(capture);
+    MonitorCapture monitor;
+    ASSERT_TRUE(monitor.start());
+    std::mutex& mutex = monitor.mutex;
+    std::vector<float>& left = monitor.left;
     CPaneGraph& pane = studio.view->graphPane();
     studio.session().masterCurve.setConstant(0.5);
     pane.setGraphs({}, -1);
@@ -124,8 +136,7 @@ TEST(PlaybackSinkTest, TheCurveSliderScalesTheSessionVolumeWhilePlaying) {
         return left.size() > changedAt + 2 * 44100;
     }));
     studio.send(UWM_STOP);
-    capture.reset();
-    audio::freeInput();
+    monitor.stop();
 
     std::lock_guard lock(mutex);
     EXPECT_GT(before, 0.02);

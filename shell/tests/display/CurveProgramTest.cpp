@@ -126,8 +126,8 @@ TEST(CurveProgramTest, SessionVolumePointsByMouseAreSaved) {
     EXPECT_EQ(studio.errors().find("Sanitizer"), std::string::npos) << studio.errors();
 }
 
-// Flat, then More doubles the points seven times; the eighth is refused with a box that
-// Return closes, and the curve keeps its 129 points.
+// Flat, then More doubles the points seven times; the eighth is refused with a box, and the
+// curve keeps its 129 points.
 TEST(CurveProgramTest, MoreStopsAtTheLimitWithABox) {
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "needs the X server of test.sh";
@@ -140,7 +140,8 @@ TEST(CurveProgramTest, MoreStopsAtTheLimitWithABox) {
     ASSERT_TRUE(studio.click(kMoreX, kToolbarY));
     const unsigned long box = findWindow("ORVEN Studio", 10, studio.folder);
     ASSERT_NE(box, 0u) << studio.errors();
-    ASSERT_TRUE(studio.typeInto(box, {"key", "Return"}));
+    // Return presses only a button the user moved to.
+    ASSERT_TRUE(studio.typeInto(box, {"key", "Tab", "key", "Return"}));
     EXPECT_TRUE(windowGoes(studio.folder, kBoxTitle));
 
     COrvenDoc read;
