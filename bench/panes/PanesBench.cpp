@@ -110,6 +110,9 @@ void showCurveWithReference(BenchStudio& studio) {
     choose(1);
     pane.SendMessage(WM_COMMAND, kGraphSetId, 0);
     choose(0);
+    // The welcome help of a first run would take the mouse.
+    if (studio.view->helpWindow().m_hWnd)
+        studio.view->helpWindow().ShowWindow(SW_HIDE);
     studio.host.render(studio.top());
 }
 

@@ -2,6 +2,8 @@
 
 #include "core/base/Random.h"
 #include "core/model/Segment.h"
+#include "core/model/Segments.h"
+#include "core/model/TrackTypes.h"
 #include "dialogs/DlgGraphEdit.h"
 #include "shell/panes/GraphEdits.h"
 #include "ui/ControlEdit.h"
@@ -9,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -157,9 +162,19 @@ TEST(PaneGraph, PressesAndDragsStayInsideTheLane) {
     {
         SCOPED_TRACE("zero-length lane");
         GraphStage stage;
-        CGraph curve;
-        curve.setPoints({{0, 0.2}, {0.5, 0.9}, {1, 0.2}});
-        stage.pane.setGraphs({{0, &curve, "Volume", 0, 100, "%", false, 0.5, 0.5}}, -1);
+        COrvenDoc& doc = stage.session();
+        doc.tracks.createDefaultTracks();
+        std::unique_ptr<CSegment> made = CSegments::createSegment(TypeTrack::Tone);
+        CSegment& tone = *made;
+        tone.start = tone.end = 0.5;
+        tone.volume.setMode(TypePropertyMode::Graph);
+        tone.volume.graph().setPoints({{0, 0.2}, {0.5, 0.9}, {1, 0.2}});
+        doc.tracks.getTrack(TypeTrack::Tone).segments.insertSegment(std::move(made));
+        std::vector<CGraphInfo> lanes;
+        tone.findAutomationLane(lanes, &tone.volume);
+        stage.pane.setGraphs(lanes, 0);
+        CGraph& curve = tone.volume.graph();
+        ASSERT_EQ(stage.pane.currentLane().graph, &curve);
         const Points before = curve.getPoints();
         stage.press(592, GraphStage::row(0.2));
         stage.moveTo(592, GraphStage::row(0.6));
@@ -167,6 +182,12 @@ TEST(PaneGraph, PressesAndDragsStayInsideTheLane) {
         stage.click(592, GraphStage::row(0.5));
         EXPECT_EQ(curve.getPoints(), before);
         EXPECT_TRUE(allFinite(curve.getPoints()));
+        const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                           ("orven-zero-lane-" + std::to_string(getpid()) + ".orv");
+        ASSERT_TRUE(doc.OnSaveDocument(file.string()));
+        COrvenDoc read;
+        EXPECT_TRUE(read.OnOpenDocument(file.string())) << "the saved session opens again";
+        std::filesystem::remove(file);
     }
 }
 
