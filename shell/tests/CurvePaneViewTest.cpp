@@ -136,3 +136,17 @@ TEST(CurvePaneViewTest, KeysDuringACurveDragAndThePointKey) {
 }
 
 } // namespace
+
+namespace {
+
+// The drop list and the buttons pass the program's keys on to the main window's table.
+TEST(CurvePaneViewTest, ShortcutKeysWorkWithTheFocusInTheCurvePane) {
+    CurveStudio s;
+    CWnd* list = s.graph().GetDlgItem(kGraphDroplistId);
+    ASSERT_NE(list, nullptr);
+    list->SetFocus();
+    s.studio.host.key('G');
+    EXPECT_FALSE(s.view().paneLayout().graphPaneShown);
+}
+
+} // namespace
