@@ -90,6 +90,7 @@ COrvenView::COrvenView(CViewServices services)
 
 void COrvenView::mapViewMessages() {
     mapMessage(UWM_SESSION_CHANGED, &COrvenView::OnSessionChanged);
+    mapMessage(UWM_SHOW_PROPERTY_GRAPH, &COrvenView::OnShowPropertyGraph);
     mapMessage(UWM_SET_MODIFIED, [this](WPARAM, LPARAM) -> LRESULT {
         session().setSessionModified();
         return 0;
@@ -189,10 +190,12 @@ void COrvenView::mapKeys() {
     mapKey(ID_ZOOM_IN, KeyGuard::Busy, [this] { m_zoom->zoomIn(); });
     mapKey(ID_ZOOM_OUT, KeyGuard::Busy, [this] { m_zoom->zoomOut(); });
     mapKey(ID_TOGGLE_GRAPH_PANE, KeyGuard::Playing, [this] { OnToggleGraphPane(0, 0); });
+    // Never refused, and the focus stays where it is.
+    mapCommand(ID_POINT_VALUE, [this] { m_graph.editPointValue(); });
 }
 
 bool COrvenView::isBusy() {
-    return m_tracks.m_hWnd && m_tracks.isDragging();
+    return (m_tracks.m_hWnd && m_tracks.isDragging()) || (m_graph.m_hWnd && m_graph.isDragging());
 }
 
 void COrvenView::mapTransport(UINT message, void (CTransport::*command)()) {
@@ -295,6 +298,7 @@ void COrvenView::layoutPanes() {
     m_graph.MoveWindow(&r.graph);
     m_timeline.MoveWindow(&r.timeline);
     m_hscroll.MoveWindow(&r.hscroll);
+    m_graph.invalidateButtons();
 }
 
 void COrvenView::stopForStructuralEdit() {
@@ -330,11 +334,33 @@ LRESULT COrvenView::OnSessionChanged(WPARAM, LPARAM) {
     CSegment* segment = m_tracks.getSelectedSegment();
     if (!segment) {
         m_properties.showSegment(nullptr);
+        m_graph.setGraphs({}, -1);
         return 0;
     }
     m_properties.showSegment(segment, session().tracks.getTrack(m_tracks.selectedTrack).type);
     m_properties.SendMessage(UWM_TAB_SELECTED, 0, 0);
+    std::vector<CGraphInfo> lanes;
+    segment->findAutomationLane(lanes, nullptr);
+    m_graph.setGraphs(lanes, -1);
     OnSeekToSegment(0, 0);
+    return 0;
+}
+
+LRESULT COrvenView::OnShowPropertyGraph(WPARAM wParam, LPARAM) {
+    CSegment* segment = m_tracks.getSelectedSegment();
+    if (!segment)
+        return 0;
+    const auto* property = reinterpret_cast<const CSmartProperty*>(wParam);
+    std::vector<CGraphInfo> lanes;
+    m_graph.setGraphs(lanes, segment->findAutomationLane(lanes, property));
+    if (property) {
+        m_layout.graphPaneShown = true;
+        layoutPanes();
+    } else if (m_graph.getReferenceSegment() == segment && !m_graph.isReferenceListed()) {
+        // The list was refreshed after a property left curve mode.
+        m_graph.clearReference();
+    }
+    repaint();
     return 0;
 }
 
@@ -348,6 +374,8 @@ void COrvenView::timesChanged() {
     if (m_tracks.m_hWnd)
         m_tracks.syncNeighbourFades();
     doc.tracks.fitFileSegments(doc.length);
+    if (CSegment* segment = m_tracks.getSelectedSegment())
+        m_graph.showSegment(segment);
     doc.setSessionModified();
     m_properties.refreshTimes();
 }
@@ -563,6 +591,8 @@ void COrvenView::resetPanes() {
         m_hscroll.reset();
     if (m_properties.m_hWnd)
         m_properties.showSegment(nullptr);
+    if (m_graph.m_hWnd)
+        m_graph.reset();
     m_zoom->zoomFull();
 }
 

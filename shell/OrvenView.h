@@ -120,6 +120,8 @@ public:
     void layoutPanes();
     // Program messages of the layout, zoom, cursor and selection.
     LRESULT OnSessionChanged(WPARAM, LPARAM);
+    // A property's lane to the curve pane (wParam the property), or the list refreshed (0).
+    LRESULT OnShowPropertyGraph(WPARAM, LPARAM);
     LRESULT OnSegmentTimesChanged(WPARAM, LPARAM);
     LRESULT OnSplitterGraphDrag(WPARAM, LPARAM);
     LRESULT OnSplitterPropertiesDrag(WPARAM, LPARAM);

@@ -23,12 +23,16 @@ void CSegmentCommands::OnDeleteSegment() {
     if (!selectedSegment())
         return;
     view_.stopForStructuralEdit();
+    CPaneGraph& graph = view_.graphPane();
+    if (selectedSegment() == graph.getReferenceSegment())
+        graph.clearReference();
     CTrack& track = view_.session().tracks.getTrack(pane.selectedTrack);
     track.segments.deleteSegment(pane.selectedSegment);
     if (track.segments.isEmpty())
         track.mute = track.solo = false;
     pane.clearSelection();
     view_.propertiesPane().showSegment(nullptr);
+    graph.setGraphs({}, -1);
     view_.session().setSessionModified();
     view_.repaint();
 }

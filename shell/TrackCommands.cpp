@@ -10,6 +10,7 @@
 void CTrackCommands::clearPanels() {
     view_.tracksPane().clearSelection();
     view_.propertiesPane().showSegment(nullptr);
+    view_.graphPane().setGraphs({}, -1);
 }
 
 void CTrackCommands::OnAddTrack() {
@@ -53,6 +54,11 @@ void CTrackCommands::OnRemoveTrack() {
                      question, UiMessageYes | UiMessageCancel) != UiMessageYes)
         return;
     view_.stopForStructuralEdit();
+    // The reference curve would outlive its segment.
+    const CSegments& segments = tracks.getTrack(pane.selectedTrack).segments;
+    for (int i = 0; i < segments.getCount(); ++i)
+        if (segments.getSegment(i) == view_.graphPane().getReferenceSegment())
+            view_.graphPane().clearReference();
     tracks.removeTrack(pane.selectedTrack);
     clearPanels();
     pane.updateRowScroll();

@@ -1,5 +1,6 @@
 // The main window at 1920 x 1080 with every pane, on the test host: a full repaint, one
-// hover step over the ruler, one playback tick. `--playback SECONDS` instead plays the
+// hover step over the ruler, a full repaint and one drag step with a curve and its
+// reference in the curve pane, one playback tick. `--playback SECONDS` instead plays the
 // plain reference session through the default output with a tick painted every 100 ms of
 // real time and prints the processor share of the process.
 
@@ -22,6 +23,7 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -86,6 +88,74 @@ void BM_HoverStep(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_HoverStep)->Unit(benchmark::kMillisecond);
+
+// The session volume as a smoothed curve of 250 points in the curve pane, the brainwave
+// curve (the same points reversed) shown beside it as the reference.
+void showCurveWithReference(BenchStudio& studio) {
+    COrvenDoc& doc = studio.session();
+    std::vector<CDPoint> points;
+    for (int p = 0; p < 250; ++p)
+        points.push_back({p / 249.0, 0.5 + 0.4 * std::sin(p * 0.3)});
+    doc.masterCurve.setPoints(points);
+    doc.masterCurve.setSmooth(true);
+    for (CDPoint& point : points)
+        point.y = 1.0 - point.y;
+    doc.brainwaveCurve.setPoints(points);
+    CPaneGraph& pane = studio.view->graphPane();
+    auto* lanes = dynamic_cast<CComboBox*>(pane.GetDlgItem(kGraphDroplistId));
+    const auto choose = [&](int entry) {
+        lanes->SetCurSel(entry);
+        pane.SendMessage(WM_COMMAND, MAKEWPARAM(kGraphDroplistId, CBN_SELCHANGE), 0);
+    };
+    choose(1);
+    pane.SendMessage(WM_COMMAND, kGraphSetId, 0);
+    choose(0);
+    // The welcome help of a first run would take the mouse.
+    if (studio.view->helpWindow().m_hWnd)
+        studio.view->helpWindow().ShowWindow(SW_HIDE);
+    studio.host.render(studio.top());
+}
+
+void BM_CurveFullRepaint(benchmark::State& state) {
+    BenchStudio studio;
+    buildFiftyTracks(studio.session());
+    studio.showSessionAnew();
+    showCurveWithReference(studio);
+    for (auto _ : state) {
+        studio.frame->Invalidate(FALSE);
+        benchmark::DoNotOptimize(studio.host.render(studio.top()));
+    }
+}
+BENCHMARK(BM_CurveFullRepaint)->Unit(benchmark::kMillisecond);
+
+void BM_CurveDragStep(benchmark::State& state) {
+    BenchStudio studio;
+    buildFiftyTracks(studio.session());
+    studio.showSessionAnew();
+    showCurveWithReference(studio);
+    CPaneGraph& pane = studio.view->graphPane();
+    const CRect plot = pane.curveRect();
+    CDPoint inner;
+    studio.session().masterCurve.getPoint(125, inner);
+    CPoint point(plot.left + static_cast<int>(plot.Width() * inner.x),
+                 plot.bottom - static_cast<int>(plot.Height() * inner.y));
+    pane.ClientToScreen(&point);
+    studio.host.moveTo(point);
+    studio.host.press();
+    if (!pane.isDragging()) {
+        state.SkipWithError("no point under the mouse");
+        return;
+    }
+    int step = 0;
+    for (auto _ : state) {
+        // One move of the drag and every repaint that it causes.
+        step = (step + 1) % 20;
+        studio.host.moveTo({point.x, point.y - 40 + 4 * step});
+        benchmark::DoNotOptimize(studio.host.render(studio.top()));
+    }
+    studio.host.release();
+}
+BENCHMARK(BM_CurveDragStep)->Unit(benchmark::kMillisecond);
 
 void BM_PlaybackTick(benchmark::State& state) {
     BenchStudio studio;

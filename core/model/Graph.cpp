@@ -202,6 +202,23 @@ void CGraph::setPoint(int index, const CDPoint& point) {
     });
 }
 
+bool CGraph::setPoints(const std::vector<CDPoint>& points) {
+    const int count = static_cast<int>(points.size());
+    if (count < 2 || count > kMaxGraphPoints ||
+        !std::all_of(points.begin(), points.end(), [](const CDPoint& point) {
+            return std::isfinite(point.x) && std::isfinite(point.y);
+        }))
+        return false;
+    edit([&](Version& next) {
+        next.points.resize(points.size());
+        std::transform(points.begin(), points.end(), next.points.begin(), limitGraphPoint);
+        if (next.points.size() == 2)
+            next.smooth = 0;
+        return true;
+    });
+    return true;
+}
+
 void CGraph::getPoint(int index, CDPoint& point) const {
     Reading version(*this);
     if (index >= 0 && index < static_cast<int>(version->points.size()))

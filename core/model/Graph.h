@@ -48,6 +48,10 @@ public:
     void removePoint(int index);
     void movePoint(int index, double x, double y);
     void setPoint(int index, const CDPoint& point);
+    // Replaces every point at once, keeping the smoothing, so the mixer never reads a half
+    // rewritten list. Refused (false) for fewer than two or more than kMaxGraphPoints
+    // points or a number that is not finite; each point is limited like any other.
+    bool setPoints(const std::vector<CDPoint>& points);
     void getPoint(int index, CDPoint& point) const;
     int getPointCount() const;
     std::vector<CDPoint> getPoints() const;

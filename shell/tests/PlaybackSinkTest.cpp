@@ -7,10 +7,39 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 namespace audio = platform::audio;
+
+namespace {
+
+// The default output (the null sink) and its monitor's left channel as it comes back.
+struct MonitorCapture {
+    std::mutex mutex;
+    std::vector<float> left;
+    std::unique_ptr<audio::CaptureStream> stream;
+
+    bool start() {
+        audio::freeOutput();
+        if (!audio::initOutput(-1, 44100) || !audio::initInput(-1))
+            return false;
+        stream = audio::CaptureStream::start(44100, [this](const float* frames, std::size_t n) {
+            std::lock_guard lock(mutex);
+            for (std::size_t i = 0; i < n; ++i)
+                left.push_back(frames[2 * i]);
+            return true;
+        });
+        return stream != nullptr;
+    }
+    void stop() {
+        stream.reset();
+        audio::freeInput();
+    }
+};
+
+} // namespace
 
 // The test sound server's null sink is the default output and its monitor the default
 // input: what the view plays comes back through the monitor.
@@ -18,18 +47,10 @@ TEST(PlaybackSinkTest, ViewPlaysAToneThroughTheNullSinkHeardOnItsMonitor) {
     if (!std::getenv("PULSE_SERVER"))
         GTEST_SKIP() << "needs the test sound server of test.sh";
     Studio studio;
-    audio::freeOutput();
-    ASSERT_TRUE(audio::initOutput(-1, 44100));
-    ASSERT_TRUE(audio::initInput(-1));
-    std::mutex mutex;
-    std::vector<float> left;
-    auto capture = audio::CaptureStream::start(44100, [&](const float* frames, std::size_t n) {
-        std::lock_guard lock(mutex);
-        for (std::size_t i = 0; i < n; ++i)
-            left.push_back(frames[2 * i]);
-        return true;
-    });
-    ASSERT_TRUE(capture);
+    MonitorCapture monitor;
+    ASSERT_TRUE(monitor.start());
+    std::mutex& mutex = monitor.mutex;
+    std::vector<float>& left = monitor.left;
 
     studio.addTone(0, 1200, 441.0);
     studio.send(UWM_PLAY);
@@ -43,8 +64,7 @@ TEST(PlaybackSinkTest, ViewPlaysAToneThroughTheNullSinkHeardOnItsMonitor) {
         return left.size() > toneStart + 44100 + 4410;
     }));
     studio.send(UWM_STOP);
-    capture.reset();
-    audio::freeInput();
+    monitor.stop();
 
     std::lock_guard lock(mutex);
     const std::size_t from = toneStart + 4410;
@@ -60,4 +80,73 @@ TEST(PlaybackSinkTest, ViewPlaysAToneThroughTheNullSinkHeardOnItsMonitor) {
     EXPECT_GT(rms, 0.02);
     // 441 Hz makes 882 sign changes a second.
     EXPECT_NEAR(crossings, 882, 20);
+}
+
+namespace {
+
+double rmsOf(const std::vector<float>& samples, std::size_t from, std::size_t count) {
+    double sum = 0.0;
+    for (std::size_t i = from; i < from + count; ++i)
+        sum += double(samples[i]) * samples[i];
+    return std::sqrt(sum / count);
+}
+
+} // namespace
+
+// The curve pane's slider rescales the session volume that the mixer reads while playing:
+// from 50 to 75 the peak goes from 0.5 to 0.25, and the monitor hears half the level.
+TEST(PlaybackSinkTest, TheCurveSliderScalesTheSessionVolumeWhilePlaying) {
+    if (!std::getenv("PULSE_SERVER"))
+        GTEST_SKIP() << "needs the test sound server of test.sh";
+    Studio studio;
+    MonitorCapture monitor;
+    ASSERT_TRUE(monitor.start());
+    std::mutex& mutex = monitor.mutex;
+    std::vector<float>& left = monitor.left;
+    CPaneGraph& pane = studio.view->graphPane();
+    studio.session().masterCurve.setConstant(0.5);
+    pane.setGraphs({}, -1);
+    auto* slider = dynamic_cast<CSliderCtrl*>(pane.GetDlgItem(kGraphSliderId));
+    ASSERT_NE(slider, nullptr);
+    ASSERT_EQ(slider->GetPos(), 50);
+
+    studio.addTone(0, 1200, 441.0);
+    studio.send(UWM_PLAY);
+    ASSERT_TRUE(studio.session().isPlaying);
+    const std::size_t block = 4410;
+    std::size_t toneStart = 0;
+    ASSERT_TRUE(Studio::waitUntil([&] {
+        std::lock_guard lock(mutex);
+        for (; toneStart < left.size() && std::fabs(left[toneStart]) < 0.02f; ++toneStart) {
+        }
+        return left.size() > toneStart + 44100;
+    }));
+    std::size_t changedAt = 0;
+    double before = 0.0;
+    {
+        std::lock_guard lock(mutex);
+        changedAt = left.size();
+        before = rmsOf(left, changedAt - 2 * block, 2 * block);
+    }
+    slider->SetPos(75);
+    pane.SendMessage(WM_VSCROLL, MAKEWPARAM(TB_THUMBPOSITION, 75),
+                     reinterpret_cast<LPARAM>(slider->m_hWnd));
+    ASSERT_TRUE(Studio::waitUntil([&] {
+        std::lock_guard lock(mutex);
+        return left.size() > changedAt + 2 * 44100;
+    }));
+    studio.send(UWM_STOP);
+    monitor.stop();
+
+    std::lock_guard lock(mutex);
+    EXPECT_GT(before, 0.02);
+    // The first tenth of a second at half the level, counted on the capture's own clock.
+    std::size_t halved = changedAt;
+    const auto decibels = [&](std::size_t from) {
+        return 20 * std::log10(rmsOf(left, from, block) / before);
+    };
+    while (halved + 2 * block < left.size() && std::fabs(decibels(halved) + 6.02) > 1.0)
+        halved += block / 10;
+    EXPECT_LE(halved - changedAt, 44100u) << "within a second";
+    EXPECT_NEAR(decibels(halved + block), -6.02, 1.0) << "and it stays there";
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <limits>
 #include <thread>
 
 #include "core/base/Random.h"
@@ -273,4 +275,77 @@ TEST(AutoGraph, StoredForm) {
     EXPECT_THROW(back.Serialize(bad), CArchiveException);
     EXPECT_STREQ(getAutoGraphRateName(0), "Fastest change rate");
     EXPECT_STREQ(getAutoGraphRateName(6), "Slowest change rate");
+}
+
+TEST(Graph, SetPointsReplacesTheListOrRefusesIt) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        std::vector<CDPoint> given;
+        bool taken;
+        std::vector<CDPoint> expected;
+    };
+    const std::vector<CDPoint> before{{0.0, 0.3}, {0.5, 0.6}, {1.0, 0.3}};
+    const std::vector<CDPoint> tooMany(kMaxGraphPoints + 1, CDPoint{0.5, 0.5});
+    const Case cases[] = {
+        {"four points",
+         {{0, 0.1}, {0.2, 0.9}, {0.7, 0.4}, {1, 0.2}},
+         true,
+         {{0, 0.1}, {0.2, 0.9}, {0.7, 0.4}, {1, 0.2}}},
+        {"limited like any point",
+         {{-0.5, -1}, {0.5, 7}, {2, 0.5}},
+         true,
+         {{0, 0}, {0.5, kMaxGraphLevel}, {1, 0.5}}},
+        {"one point", {{0.5, 0.5}}, false, before},
+        {"too many", tooMany, false, before},
+        {"not a number", {{0, 0.2}, {0.5, nan}, {1, 0.2}}, false, before},
+        {"infinite", {{0, inf}, {1, 0.2}}, false, before},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGraph graph;
+        graph.setPoints(before);
+        graph.setSmooth(true);
+        EXPECT_EQ(graph.setPoints(c.given), c.taken);
+        EXPECT_EQ(graph.getPoints(), c.expected);
+        EXPECT_TRUE(graph.isSmooth()) << "the smoothing stays";
+        EXPECT_GT(graph.getSmoothedCount(), 0);
+    }
+    CGraph two;
+    two.setSmooth(true);
+    two.setPoints({{0, 0.1}, {1, 0.9}});
+    EXPECT_FALSE(two.isSmooth()) << "two points cannot be smoothed, as removePoint has it";
+}
+
+// The curve editor rewrites whole curves (More, Flip, the slider) while the mixer reads:
+// a reader sees the list before or after, never a mix of both.
+TEST(Graph, SetPointsIsSeenWhole) {
+    const auto level = [](double y) {
+        std::vector<CDPoint> points;
+        for (int i = 0; i < 100; ++i)
+            points.push_back({i / 99.0, y});
+        return points;
+    };
+    const std::vector<CDPoint> low = level(0.2);
+    const std::vector<CDPoint> high = level(0.8);
+    CGraph graph;
+    graph.setPoints(low);
+    std::atomic<bool> editing = true;
+    std::thread writer([&] {
+        for (int i = 0; i < 2000; ++i)
+            graph.setPoints(i % 2 ? low : high);
+        editing = false;
+    });
+    int mixed = 0;
+    int readings = 0;
+    while (editing.load() || readings == 0) {
+        const std::vector<CDPoint> seen = graph.getPoints();
+        mixed += seen.size() != 100 || std::any_of(seen.begin(), seen.end(), [&](const CDPoint& p) {
+                     return p.y != seen.front().y;
+                 });
+        ++readings;
+    }
+    writer.join();
+    EXPECT_EQ(mixed, 0) << readings << " readings";
 }

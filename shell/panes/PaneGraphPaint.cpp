@@ -1,0 +1,213 @@
+#include "core/engine/AudioMixer.h"
+#include "core/model/OrvenDoc.h"
+#include "core/model/Segment.h"
+#include "shell/document/SessionDocument.h"
+#include "shell/panes/PaneGraph.h"
+#include "ui/Drawing.h"
+#include "ui/PaintBuffer.h"
+#include "ui/Theme.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+const CColor kReferenceColor(175, 135, 79);
+constexpr COLORREF kLegendText = RGB(200, 210, 220);
+
+} // namespace
+
+double CPaneGraph::followedPosition() const {
+    const COrvenDoc& doc = session();
+    if (doc.isPlaying)
+        return doc.length > 0 ? mixer().getPlaybackPosition() / doc.length : -1.0;
+    return getHoverPosition();
+}
+
+std::string CPaneGraph::readoutText(double position) const {
+    const double f = fractionInRange(position, m_lane.start, m_lane.end);
+    if (f == -1.0 || !m_curve)
+        return {};
+    const double value = m_lane.min + (m_lane.max - m_lane.min) * m_curve->evaluate(f);
+    char text[64];
+    if (m_lane.twoDecimals)
+        std::snprintf(text, sizeof text, "%2.2f ", value);
+    else
+        std::snprintf(text, sizeof text, "%d ", static_cast<int>(std::lround(value)));
+    return "Point: " + std::string(text) + m_lane.unit;
+}
+
+std::vector<std::string> CPaneGraph::legendRows() const {
+    std::vector<std::string> rows{"Reference"};
+    if (!m_reference.graph)
+        return rows;
+    if (m_lane.kind == 0)
+        rows.push_back(m_referenceSegment && !m_referenceSegment->name.empty()
+                           ? m_referenceSegment->name
+                           : "Segment");
+    rows.push_back(m_reference.name);
+    return rows;
+}
+
+void CPaneGraph::OnPaint() {
+    CPaintBuffer buffer(this);
+    CDC& dc = buffer.dc();
+    dc.FillSolidRect(&buffer.client(), RGB(110, 110, 110));
+    if (!document())
+        return;
+    updateCurveRect();
+    dc.FillSolidRect(&m_curveRect, RGB(60, 60, 60));
+    drawGrid(dc);
+    if (m_reference.graph && m_reference.graph != m_curve)
+        drawCurve(dc, m_reference, false, kReferenceColor);
+    if (m_curve)
+        drawCurve(dc, m_lane, true, m_curve == m_reference.graph ? kReferenceColor : CColor(210));
+    drawSideFills(dc);
+    drawLegend(dc);
+    dc.FillSolidRect(leftRect.right, m_curveRect.top, 1, m_curveRect.Height() + 1,
+                     RGB(190, 138, 64));
+    drawReadout(dc);
+    drawScale(dc);
+    drawPlayhead(&dc);
+    drawPositionMarker(dc);
+    CRect client;
+    GetClientRect(&client);
+    drawBarBackground(&dc,
+                      CRect(client.left, client.top, client.right,
+                            client.top + static_cast<int>(52 * g_dpiScale)),
+                      true);
+}
+
+void CPaneGraph::drawGrid(CDC& dc) const {
+    const int top = m_curveRect.top;
+    const int bottom = m_curveRect.bottom;
+    dc.FillSolidRect(0, top, m_plotRect.right, 1, RGB(130, 130, 130));
+    dc.FillSolidRect(0, bottom, m_plotRect.right, 1, RGB(130, 130, 130));
+    if (m_curve) {
+        dc.FillSolidRect(m_curveRect.left, top, 1, bottom - top + 1, RGB(130, 130, 130));
+        dc.FillSolidRect(m_curveRect.right, top, 1, bottom - top + 1, RGB(130, 130, 130));
+    }
+    if (m_gridStep <= 0)
+        return;
+    const int from = m_curveRect.left - scaledPixels(3);
+    for (int y = top + m_gridStep; y <= bottom - m_gridStep; y += m_gridStep)
+        dc.FillSolidRect(from, y, m_curveRect.right - from, 1, RGB(110, 110, 110));
+}
+
+void CPaneGraph::drawCurve(CDC& dc, const CGraphInfo& lane, bool active,
+                           const CColor& color) const {
+    const LaneColumns span = laneSpan(lane);
+    const CRect area(span.start, m_curveRect.top, span.end, m_curveRect.bottom);
+    const std::vector<CDPoint> points = lane.graph->getPoints();
+    const std::vector<CDPoint> smoothed =
+        lane.graph->isSmooth() ? lane.graph->getSmoothedPoints() : std::vector<CDPoint>{};
+    drawGraphCurve(&dc, points, smoothed, area, active, color, active ? m_selectedPoint : -1, 1.5,
+                   1.25);
+}
+
+void CPaneGraph::drawSideFills(CDC& dc) const {
+    // The parts of the window outside the lane's span; the legend covers the left margin.
+    const int top = m_curveRect.top;
+    const int height = m_curveRect.Height() + 1;
+    dc.FillSolidRect(0, top, m_curveRect.left, height, RGB(75, 75, 75));
+    const int from = m_curveRect.right + 1;
+    dc.FillSolidRect(from, top, m_plotRect.right - from, height, RGB(75, 75, 75));
+}
+
+void CPaneGraph::drawLegend(CDC& dc) {
+    dc.FillSolidRect(&m_legendRect, RGB(90, 90, 90));
+    dc.SelectObject(&m_legendFont);
+    dc.SetTextColor(kLegendText);
+    dc.SetBkMode(TRANSPARENT);
+    const int g = scaledPixels(8);
+    const int h = m_lineHeight;
+    const int left = m_legendRect.left;
+    const int textLeft = left + 2 * g + h;
+    const bool referenced = m_reference.graph != nullptr;
+    const auto circle = [&](int row, const CColor& fill) {
+        const int top = m_legendRect.top + g + row * (h + g);
+        CBrush brush(fill.toColorRef());
+        CPen pen(PS_SOLID, 1, RGB(255, 150, 0));
+        dc.SelectObject(&brush);
+        dc.SelectObject(&pen);
+        const CRect box(left + g, top, left + g + h, top + h);
+        dc.Ellipse(&box);
+        dc.SelectObject(static_cast<CBrush*>(nullptr));
+        dc.SelectObject(static_cast<CPen*>(nullptr));
+    };
+    const auto name = [&](int row, const std::string& text, int rightGap) {
+        const int top = m_legendRect.top + g + row * (h + g);
+        CRect line(textLeft, top, m_legendRect.right - rightGap, top + h);
+        dc.DrawText(text, &line, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+    };
+    circle(0, referenced ? kReferenceColor : CColor(110));
+    CRect first(textLeft, m_legendRect.top + g + 1, m_legendRect.right,
+                m_legendRect.top + g + 1 + h);
+    dc.DrawText("Reference", &first, DT_LEFT | DT_SINGLELINE | DT_NOCLIP);
+    if (!referenced)
+        return;
+    const std::vector<std::string> rows = legendRows();
+    int row = 1;
+    if (m_lane.kind == 0) {
+        circle(row, m_referenceSegment ? m_referenceSegment->color : CColor(110));
+        name(row, rows[1], scaledPixels(30));
+        ++row;
+    }
+    name(row, rows.back(), 30);
+}
+
+void CPaneGraph::drawReadout(CDC& dc) {
+    const std::string text = readoutText(followedPosition());
+    if (text.empty())
+        return;
+    const int g = scaledPixels(8);
+    CRect box(m_legendRect.left + g, m_legendRect.bottom - m_lineHeight - g, m_legendRect.right,
+              m_legendRect.bottom);
+    dc.SelectObject(&m_textFont);
+    dc.SetTextColor(RGB(213, 142, 41));
+    dc.SetBkMode(TRANSPARENT);
+    dc.DrawText(text, &box, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+}
+
+void CPaneGraph::drawScale(CDC& dc) {
+    dc.SelectObject(&m_scaleFont);
+    const int top = m_curveRect.top;
+    const int bottom = m_curveRect.bottom;
+    const int zeroHeight = dc.GetTextExtent("0").cy;
+    if (bottom - top < static_cast<int>(11 * 7 * g_dpiScale + zeroHeight) || m_gridStep <= 0)
+        return;
+    dc.SetTextColor(kLegendText);
+    dc.SetBkMode(TRANSPARENT);
+    const double range = m_lane.max - m_lane.min;
+    for (int k = 0; top + k * m_gridStep <= bottom; ++k) {
+        const int y = top + k * m_gridStep;
+        char text[32];
+        std::snprintf(text, sizeof text, "%d",
+                      static_cast<int>(m_lane.max - k * range / m_divisions + 0.5));
+        CRect label(0, y - zeroHeight, m_curveRect.left - 2, y + zeroHeight);
+        dc.DrawText(text, &label, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
+    }
+}
+
+void CPaneGraph::drawPositionMarker(CDC& dc) const {
+    const COrvenDoc& doc = session();
+    const double position = followedPosition();
+    const double f = fractionInRange(position, m_lane.start, m_lane.end);
+    if (f == -1.0 || !m_curve)
+        return;
+    const double visible = doc.isPlaying ? sessionToVisible(position) : doc.hoverPosition;
+    const int width = contentRect.right - contentRect.left;
+    const int x = contentRect.left + static_cast<int>(width * visible);
+    const int y =
+        m_curveRect.bottom - static_cast<int>(m_curveRect.Height() * m_curve->evaluate(f));
+    const int k = scaledPixels(7);
+    const int left = x - k / 2;
+    const int top = y - k / 2;
+    const int right = left + k;
+    const int bottom = y + k - k / 2;
+    const COLORREF grey = RGB(220, 220, 220);
+    dc.FillSolidRect(left, top, right - left, 2, grey);
+    dc.FillSolidRect(left, bottom - 2, right - left, 2, grey);
+    dc.FillSolidRect(left, top, 2, bottom - top, grey);
+    dc.FillSolidRect(right - 2, top, 2, bottom - top, grey);
+}
