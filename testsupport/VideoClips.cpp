@@ -1,13 +1,13 @@
 #include "testsupport/VideoClips.h"
 
 #include "testsupport/Programs.h"
-#include "testsupport/ScratchFolder.h"
 
 #include <cstdlib>
 #include <map>
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -28,10 +28,10 @@ std::filesystem::path numberedSource(const std::filesystem::path& folder) {
     const std::string pictures =
         "color=c=black:s=384x240:r=25:d=12,format=gray,"
         "geq=lum='if(lt(Y\\,48)\\,128\\,if(bitand(N\\,pow(2\\,11-floor(X/32)))\\,224\\,32))'";
+    const std::string part = path.string() + "." + std::to_string(getpid());
     const std::string command = "ffmpeg -v error -y -f lavfi -i \"" + pictures +
-                                "\" -c:v ffv1 -f nut " + shellQuoted(path.string() + ".part") +
-                                " && mv " + shellQuoted(path.string() + ".part") + " " +
-                                shellQuoted(path);
+                                "\" -c:v ffv1 -f nut " + shellQuoted(part) + " && mv " +
+                                shellQuoted(part) + " " + shellQuoted(path);
     if (runCommand(command).status != 0)
         throw std::runtime_error("ffmpeg could not make " + path.string());
     return path;
@@ -107,11 +107,15 @@ const char* fileName(VideoClip clip) {
 std::filesystem::path videoClip(VideoClip clip) {
     static std::recursive_mutex mutex;
     std::lock_guard lock(mutex);
-    const std::filesystem::path folder = scratchFolder("video-clips");
+    // Shared by the test processes of the build: each clip is written under a name of the
+    // process's own and renamed, so a clip that exists is complete.
+    const std::filesystem::path folder = std::filesystem::path(ORVEN_TEST_TMP) / "video-clips";
+    std::filesystem::create_directories(folder);
     const std::filesystem::path out = folder / fileName(clip);
     if (std::filesystem::exists(out))
         return out;
-    const std::filesystem::path part = folder / (std::string("part-") + fileName(clip));
+    const std::filesystem::path part =
+        folder / ("part-" + std::to_string(getpid()) + "-" + fileName(clip));
     // ffmpeg picks the container by the name's extension, so the part keeps it.
     if (runCommand(commandFor(clip, folder, part)).status != 0)
         throw std::runtime_error(std::string("ffmpeg could not make ") + fileName(clip));

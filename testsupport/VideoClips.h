@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <functional>
 
-// Small video clips made with ffmpeg's lavfi sources on first use, once per test process.
+// Small video clips made with ffmpeg's lavfi sources on first use, kept for the build's tests.
 namespace testsupport {
 
 enum class VideoClip {
