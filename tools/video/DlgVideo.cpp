@@ -2,6 +2,7 @@
 
 #include "platform/window/Dc.h"
 #include "platform/window/DialogTemplate.h"
+#include "ui/MainWindowKeys.h"
 #include "ui/Theme.h"
 #include "ui/UiMessages.h"
 
@@ -18,11 +19,6 @@ void registerVideoTemplate() {
         return true;
     }();
     (void)registered;
-}
-
-bool isKeyMessage(const MSG& msg) {
-    return msg.message == WM_KEYDOWN || msg.message == WM_KEYUP || msg.message == WM_SYSKEYDOWN ||
-           msg.message == WM_SYSKEYUP;
 }
 
 } // namespace
@@ -72,12 +68,8 @@ void CDlgVideo::OnGetMinMaxInfo(MINMAXINFO* lpMMI) {
 }
 
 BOOL CDlgVideo::PreTranslateMessage(MSG* pMsg) {
-    if (isKeyMessage(*pMsg)) {
-        // The program's shortcuts work while the video window has the focus, unless one of
-        // the main window's dialogs holds it disabled.
-        CWnd* main = AfxGetMainWnd();
-        if (main && main != this && main->IsWindowEnabled() && main->PreTranslateMessage(pMsg))
-            return TRUE;
-    }
+    // The program's shortcuts work while the video window has the focus.
+    if (offerKeyToMainWindow(*this, pMsg))
+        return TRUE;
     return CUiDialog::PreTranslateMessage(pMsg);
 }
