@@ -85,6 +85,7 @@ COrvenView::COrvenView(CViewServices services)
     mapViewMessages();
     mapHelpMessages();
     mapFileMessages();
+    mapVideoMessages();
     mapKeys();
 }
 
@@ -187,6 +188,7 @@ void COrvenView::mapKeys() {
     mapKey(ID_ZOOM_IN, KeyGuard::Busy, [this] { m_zoom->zoomIn(); });
     mapKey(ID_ZOOM_OUT, KeyGuard::Busy, [this] { m_zoom->zoomOut(); });
     mapKey(ID_TOGGLE_GRAPH_PANE, KeyGuard::Playing, [this] { OnToggleGraphPane(0, 0); });
+    mapKey(ID_TOGGLE_VIDEO_WINDOW, KeyGuard::Never, send(UWM_TOGGLE_VIDEO_WINDOW));
 }
 
 bool COrvenView::isBusy() {
@@ -228,8 +230,9 @@ int COrvenView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
         return -1;
     CTransportClock clock;
     clock.playbackLoad = m_services.playbackLoad;
-    m_transport = std::make_unique<CTransport>(
-        session(), mixer(), static_cast<CTransportDisplay&>(*this), std::move(clock));
+    m_transport =
+        std::make_unique<CTransport>(session(), mixer(), static_cast<CTransportDisplay&>(*this),
+                                     std::move(clock), m_services.video);
     m_zoom = std::make_unique<CZoomControl>(session(), static_cast<CZoomDisplay&>(*this));
     m_commands =
         std::make_unique<CSessionCommands>(session(), static_cast<CSessionCommandsUi&>(*this));
@@ -268,6 +271,10 @@ void COrvenView::createPanes() {
     m_properties.setDocument(document);
     m_properties.Create(nullptr, "", kPaneStyle, CRect(), this, kPaneProperties);
     m_properties.setDocument(document);
+    if (m_services.video) {
+        m_services.video->createWindow(this);
+        OnPlaceVideoWindow(0, 0);
+    }
 }
 
 void COrvenView::OnSize(UINT nType, int cx, int cy) {
@@ -307,6 +314,8 @@ void COrvenView::OnDestroy() {
     session().setUserInterface({});
     if (m_help.m_hWnd)
         m_help.DestroyWindow();
+    if (m_services.video)
+        m_services.video->destroyWindow();
     CView::OnDestroy();
 }
 
@@ -574,6 +583,7 @@ void COrvenView::OnTimer(UINT_PTR nIDEvent) {
         break;
     case kTimerDisplayChange:
         KillTimer(kTimerDisplayChange);
+        OnPlaceVideoWindow(0, 0);
         break;
     default:
         CView::OnTimer(nIDEvent);
