@@ -261,9 +261,10 @@ void CAudioMixer::publishPosition(double seconds) {
 }
 
 double CAudioMixer::getPublishedPosition(std::uint64_t nowMs) const {
-    // Between two publications the sound plays on in real time; a stalled stream stops
-    // publishing, and the position then moves on by one second at the most.
-    constexpr std::int32_t kMostElapsedMs = 1000;
+    // Between two publications the sound plays on in real time. The feeder asks for blocks
+    // in bursts while the stream's buffer fills, so publications can be seconds apart; a
+    // stalled stream moves the position on by a few seconds at the most.
+    constexpr std::int32_t kMostElapsedMs = 5000;
     const std::uint64_t published = published_.load();
     // A publication after nowMs was read counts as at nowMs.
     const auto elapsed =
