@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 std::filesystem::path benchClipFolder() {
     const char* cache = std::getenv("XDG_CACHE_HOME");
@@ -18,7 +19,9 @@ std::filesystem::path benchVideoClip() {
     const std::filesystem::path clip = benchClipFolder() / "testsrc2-1080p30-60s.mp4";
     if (std::filesystem::exists(clip))
         return clip;
-    const std::filesystem::path part = benchClipFolder() / "part-testsrc2-1080p30-60s.mp4";
+    // A part of this process's own: two benches may make the clip at once.
+    const std::filesystem::path part =
+        benchClipFolder() / ("part-" + std::to_string(getpid()) + "-testsrc2-1080p30-60s.mp4");
     const std::string command =
         "ffmpeg -v error -y -f lavfi -i testsrc2=size=1920x1080:rate=30:duration=60 "
         "-f lavfi -i sine=frequency=440:duration=60 -c:v libx264 -preset veryfast "
@@ -27,8 +30,9 @@ std::filesystem::path benchVideoClip() {
     std::fprintf(stderr, "Making %s\n", clip.c_str());
     if (std::system(command.c_str()) != 0)
         return {};
-    std::filesystem::rename(part, clip);
-    return clip;
+    std::error_code error;
+    std::filesystem::rename(part, clip, error);
+    return error ? std::filesystem::path{} : clip;
 }
 
 int main(int argc, char** argv) {
