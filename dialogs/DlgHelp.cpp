@@ -3,6 +3,7 @@
 #include "core/base/FileNames.h"
 #include "core/base/Folders.h"
 #include "platform/window/DialogTemplate.h"
+#include "ui/MainWindowKeys.h"
 #include "ui/Theme.h"
 #include "ui/UiMessages.h"
 
@@ -29,11 +30,6 @@ void registerHelpTemplate() {
         return true;
     }();
     (void)registered;
-}
-
-bool isKeyMessage(const MSG& msg) {
-    return msg.message == WM_KEYDOWN || msg.message == WM_KEYUP || msg.message == WM_SYSKEYDOWN ||
-           msg.message == WM_SYSKEYUP;
 }
 
 } // namespace
@@ -104,14 +100,11 @@ void CDlgHelp::OnGetMinMaxInfo(MINMAXINFO* lpMMI) {
 }
 
 BOOL CDlgHelp::PreTranslateMessage(MSG* pMsg) {
-    if (isKeyMessage(*pMsg)) {
-        // The main window's shortcuts first, unless one of its own dialogs holds it disabled.
-        CWnd* main = AfxGetMainWnd();
-        if (main && main != this && main->IsWindowEnabled() && main->PreTranslateMessage(pMsg))
-            return TRUE;
-        // The rest of what the page has the focus for is the page's.
-        if (pMsg->hwnd == m_browser.m_hWnd)
-            return FALSE;
-    }
+    // The main window's shortcuts first.
+    if (offerKeyToMainWindow(*this, pMsg))
+        return TRUE;
+    // The rest of what the page has the focus for is the page's.
+    if (isKeyMessage(*pMsg) && pMsg->hwnd == m_browser.m_hWnd)
+        return FALSE;
     return CDialog::PreTranslateMessage(pMsg);
 }

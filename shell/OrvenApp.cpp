@@ -11,9 +11,9 @@
 #include "res/Resource.h"
 #include "shell/MainFrame.h"
 #include "shell/OrvenView.h"
-#include "shell/document/SessionDocument.h"
 #include "shell/UiHooksInstall.h"
 #include "shell/UsageLine.h"
+#include "shell/document/SessionDocument.h"
 #include "ui/SvgIcon.h"
 #include "ui/Theme.h"
 #include "ui/UiDialogMessage.h"
@@ -97,6 +97,8 @@ BOOL COrvenApp::InitInstance() {
     CViewServices services;
     services.usageLog = m_usageLog;
     services.updateCheck = m_updateCheck;
+    m_video = std::make_unique<CStudioVideo>();
+    services.video = m_video.get();
     AddDocTemplate(std::make_unique<CSingleDocTemplate>(
         IDR_MAINFRAME, [] { return std::make_unique<CSessionDocument>(); },
         [usageLog] { return std::make_unique<CMainFrame>(usageLog); },

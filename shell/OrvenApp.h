@@ -3,6 +3,7 @@
 #include "platform/window/DocView.h"
 
 #include "shell/EngineMessageWindow.h"
+#include "shell/StudioVideo.h"
 
 #include <functional>
 #include <memory>
@@ -42,4 +43,6 @@ private:
     std::function<bool()> m_openDisplay;
     bool m_crashHandlerInstalled = false;
     std::unique_ptr<CEngineMessageWindow> m_engineMessages;
+    // Outlives the view, which reaches it through its services.
+    std::unique_ptr<CStudioVideo> m_video;
 };

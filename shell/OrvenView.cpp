@@ -85,6 +85,7 @@ COrvenView::COrvenView(CViewServices services)
     mapViewMessages();
     mapHelpMessages();
     mapFileMessages();
+    mapVideoMessages();
     mapKeys();
 }
 
@@ -192,6 +193,7 @@ void COrvenView::mapKeys() {
     mapKey(ID_TOGGLE_GRAPH_PANE, KeyGuard::Playing, [this] { OnToggleGraphPane(0, 0); });
     // Never refused, and the focus stays where it is.
     mapCommand(ID_POINT_VALUE, [this] { m_graph.editPointValue(); });
+    mapKey(ID_TOGGLE_VIDEO_WINDOW, KeyGuard::Never, send(UWM_TOGGLE_VIDEO_WINDOW));
 }
 
 bool COrvenView::isBusy() {
@@ -233,8 +235,9 @@ int COrvenView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
         return -1;
     CTransportClock clock;
     clock.playbackLoad = m_services.playbackLoad;
-    m_transport = std::make_unique<CTransport>(
-        session(), mixer(), static_cast<CTransportDisplay&>(*this), std::move(clock));
+    m_transport =
+        std::make_unique<CTransport>(session(), mixer(), static_cast<CTransportDisplay&>(*this),
+                                     std::move(clock), m_services.video);
     m_zoom = std::make_unique<CZoomControl>(session(), static_cast<CZoomDisplay&>(*this));
     m_commands =
         std::make_unique<CSessionCommands>(session(), static_cast<CSessionCommandsUi&>(*this));
@@ -273,6 +276,10 @@ void COrvenView::createPanes() {
     m_properties.setDocument(document);
     m_properties.Create(nullptr, "", kPaneStyle, CRect(), this, kPaneProperties);
     m_properties.setDocument(document);
+    if (m_services.video) {
+        m_services.video->createWindow(this);
+        OnPlaceVideoWindow(0, 0);
+    }
 }
 
 void COrvenView::OnSize(UINT nType, int cx, int cy) {
@@ -313,6 +320,8 @@ void COrvenView::OnDestroy() {
     session().setUserInterface({});
     if (m_help.m_hWnd)
         m_help.DestroyWindow();
+    if (m_services.video)
+        m_services.video->destroyWindow();
     CView::OnDestroy();
 }
 
@@ -606,6 +615,7 @@ void COrvenView::OnTimer(UINT_PTR nIDEvent) {
         break;
     case kTimerDisplayChange:
         KillTimer(kTimerDisplayChange);
+        OnPlaceVideoWindow(0, 0);
         break;
     default:
         CView::OnTimer(nIDEvent);

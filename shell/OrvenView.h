@@ -139,6 +139,14 @@ public:
     LRESULT OnGetSelectedTrack(WPARAM, LPARAM);
     LRESULT OnGetSelectedSegmentIndex(WPARAM, LPARAM);
     LRESULT OnGetSelectedSegment(WPARAM, LPARAM);
+    // The background video (VideoViewMessages.cpp).
+    LRESULT OnSeekVideo(WPARAM, LPARAM);
+    // wParam: CVideoInfo* filled from the open video; 1 when one is open.
+    LRESULT OnGetVideoInfo(WPARAM, LPARAM);
+    LRESULT OnDropVideo(WPARAM, LPARAM);
+    LRESULT OnVideoWindowSized(WPARAM, LPARAM);
+    LRESULT OnVideoWindowPaint(WPARAM, LPARAM);
+    LRESULT OnPlaceVideoWindow(WPARAM, LPARAM);
 
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
@@ -156,6 +164,7 @@ private:
     void mapViewMessages();
     void mapHelpMessages();
     void mapFileMessages();
+    void mapVideoMessages();
     // A key of the main window's table: refused by its guard, else the main window takes
     // the keyboard focus and the action runs.
     void mapKey(UINT command, KeyGuard guard, std::function<void()> action);

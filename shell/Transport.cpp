@@ -2,6 +2,7 @@
 
 #include "core/engine/AudioMixer.h"
 #include "core/model/OrvenDoc.h"
+#include "shell/BackgroundVideo.h"
 
 #include <algorithm>
 #include <chrono>
@@ -16,8 +17,19 @@ constexpr const char* kOverloadDetails =
 } // namespace
 
 CTransport::CTransport(COrvenDoc& doc, CAudioMixer& mixer, CTransportDisplay& display,
-                       CTransportClock clock)
-    : doc_(doc), mixer_(mixer), display_(display), clock_(std::move(clock)) {}
+                       CTransportClock clock, CBackgroundVideo* video)
+    : doc_(doc), mixer_(mixer), display_(display), clock_(std::move(clock)), video_(video) {
+    publishClock();
+}
+
+bool CTransport::hasVideo() const {
+    return video_ && !doc_.videoPath.empty() && video_->isOpen();
+}
+
+void CTransport::publishClock() {
+    clockStillSeconds_ = doc_.length * (doc_.isPaused ? doc_.pausePosition : doc_.cursorPosition);
+    clockPlaying_ = doc_.isPlaying;
+}
 
 bool CTransport::checkSessionNotEmpty() {
     if (!doc_.isSessionEmpty())
@@ -51,8 +63,11 @@ void CTransport::play() {
     if (!mixer_.startPlayback(startParams(start)))
         return;
     doc_.isPlaying = true;
+    publishClock();
     display_.playStateChanged();
     display_.startRefreshTimer();
+    if (video_)
+        video_->play();
     display_.repaint();
 }
 
@@ -61,6 +76,7 @@ void CTransport::stopPlayback() {
     if (!doc_.isPlaying)
         return;
     doc_.isPlaying = false;
+    publishClock();
     mixer_.stopPlayback();
     display_.repaint();
     display_.playStateChanged();
@@ -68,12 +84,17 @@ void CTransport::stopPlayback() {
 
 void CTransport::stop() {
     doc_.isPaused = false;
+    if (video_)
+        video_->stop();
     stopPlayback();
+    publishClock();
     display_.repaint();
 }
 
 void CTransport::stopAll() {
     stop();
+    if (video_)
+        video_->close();
 }
 
 void CTransport::stopForStructuralEdit() {
@@ -86,7 +107,10 @@ void CTransport::pause() {
         return;
     doc_.isPaused = true;
     doc_.pausePosition = doc_.length > 0 ? mixer_.getPlaybackPosition() / doc_.length : 0.0;
+    if (video_)
+        video_->pause();
     stopPlayback();
+    publishClock();
     display_.repaint();
 }
 
@@ -105,24 +129,37 @@ void CTransport::rewind() {
     doc_.isPaused = false;
     if (doc_.isPlaying)
         play();
+    seekVideo();
     display_.repaint();
 }
 
 void CTransport::step(int direction) {
-    // One second per step; a background video steps by its frames once it plays here.
-    const double seconds = direction;
+    // One second per step, or one picture of the video (which seeks itself).
+    const double seconds =
+        hasVideo() ? static_cast<double>(video_->stepFrames(direction)) / 1000.0 : direction;
     if (doc_.length > 0)
         doc_.cursorPosition += seconds / doc_.length;
     doc_.cursorPosition =
         direction < 0 ? std::max(doc_.cursorPosition, 0.0) : std::min(doc_.cursorPosition, 1.0);
+    publishClock();
     display_.repaint();
+}
+
+void CTransport::seekVideo() {
+    publishClock();
+    if (video_)
+        video_->seek(
+            static_cast<std::uint64_t>(std::max(doc_.length * doc_.cursorPosition, 0.0) * 1000.0));
 }
 
 void CTransport::mixerError(std::unique_ptr<std::string> text) {
     if (!text)
         return;
     doc_.isPaused = false;
+    if (video_)
+        video_->stop();
     stopPlayback();
+    publishClock();
     display_.repaint();
     display_.showWarning(kAudioMixerCaption, *text, {});
 }
@@ -145,7 +182,10 @@ bool CTransport::isPositionOutsideWindow() const {
 void CTransport::refresh() {
     if (!mixer_.isRunning() || isPositionOutsideWindow()) {
         doc_.isPaused = false;
+        if (video_)
+            video_->stop();
         stopPlayback();
+        publishClock();
         display_.repaint();
         return;
     }
@@ -165,7 +205,6 @@ void CTransport::getSessionClock(std::uint64_t& tickMs, std::uint64_t& positionM
                  : static_cast<std::uint64_t>(
                        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
     const double seconds =
-        doc_.isPlaying ? mixer_.getPlaybackPosition()
-                       : doc_.length * (doc_.isPaused ? doc_.pausePosition : doc_.cursorPosition);
+        clockPlaying_.load() ? mixer_.getPublishedPosition(tickMs) : clockStillSeconds_.load();
     positionMs = static_cast<std::uint64_t>(std::max(seconds, 0.0) * 1000.0);
 }

@@ -2,12 +2,14 @@
 
 #include "core/engine/MixerStartParams.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
 class CAudioMixer;
+class CBackgroundVideo;
 class COrvenDoc;
 
 // What the transport asks of the window that shows the session.
@@ -40,8 +42,9 @@ struct CTransportClock {
 // goes through stopPlayback.
 class CTransport {
 public:
+    // The background video, when there is one, follows every move of the session.
     CTransport(COrvenDoc& doc, CAudioMixer& mixer, CTransportDisplay& display,
-               CTransportClock clock = {});
+               CTransportClock clock = {}, CBackgroundVideo* video = nullptr);
 
     void play();
     void pause();
@@ -49,8 +52,11 @@ public:
     // After a seek on the time ruler: a running or paused session plays from there.
     void replay();
     void rewind();
-    // One second (direction -1 or +1) of the cursor; playback goes on.
+    // One second (direction -1 or +1) of the cursor, or one picture of the background
+    // video; playback goes on.
     void step(int direction);
+    // The cursor moved: the background video follows.
+    void seekVideo();
     void mixerError(std::unique_ptr<std::string> text);
     void trackFlagsChanged();
     void refresh();
@@ -63,14 +69,21 @@ public:
     // True, after the message, when the session has no segment.
     bool checkSessionNotEmpty();
     bool isPositionOutsideWindow() const;
-    // Safe on another thread: reads the playback fields without a lock.
+    // Safe on another thread: reads only what the mixer publishes and what the transport
+    // stores whenever the play state, the pause or the cursor position changes.
     void getSessionClock(std::uint64_t& tickMs, std::uint64_t& positionMs) const;
 
 private:
     CMixerStartParams startParams(double startFraction) const;
+    bool hasVideo() const;
+    // The session clock's view of the document, stored after each change.
+    void publishClock();
 
     COrvenDoc& doc_;
     CAudioMixer& mixer_;
     CTransportDisplay& display_;
     CTransportClock clock_;
+    CBackgroundVideo* video_;
+    std::atomic<bool> clockPlaying_ = false;
+    std::atomic<double> clockStillSeconds_ = 0.0;
 };

@@ -1,6 +1,7 @@
 #include "core/engine/AudioMixer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -203,6 +204,7 @@ bool CAudioMixer::startPlayback(const CMixerStartParams& params) {
         return fail("Failed to start the mixer thread.");
     }
     started_.wait();
+    publishPosition(sessionLength_ * startFraction_);
     namespace audio = platform::audio;
     const audio::StreamFormat format{sampleRate_, 2, audio::SampleFormat::Float32};
     stream_ = audio::PlaybackStream::create(
@@ -215,6 +217,7 @@ bool CAudioMixer::startPlayback(const CMixerStartParams& params) {
                                     "in the Options window.\n\nError code = %d",
                                     code));
     }
+    feederStream_ = stream_.get();
     return true;
 }
 
@@ -222,6 +225,10 @@ std::size_t CAudioMixer::mixerStreamProc(void* buffer, std::size_t bytes) {
     if (stop_.load()) {
         return 0;
     }
+    // The feeder runs on the stream's own thread, so the stream outlives this call.
+    if (const platform::audio::PlaybackStream* stream = feederStream_.load())
+        publishPosition(static_cast<double>(stream->position()) / (sampleRate_ * kFrameBytes) +
+                        sessionLength_ * startFraction_);
     block_ = static_cast<float*>(buffer);
     blockFrames_ = bytes < kMixerBlockFrames * kFrameBytes
                        ? static_cast<unsigned>(bytes / kFrameBytes)
@@ -233,6 +240,7 @@ std::size_t CAudioMixer::mixerStreamProc(void* buffer, std::size_t bytes) {
 
 void CAudioMixer::stopPlayback() {
     // The stream first: its feeder may be waiting for a block, which the thread finishes.
+    feederStream_ = nullptr;
     stream_.reset();
     stopExport();
 }
@@ -241,6 +249,29 @@ double CAudioMixer::getPlaybackPosition() const {
     const double played =
         stream_ ? static_cast<double>(stream_->position()) / (sampleRate_ * kFrameBytes) : 0.0;
     return played + sessionLength_ * startFraction_;
+}
+
+void CAudioMixer::publishPosition(double seconds) {
+    const auto ms = static_cast<std::uint64_t>(std::max(seconds, 0.0) * 1000.0);
+    const auto tick =
+        static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                       std::chrono::steady_clock::now().time_since_epoch())
+                                       .count());
+    published_ = (std::min<std::uint64_t>(ms, 0xffffffffu) << 32) | (tick & 0xffffffffu);
+}
+
+double CAudioMixer::getPublishedPosition(std::uint64_t nowMs) const {
+    // Between two publications the sound plays on in real time. The feeder asks for blocks
+    // in bursts while the stream's buffer fills, so publications can be seconds apart; a
+    // stalled stream moves the position on by a few seconds at the most.
+    constexpr std::int32_t kMostElapsedMs = 5000;
+    const std::uint64_t published = published_.load();
+    // A publication after nowMs was read counts as at nowMs.
+    const auto elapsed =
+        std::clamp(static_cast<std::int32_t>(static_cast<std::uint32_t>(nowMs) -
+                                             static_cast<std::uint32_t>(published & 0xffffffffu)),
+                   0, kMostElapsedMs);
+    return static_cast<double>((published >> 32) + static_cast<std::uint64_t>(elapsed)) / 1000.0;
 }
 
 void CAudioMixer::getOutputLevel(double& left, double& right) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,6 +54,9 @@ public:
     FrameCount getTotalFrames() const { return totalFrames_; }
     // Seconds from the session's start of what has been heard.
     double getPlaybackPosition() const;
+    // The same as the playback last published it, moved on by the time since then (ms of
+    // the steady clock); safe on any thread, also while playback stops or starts.
+    double getPublishedPosition(std::uint64_t nowMs) const;
     // Peak levels of what is heard, 0..1.
     void getOutputLevel(double& left, double& right) const;
     void getSpectrum(CSpectrumBands& bands) const;
@@ -106,6 +110,11 @@ private:
     std::atomic<bool> running_ = false;
     std::atomic<bool> stop_ = false;
     std::atomic<bool> error_ = false;
+    // The stream while its feeder may read it, and the last heard position published by
+    // the feeder: milliseconds in the high half, the steady clock's low half in the low.
+    std::atomic<platform::audio::PlaybackStream*> feederStream_ = nullptr;
+    std::atomic<std::uint64_t> published_ = 0;
+    void publishPosition(double seconds);
     CMixerEvent started_;
     CMixerEvent request_;
     CMixerEvent done_;

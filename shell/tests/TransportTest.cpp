@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -276,22 +277,52 @@ TEST_F(TransportTest, MixerErrorStopsPlaybackAndShowsItsTextUnderAudioMixer) {
 
 TEST_F(TransportTest, SessionClockReadsThePlayingPositionOrThePauseOrTheCursor) {
     addTone(0, 1200);
+    // The cursor as the time ruler moves it: the video is told.
     doc.cursorPosition = 0.5;
+    transport.seekVideo();
     std::uint64_t tick = 0, position = 0;
     transport.getSessionClock(tick, position);
     EXPECT_EQ(tick, 7u);
     EXPECT_EQ(position, 600000u);
 
-    doc.isPaused = true;
-    doc.pausePosition = 0.25;
-    transport.getSessionClock(tick, position);
-    EXPECT_EQ(position, 300000u);
-
+    doc.cursorPosition = 0.25;
+    transport.seekVideo();
     transport.play();
     ASSERT_TRUE(doc.isPlaying);
     transport.getSessionClock(tick, position);
     EXPECT_GE(position, 300000u);
     EXPECT_LT(position, 360000u);
+
+    transport.pause();
+    transport.getSessionClock(tick, position);
+    EXPECT_EQ(position, static_cast<std::uint64_t>(doc.pausePosition * 1200 * 1000.0));
+    EXPECT_GE(position, 300000u);
+}
+
+TEST_F(TransportTest, SessionClockIsSafeOnAnotherThreadWhilePlaybackStartsAndStops) {
+    addTone(0, 1200);
+    std::atomic<bool> done = false;
+    std::atomic<std::uint64_t> highest = 0;
+    std::thread reader([&] {
+        while (!done) {
+            std::uint64_t tick = 0, position = 0;
+            transport.getSessionClock(tick, position);
+            highest = std::max<std::uint64_t>(highest, position);
+        }
+    });
+    for (int i = 0; i < 15; ++i) {
+        doc.cursorPosition = i / 20.0;
+        transport.seekVideo();
+        transport.play();
+        if (i % 2)
+            transport.pause();
+        else
+            transport.stop();
+    }
+    done = true;
+    reader.join();
+    // Never past the last start by more than the time it played.
+    EXPECT_LE(highest.load(), static_cast<std::uint64_t>(1200 * 14 / 20.0 * 1000.0 + 60000));
 }
 
 TEST_F(TransportTest, StructuralEditsStopARunningPlaybackAndKeepAPause) {

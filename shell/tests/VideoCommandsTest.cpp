@@ -1,4 +1,5 @@
 // The background-video commands over a scripted player.
+#include "FakeVideo.h"
 #include "Studio.h"
 
 #include "core/base/Folders.h"
@@ -9,31 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct FakeVideo : CBackgroundVideo {
-    bool opens = true;
-    Info info{60000.0, false};
-    std::vector<std::string> opened;
-    int closes = 0;
-    bool shown = false;
-    std::string title;
-    std::string extractedAudio;
-    std::vector<int> offeredLengths;
-
-    bool open(const std::string& path, SessionClock clock) override {
-        opened.push_back(path);
-        return opens && clock;
-    }
-    Info getInfo() const override { return info; }
-    void close() override { ++closes; }
-    void setWindowTitle(const std::string& text) override { title = text; }
-    void showWindow(bool show) override { shown = show; }
-    bool isWindowShown() const override { return shown; }
-    std::string offerVideoAudio(const std::string&, bool, int sessionSeconds) override {
-        offeredLengths.push_back(sessionSeconds);
-        return extractedAudio;
-    }
-};
 
 struct VideoStudio {
     FakeVideo video;
