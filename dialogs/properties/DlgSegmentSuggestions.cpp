@@ -48,7 +48,6 @@ CDlgSegmentSuggestions::CDlgSegmentSuggestions()
 BOOL CDlgSegmentSuggestions::OnInitDialog() {
     CDlgPropertiesFileList::OnInitDialog();
     createRow(m_gap, kGapFrameId, kGapId, kLabelFraction, false);
-    SetTimer(kGapWatchTimer, kGapWatchMs, nullptr);
     return TRUE;
 }
 
@@ -64,8 +63,14 @@ void CDlgSegmentSuggestions::setSegment(CSegment* segment) {
     if (voice)
         orderList().setCurSel(voice->order);
     bindRows({{&m_gap, voice ? &voice->gap : nullptr}}, voice != nullptr);
-    if (voice)
+    // The watch runs only while there is a Gap to watch, so that an idle panel never keeps
+    // a loop waiting for timers busy.
+    if (voice) {
         m_lastGap = voice->gap.getValue();
+        SetTimer(kGapWatchTimer, kGapWatchMs, nullptr);
+    } else {
+        KillTimer(kGapWatchTimer);
+    }
     changePlayState();
 }
 

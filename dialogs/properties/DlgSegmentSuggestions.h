@@ -10,6 +10,7 @@ inline constexpr UINT kDlgSegmentSuggestionsTemplate = 329;
 class CDlgSegmentSuggestions : public CDlgPropertiesFileList {
 public:
     static constexpr int kGapId = 20075;
+    // Runs while the panel holds a voice segment.
     static constexpr UINT_PTR kGapWatchTimer = 100;
     static constexpr UINT kGapWatchMs = 100;
 
