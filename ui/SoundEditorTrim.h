@@ -10,5 +10,6 @@
 using TrimHook = std::function<bool(const std::string& path, double& start, double& end)>;
 
 void installTrimHook(TrimHook hook);
+bool hasTrimHook();
 // False, the range untouched, without a hook or when the editor did not end with OK.
 bool trimSoundFile(const std::string& path, double& start, double& end);

@@ -24,6 +24,12 @@ void splitSeconds(double seconds, int& hours, int& minutes, int& secs, int& mill
     milliseconds = parts.milliseconds;
 }
 
+std::string formatClockTime(double seconds) {
+    const CTimeParts parts = splitSeconds(seconds);
+    return formatStdString("%2.2d:%2.2d:%2.2d.%3.3d", parts.hours, parts.minutes, parts.seconds,
+                           parts.milliseconds);
+}
+
 std::string formatDuration(double fraction, std::int64_t startTicks, std::int64_t nowTicks) {
     const std::int64_t elapsed = nowTicks - startTicks;
     if (elapsed == 0 || !(fraction > 0.0))

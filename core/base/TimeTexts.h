@@ -13,6 +13,8 @@ struct CTimeParts {
 // Rounds to whole milliseconds first, so 2.3 s reads 2 s 300 ms.
 void splitSeconds(double seconds, int& hours, int& minutes, int& secs, int& milliseconds);
 CTimeParts splitSeconds(double seconds);
+// "hh:mm:ss.mmm" of splitSeconds.
+std::string formatClockTime(double seconds);
 
 // Remaining time of a job that has done fraction (> 0) of its work between two millisecond
 // tick counts, such as "1 hour, 2 minutes"; empty when nothing can be estimated yet.

@@ -100,7 +100,5 @@ double CAudioFileReader::probeDuration(const std::string& path) {
 std::string CAudioFileReader::formatDuration(const std::string& path) {
     if (path.empty())
         return {};
-    int hours = 0, minutes = 0, seconds = 0, milliseconds = 0;
-    splitSeconds(probeDuration(path), hours, minutes, seconds, milliseconds);
-    return formatStdString("%2.2d:%2.2d:%2.2d.%3.3d", hours, minutes, seconds, milliseconds);
+    return formatClockTime(probeDuration(path));
 }

@@ -1,18 +1,36 @@
 #include "core/model/FileDurationProbe.h"
 
 #include <filesystem>
+#include <mutex>
+#include <unordered_map>
 
 namespace {
 
-FileDurationProbe& installedProbe() {
-    static FileDurationProbe probe;
-    return probe;
+// A measured file, valid while its size and modification time stay the same.
+struct ProbedFile {
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type modified;
+    double seconds = 0.0;
+};
+
+struct ProbeState {
+    std::mutex mutex;
+    FileDurationProbe probe;
+    std::unordered_map<std::string, ProbedFile> measured;
+};
+
+ProbeState& state() {
+    static ProbeState probeState;
+    return probeState;
 }
 
 } // namespace
 
 void installFileDurationProbe(FileDurationProbe probe) {
-    installedProbe() = std::move(probe);
+    ProbeState& s = state();
+    std::lock_guard lock(s.mutex);
+    s.probe = std::move(probe);
+    s.measured.clear();
 }
 
 bool probeFileDuration(const std::string& path, double& seconds, std::string& errorText) {
@@ -22,7 +40,24 @@ bool probeFileDuration(const std::string& path, double& seconds, std::string& er
         errorText = "The sound file \"" + path + "\" cannot be found.";
         return false;
     }
-    const FileDurationProbe& probe = installedProbe();
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    const std::filesystem::file_time_type modified =
+        error ? std::filesystem::file_time_type() : std::filesystem::last_write_time(path, error);
+    const bool stamped = !error;
+    ProbeState& s = state();
+    FileDurationProbe probe;
+    {
+        std::lock_guard lock(s.mutex);
+        // Decoding a compressed file to count its frames is slow; a Gap drag asks again and
+        // again for the same files.
+        if (auto found = s.measured.find(path); stamped && found != s.measured.end() &&
+                                                found->second.size == size &&
+                                                found->second.modified == modified) {
+            seconds = found->second.seconds;
+            return true;
+        }
+        probe = s.probe;
+    }
     if (!probe) {
         errorText = "The length of the sound file \"" + path +
                     "\" cannot be read: no sound-file reader is available.";
@@ -33,6 +68,10 @@ bool probeFileDuration(const std::string& path, double& seconds, std::string& er
             errorText = "The sound file \"" + path + "\" cannot be read.";
         seconds = 0.0;
         return false;
+    }
+    if (stamped) {
+        std::lock_guard lock(s.mutex);
+        s.measured[path] = {size, modified, seconds};
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "dialogs/properties/DlgPropertiesBase.h"
 
 #include "core/model/OrvenDoc.h"
+#include "core/model/Segment.h"
 #include "dialogs/properties/UiProperty.h"
 #include "platform/window/Edit.h"
 #include "ui/AppView.h"
@@ -28,6 +29,13 @@ BOOL CDlgPropertiesBase::OnInitDialog() {
     return TRUE;
 }
 
+void CDlgPropertiesBase::setSegment(CSegment* segment) {
+    // Its Stop button would show another segment's file.
+    if (segment != m_segment && m_previewing)
+        stopPreview();
+    m_segment = segment;
+}
+
 bool CDlgPropertiesBase::isPlaying() const {
     return m_document && m_document->isPlaying;
 }
@@ -51,6 +59,15 @@ LRESULT CDlgPropertiesBase::sendToView(UINT message, WPARAM wParam, LPARAM lPara
 void CDlgPropertiesBase::setModified() {
     if (m_document)
         m_document->setSessionModified();
+}
+
+void CDlgPropertiesBase::updateSegmentFileInfo() {
+    if (!m_segment || !m_document)
+        return;
+    m_segment->updateFileInfo(m_document->length, m_document->audioOptions.getSampleRate());
+    sendToView(UWM_SEGMENT_TIMES_CHANGED);
+    if (auto* view = dynamic_cast<CWnd*>(getActiveAppView()))
+        view->Invalidate(FALSE);
 }
 
 bool CDlgPropertiesBase::isEditFocused() {
@@ -114,7 +131,9 @@ void CDlgPropertiesBase::stopPreview() {
 }
 
 void CDlgPropertiesBase::OnTimer(UINT_PTR nIDEvent) {
-    if (nIDEvent == kPreviewEndTimer || (nIDEvent == kPreviewWatchTimer && isPlaying())) {
+    // A hidden panel has no Stop button left to end the preview with.
+    const bool watchEnds = isPlaying() || !IsWindowVisible();
+    if (nIDEvent == kPreviewEndTimer || (nIDEvent == kPreviewWatchTimer && watchEnds)) {
         stopPreview();
         return;
     }

@@ -23,8 +23,9 @@ public:
     COrvenDoc* document() const { return m_document; }
     CSegment* segment() const { return m_segment; }
 
-    // Null clears; panels bind their controls to the segment.
-    virtual void setSegment(CSegment* segment) { m_segment = segment; }
+    // Null clears; panels bind their controls to the segment. A preview of another
+    // segment's file stops.
+    virtual void setSegment(CSegment* segment);
     // With a segment: every child enabled when stopped, disabled while the session plays.
     virtual void changePlayState();
     // The file the panel has selected, for the sound editor.
@@ -33,8 +34,8 @@ public:
     virtual bool fillsPaneHeight() const { return false; }
 
     void enableAllControls(bool enable);
-    // Plays the file until it ends, button is pressed again or the session starts playing;
-    // the button reads "Stop" meanwhile.
+    // Plays the file until it ends, button is pressed again, the session starts playing or
+    // the panel is hidden; the button reads "Stop" meanwhile.
     void togglePreview(const std::string& path, CWnd* button);
     bool isPreviewing() const { return m_previewing; }
     // A standard edit box has the keyboard focus: it keeps its Delete key.
@@ -52,6 +53,9 @@ protected:
     // A program message for the main view; 0 when there is none.
     static LRESULT sendToView(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     void setModified();
+    // The segment's length from its files, with the session's length and output rate; the
+    // view then refits and repaints it.
+    void updateSegmentFileInfo();
     // A row over the template's hidden frame placeholderId.
     void createRow(CUiProperty& row, int placeholderId, UINT id, double labelFraction,
                    bool modeButton = true);

@@ -1,5 +1,6 @@
 #include "platform/gtk/GtkServices.h"
 
+#include "platform/gtk/FilePatterns.h"
 #include "platform/gtk/GtkHost.h"
 #include "platform/system/FileManager.h"
 #include "platform/window/WindowSystem.h"
@@ -30,6 +31,11 @@ public:
         return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
     }
 };
+
+gboolean matchesPattern(const GtkFileFilterInfo* info, gpointer pattern) {
+    return info->display_name &&
+           matchesFilePattern(static_cast<const char*>(pattern), info->display_name);
+}
 
 class NativeFileChooser : public FileChooser {
 public:
@@ -79,8 +85,10 @@ private:
         for (const FileFilter& filter : choice.filters) {
             GtkFileFilter* gtkFilter = gtk_file_filter_new();
             gtk_file_filter_set_name(gtkFilter, filter.name.c_str());
+            // GTK's own patterns are case-sensitive and would hide "TRACK.WAV".
             for (const std::string& pattern : filter.patterns)
-                gtk_file_filter_add_pattern(gtkFilter, pattern.c_str());
+                gtk_file_filter_add_custom(gtkFilter, GTK_FILE_FILTER_DISPLAY_NAME, &matchesPattern,
+                                           g_strdup(pattern.c_str()), &g_free);
             gtk_file_chooser_add_filter(chooser, gtkFilter);
         }
         return dialog;

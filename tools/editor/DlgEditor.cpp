@@ -12,6 +12,7 @@
 #include "tools/editor/EditorFrames.h"
 #include "tools/editor/EditorViewport.h"
 #include "ui/AppView.h"
+#include "ui/SoundFileFilters.h"
 #include "ui/SvgIcon.h"
 #include "ui/Theme.h"
 #include "ui/UiDialogMessage.h"
@@ -413,9 +414,7 @@ std::string CDlgEditor::chooseFile(bool forSaving) {
     platform::window::FileChoice choice;
     choice.title = "Select sound file to edit";
     choice.initialFolder = m_lastFolder;
-    choice.filters = {{"Streamable files (wav/aif/mp3/mp2/mp1/ogg)",
-                       {"*.wav", "*.aif", "*.mp3", "*.mp2", "*.mp1", "*.ogg"}},
-                      {"All files", {"*.*"}}};
+    choice.filters = streamableSoundFileFilters();
     std::string chosen;
     if (forSaving) {
         choice.initialName = getFileNamePart(m_model.currentFile().path);

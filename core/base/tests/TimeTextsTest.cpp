@@ -23,6 +23,19 @@ TEST(TimeTexts, SplitSecondsRoundsToMillisecondsFirst) {
     }
 }
 
+TEST(TimeTexts, ClockTimeHasMilliseconds) {
+    struct Case {
+        double seconds;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.0, "00:00:00.000"},     {3.0, "00:00:03.000"},     {2.3, "00:00:02.300"},
+        {3725.25, "01:02:05.250"}, {59.9995, "00:01:00.000"}, {360000.0, "100:00:00.000"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(formatClockTime(c.seconds), c.text) << c.seconds;
+}
+
 TEST(TimeTexts, FormatDurationEstimatesWhatRemains) {
     struct Case {
         double remainingSeconds;

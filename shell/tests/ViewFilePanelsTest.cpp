@@ -1,0 +1,110 @@
+#include "Studio.h"
+
+#include "core/engine/AudioFileDurationProbe.h"
+#include "core/model/SegmentMusicExt.h"
+#include "core/model/SegmentSuggestions.h"
+#include "dialogs/properties/DlgSegmentMusicExt.h"
+#include "dialogs/properties/DlgSegmentSuggestions.h"
+#include "testsupport/AudioFiles.h"
+#include "ui/UiMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+std::string silentWav(const std::string& name, int seconds) {
+    return testsupport::writeWav16(
+        name, 8000, 1, std::vector<std::int16_t>(static_cast<std::size_t>(8000 * seconds)));
+}
+
+// The main window with a segment of one kind selected and its sound panel showing.
+struct FilePanelsStudio {
+    Studio studio;
+
+    FilePanelsStudio() {
+        installAudioFileDurationProbe();
+        studio.frame->ShowWindow(SW_SHOWMAXIMIZED);
+        studio.host.pump();
+    }
+    CSegment& add(int kind, double startSeconds, double endSeconds) {
+        const int track = studio.trackOfKind(kind);
+        std::unique_ptr<CSegment> made = CSegments::createSegment(kind);
+        CSegment& segment = *made;
+        segment.start = startSeconds / studio.session().length;
+        segment.end = endSeconds / studio.session().length;
+        studio.session().tracks.getTrack(track).segments.insertSegment(std::move(made));
+        return segment;
+    }
+    void select(int kind) {
+        studio.view->tracksPane().selectedTrack = studio.trackOfKind(kind);
+        studio.view->tracksPane().selectedSegment = 0;
+        studio.send(UWM_SESSION_CHANGED);
+        studio.host.pump();
+    }
+    template <class Panel> Panel& panel() {
+        CPaneProperties& pane = studio.view->propertiesPane();
+        for (CWnd* child = pane.GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
+            if (auto* found = dynamic_cast<Panel*>(child))
+                return *found;
+        }
+        throw std::runtime_error("no such panel");
+    }
+    double seconds(const CSegment& segment) {
+        return (segment.end - segment.start) * studio.session().length;
+    }
+    void type(CUiProperty& row, const std::string& text) {
+        CRect rect;
+        row.valueBox().GetWindowRect(&rect);
+        studio.host.click(rect.CenterPoint());
+        studio.host.key(VK_END);
+        for (int i = 0; i < 8; ++i)
+            studio.host.key(VK_BACK);
+        studio.host.type(text);
+        studio.host.key(VK_RETURN);
+    }
+};
+
+// Typing a Gap into the voice panel's row: the segment's block ends earlier at the next tick.
+TEST(ViewFilePanelsTest, AGapTypedIntoTheVoicePanelRefitsTheSegment) {
+    FilePanelsStudio s;
+    auto& voice = static_cast<CSegmentSuggestions&>(s.add(TypeTrack::Voice, 60, 200));
+    for (const char* name : {"view300.wav", "view500.wav", "view700.wav"})
+        voice.files.push_back({silentWav(name, 2), false});
+    s.select(TypeTrack::Voice);
+    auto& panel = s.panel<CDlgSegmentSuggestions>();
+    ASSERT_TRUE(panel.IsWindowVisible());
+    EXPECT_EQ(panel.fileList().getCount(), 3);
+    // The pane gives the list panel the free height, more than its own template's.
+    CRect rect;
+    panel.GetClientRect(&rect);
+    EXPECT_GT(rect.Height(), 250);
+
+    s.studio.session().clearModified();
+    s.type(panel.gapRow(), "2");
+    EXPECT_EQ(voice.gap.getValue(), 2);
+    s.studio.host.advance(CDlgSegmentSuggestions::kGapWatchMs);
+    EXPECT_NEAR(s.seconds(voice), 10.001, 1e-6); // 2 gaps of 2 s and three files of 2 s
+    EXPECT_TRUE(s.studio.session().isSessionModified());
+}
+
+// A new file for an external-audio segment that plays once: its block is the file's length.
+TEST(ViewFilePanelsTest, ANewExternalFileGivesTheSegmentItsLength) {
+    FilePanelsStudio s;
+    auto& audio = static_cast<CSegmentMusicExt&>(s.add(TypeTrack::ExternalAudio, 30, 300));
+    s.select(TypeTrack::ExternalAudio);
+    auto& panel = s.panel<CDlgSegmentMusicExt>();
+    ASSERT_TRUE(panel.IsWindowVisible());
+    EXPECT_FALSE(panel.trimButton().IsWindowEnabled()) << "no file yet";
+    s.studio.host.fakes.fileChooser->answers.push_back({true, {silentWav("view600.wav", 3)}});
+    CRect rect;
+    panel.fileButton().GetWindowRect(&rect);
+    s.studio.host.click(rect.CenterPoint());
+    EXPECT_EQ(panel.lengthLabel().getText(), "Length: 00:00:03.000");
+    EXPECT_NEAR(s.seconds(audio), 3.0, 1e-6);
+    // The shell's trim hook runs the sound editor.
+    EXPECT_TRUE(panel.trimButton().IsWindowEnabled());
+}
+
+} // namespace
