@@ -560,7 +560,7 @@ void COrvenView::resetPanes() {
     if (m_hscroll.m_hWnd)
         m_hscroll.reset();
     if (m_properties.m_hWnd)
-        m_properties.showSegment(nullptr);
+        m_properties.resetForSession();
     m_zoom->zoomFull();
 }
 

@@ -5,6 +5,7 @@
 #include "dialogs/properties/DlgPropertiesEffects.h"
 #include "dialogs/properties/DlgPropertiesTop.h"
 #include "dialogs/properties/DlgSegmentBreathwork.h"
+#include "dialogs/properties/DlgSegmentMusic.h"
 #include "dialogs/properties/DlgSegmentNoise.h"
 #include "dialogs/properties/DlgSegmentTone.h"
 
@@ -19,6 +20,7 @@ template <class Panel> CPropertyPanels::Make maker() {
 CPropertyPanels programPropertyPanels() {
     CPropertyPanels panels;
     panels.header = maker<CDlgPropertiesTop>();
+    panels.kinds[TypeTrack::Music] = maker<CDlgSegmentMusic>();
     panels.kinds[TypeTrack::Tone] = maker<CDlgSegmentTone>();
     panels.kinds[TypeTrack::Noise] = maker<CDlgSegmentNoise>();
     panels.kinds[TypeTrack::Breathwork] = maker<CDlgSegmentBreathwork>();
