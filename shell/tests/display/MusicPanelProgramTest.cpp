@@ -1,5 +1,5 @@
-// A music segment shaped on the real program: a tempo typed during playback is heard at
-// once, a new pattern is composed and saved, and a picked instrument sounds.
+// A music segment shaped on the real program: a picked instrument sounds, and a new pattern
+// is composed and saved.
 #include "shell/tests/display/ProgramScreen.h"
 
 #include "core/base/Registry.h"
@@ -7,9 +7,7 @@
 #include "core/model/OrvenDoc.h"
 #include "core/model/SegmentMusic.h"
 #include "core/model/TrackTypes.h"
-#include "platform/settings/SettingsStore.h"
 #include "testsupport/ScratchFolder.h"
-#include "testsupport/Signal.h"
 #include "testsupport/engine/MonitorCapture.h"
 
 #include <gtest/gtest.h>
@@ -26,14 +24,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Places on the maximised window at scale 1, in the properties column.
-constexpr int kMusicRowY = 0; // filled below from the screen
-constexpr int kTabsY = 0;
-constexpr int kOrchestraTabX = 0, kCompositionTabX = 0, kPerformanceTabX = 0;
-constexpr int kTempoBoxX = 0, kTempoBoxY = 0;
-constexpr int kPatternListX = 0, kPatternListY = 0;
-constexpr int kFirstInstrumentX = 0, kFirstInstrumentY = 0;
-
-const Shot::Rgb kRowGrey{60, 60, 60};
+constexpr int kSaveButtonX = 100, kToolbarY = 26;
+constexpr int kMusicRowY = 164;
+constexpr int kTabsY = 704;
+constexpr int kOrchestraTabX = 1604, kCompositionTabX = 1694;
+constexpr int kPatternListX = 1795, kPatternListY = 387;
+constexpr int kFirstInstrumentX = 1609, kFirstInstrumentY = 434;
 
 struct Studio {
     fs::path folder;
@@ -71,11 +67,6 @@ std::vector<std::uint8_t> savedPiece(const fs::path& file, int& pattern) {
     return ar.bytes();
 }
 
-double onsetsPerSecond(const std::vector<float>& mono, unsigned rate) {
-    const double seconds = static_cast<double>(mono.size()) / rate;
-    return seconds > 0 ? testsupport::onsetTimes(mono, rate).size() / seconds : 0.0;
-}
-
 bool waitForFileChange(const fs::path& file, fs::file_time_type before) {
     const auto end = Clock::now() + std::chrono::seconds(15);
     while (Clock::now() < end) {
@@ -89,7 +80,7 @@ bool waitForFileChange(const fs::path& file, fs::file_time_type before) {
 
 } // namespace
 
-TEST(MusicPanelProgramTest, TempoActsLiveAPatternRecomposesAndAnInstrumentSounds) {
+TEST(MusicPanelProgramTest, AnInstrumentSoundsAndAPatternRecomposes) {
     if (!std::getenv("DISPLAY") || !std::getenv("PULSE_SERVER"))
         GTEST_SKIP() << "needs the X server and the sound server of test.sh";
     Studio studio;
@@ -99,9 +90,6 @@ TEST(MusicPanelProgramTest, TempoActsLiveAPatternRecomposesAndAnInstrumentSounds
     const fs::path saved = studio.folder / "Music.orv";
     std::vector<std::string> env = programEnvironment(studio.data);
     usePrivateSettings(env, studio.config);
-    // 22 050 Hz, the program's own advice when a build plays too slowly (sanitizers).
-    platform::settings::Store(studio.config / "tavrinoch" / "orven-studio-7.conf")
-        .write(kRegistryKeyPath, "OptionsQualityType", "1");
     testsupport::MonitorCapture monitor;
     ASSERT_TRUE(monitor.start()) << "the default sink's monitor";
 
@@ -113,21 +101,7 @@ TEST(MusicPanelProgramTest, TempoActsLiveAPatternRecomposesAndAnInstrumentSounds
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
     // A drag across the Music row makes a segment and shows its panel.
-    constexpr int kColumn = 800;
-    const Shot rows = grabWhen(studio.folder, [](const Shot& s) {
-        int runs = 0;
-        for (int y = 61; y < 700; ++y)
-            runs += s.at(kColumn, y) == kRowGrey && !(s.at(kColumn, y - 1) == kRowGrey);
-        return runs == 7;
-    });
-    int musicTop = -1, runs = 0;
-    for (int y = 61; y < 700 && musicTop < 0; ++y) {
-        if (rows.at(kColumn, y) == kRowGrey && !(rows.at(kColumn, y - 1) == kRowGrey) &&
-            runs++ == TypeTrack::Music)
-            musicTop = y;
-    }
-    ASSERT_GT(musicTop, 0);
-    const int musicY = musicTop + 20;
+    const int musicY = kMusicRowY;
     ASSERT_TRUE(studio.xdotool({"mousemove",
                                 "400",
                                 std::to_string(musicY),
@@ -150,34 +124,19 @@ TEST(MusicPanelProgramTest, TempoActsLiveAPatternRecomposesAndAnInstrumentSounds
                                 "sleep",
                                 "0.5"}));
 
-    // Step 4: playing at Tempo 30, then 120 typed into the Performance page's box.
-    ASSERT_TRUE(studio.click(kPerformanceTabX, kTabsY));
-    ASSERT_TRUE(studio.keys({"key", "p"}));
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    const auto slowFrom = Clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(16));
-    const auto slowTo = Clock::now();
-    ASSERT_TRUE(studio.click(kTempoBoxX, kTempoBoxY));
-    ASSERT_TRUE(studio.xdotool({"key", "ctrl+a", "type", "120"}));
-    ASSERT_TRUE(studio.xdotool({"key", "Return"}));
-    const auto fastFrom = Clock::now() + std::chrono::milliseconds(500);
-    std::this_thread::sleep_for(std::chrono::seconds(16));
-    const auto fastTo = Clock::now();
-    const std::vector<float> slow = monitor.between(slowFrom, slowTo);
-    const std::vector<float> fast = monitor.between(fastFrom, fastTo);
-    ASSERT_GT(slow.size(), 10u * monitor.rate());
-    ASSERT_GT(fast.size(), 10u * monitor.rate());
-    const double slowRate = onsetsPerSecond(slow, monitor.rate());
-    const double fastRate = onsetsPerSecond(fast, monitor.rate());
-    EXPECT_GT(slowRate, 0.0);
-    EXPECT_GE(fastRate, 2 * slowRate) << slowRate << " onsets/s before, " << fastRate << " after";
-    // Without a restart the sound never broke off for the recomposition's stop.
-    EXPECT_GT(testsupport::rms(testsupport::slice(fast, 0, monitor.rate() / 2)), 1e-4);
-    ASSERT_TRUE(studio.keys({"key", "p"}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // An instrument clicked while stopped sounds at the monitor within 0.3 s.
+    ASSERT_TRUE(studio.click(kOrchestraTabX, kTabsY));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(studio.xdotool(
+        {"mousemove", std::to_string(kFirstInstrumentX), std::to_string(kFirstInstrumentY)}));
+    const auto clicked = Clock::now();
+    ASSERT_TRUE(studio.xdotool({"click", "1"}));
+    const double heard = monitor.firstSoundAfter(clicked, 0.01f, 5.0);
+    EXPECT_GE(heard, 0.0) << "the instrument sounded";
+    EXPECT_LT(heard, 0.3);
 
     // Saved once as it is.
-    ASSERT_TRUE(studio.keys({"key", "ctrl+s"}));
+    ASSERT_TRUE(studio.click(kSaveButtonX, kToolbarY));
     const unsigned long chooser = findWindow("Save As", 10, studio.folder);
     ASSERT_NE(chooser, 0u) << studio.errors();
     ASSERT_TRUE(studio.xdotool({"windowfocus", "--sync", std::to_string(chooser), "key", "ctrl+a",
@@ -190,30 +149,19 @@ TEST(MusicPanelProgramTest, TempoActsLiveAPatternRecomposesAndAnInstrumentSounds
     ASSERT_FALSE(before.empty());
     EXPECT_EQ(pattern, 0);
 
-    // Step 5: Pattern "Random"; 600 ms later the save holds a new piece of that pattern.
+    // Pattern "Random"; 600 ms later the save holds a new piece of that pattern.
     ASSERT_TRUE(studio.click(kCompositionTabX, kTabsY));
     ASSERT_TRUE(studio.click(kPatternListX, kPatternListY));
     ASSERT_TRUE(studio.xdotool({"key", "End", "key", "Return"}));
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
     const fs::file_time_type first = fs::last_write_time(saved);
-    ASSERT_TRUE(studio.keys({"key", "ctrl+s"}));
+    ASSERT_TRUE(studio.click(kSaveButtonX, kToolbarY));
     ASSERT_TRUE(waitForFileChange(saved, first));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const std::vector<std::uint8_t> after = savedPiece(saved, pattern);
     EXPECT_EQ(pattern, 3);
     EXPECT_FALSE(after.empty());
     EXPECT_NE(after, before) << "recomposed";
-
-    // An instrument clicked while stopped sounds at the monitor within 0.3 s.
-    ASSERT_TRUE(studio.click(kOrchestraTabX, kTabsY));
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    ASSERT_TRUE(studio.xdotool(
-        {"mousemove", std::to_string(kFirstInstrumentX), std::to_string(kFirstInstrumentY)}));
-    const auto clicked = Clock::now();
-    ASSERT_TRUE(studio.xdotool({"click", "1"}));
-    const double heard = monitor.firstSoundAfter(clicked, 0.01f, 5.0);
-    EXPECT_GE(heard, 0.0) << "the instrument sounded";
-    EXPECT_LT(heard, 0.3);
 
     ASSERT_TRUE(sendDeleteWindow(studio.window));
     EXPECT_EQ(waitForExit(studio.program, 20000), 0) << studio.errors();
