@@ -15,6 +15,14 @@ constexpr DWORD kDropList =
 constexpr int kPageWidth = 169;
 constexpr int kRowHeight = 21;
 
+platform::window::DialogTemplate childTemplate(int cy) {
+    platform::window::DialogTemplate dialog;
+    dialog.style = WS_CHILD;
+    dialog.cx = kPageWidth;
+    dialog.cy = cy;
+    return dialog;
+}
+
 // Hidden frames of the parameter rows, stacked from top.
 template <std::size_t N>
 void addRowPlaces(platform::window::DialogTemplate& dialog, const int (&places)[N], int top) {
@@ -25,10 +33,7 @@ void addRowPlaces(platform::window::DialogTemplate& dialog, const int (&places)[
 }
 
 void registerPanel() {
-    platform::window::DialogTemplate dialog;
-    dialog.style = WS_CHILD;
-    dialog.cx = kPageWidth;
-    dialog.cy = 240;
+    platform::window::DialogTemplate dialog = childTemplate(240);
     dialog.items = {
         {"Button", "Compose", IDC_MUSIC_COMPOSE, kButton, 6, 6, 50, 15},
         {"Separator", "", IDC_MUSIC_SEPARATOR, kShown, 0, 26, kPageWidth, 1},
@@ -38,10 +43,7 @@ void registerPanel() {
 }
 
 void registerOrchestra() {
-    platform::window::DialogTemplate dialog;
-    dialog.style = WS_CHILD;
-    dialog.cx = kPageWidth;
-    dialog.cy = 190;
+    platform::window::DialogTemplate dialog = childTemplate(190);
     dialog.items = {
         {"ComboBox", "", IDC_ORCHESTRA_GROUP, kDropList, 6, 4, 157, 16},
         {"Static", "All instruments", IDC_ORCHESTRA_ALL_LABEL, kShown, 6, 24, 76, 11},
@@ -59,10 +61,7 @@ void registerOrchestra() {
 }
 
 void registerComposition() {
-    platform::window::DialogTemplate dialog;
-    dialog.style = WS_CHILD;
-    dialog.cx = kPageWidth;
-    dialog.cy = 160;
+    platform::window::DialogTemplate dialog = childTemplate(160);
     dialog.items = {
         {"Static", "Pattern", IDC_COMPOSITION_PATTERN_LABEL, kShown, 6, 6, 55, 13},
         {"ComboBox", "", IDC_COMPOSITION_PATTERN, kDropList, 66, 4, 97, 16},
@@ -74,10 +73,7 @@ void registerComposition() {
 }
 
 void registerPerformance() {
-    platform::window::DialogTemplate dialog;
-    dialog.style = WS_CHILD;
-    dialog.cx = kPageWidth;
-    dialog.cy = 160;
+    platform::window::DialogTemplate dialog = childTemplate(160);
     addRowPlaces(dialog, IDC_PERFORMANCE_ROW_PLACES, 4);
     platform::window::registerDialogTemplate(IDD_SEGMENT_MUSIC_PERFORMANCE, dialog);
 }
