@@ -14,8 +14,8 @@
 #include "shell/OrvenView.h"
 #include "shell/VideoCommands.h"
 #include "tools/export/DlgExport.h"
-#include "tools/video/VideoJobRunner.h"
 #include "tools/export/ExportPath.h"
+#include "tools/video/VideoJobRunner.h"
 #include "ui/UiDialogMessage.h"
 
 #include <cstdio>

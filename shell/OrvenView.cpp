@@ -599,7 +599,7 @@ void COrvenView::resetPanes() {
     if (m_hscroll.m_hWnd)
         m_hscroll.reset();
     if (m_properties.m_hWnd)
-        m_properties.showSegment(nullptr);
+        m_properties.resetForSession();
     if (m_graph.m_hWnd)
         m_graph.reset();
     m_zoom->zoomFull();

@@ -1,5 +1,6 @@
 #include "testsupport/Signal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -171,6 +172,30 @@ double rms(const std::vector<float>& samples) {
 
 double rms(const std::vector<double>& samples) {
     return rmsOf(samples);
+}
+
+std::vector<double> onsetTimes(const std::vector<float>& mono, double rate, double floor) {
+    const auto window = static_cast<std::size_t>(rate / 100);
+    std::vector<double> levels;
+    for (std::size_t at = 0; at + window <= mono.size(); at += window) {
+        double energy = 0;
+        for (std::size_t i = at; i < at + window; ++i)
+            energy += static_cast<double>(mono[i]) * mono[i];
+        levels.push_back(std::sqrt(energy / static_cast<double>(window)));
+    }
+    std::vector<double> onsets;
+    constexpr std::size_t kBefore = 3;
+    constexpr double kRise = 1.6;
+    constexpr double kGapSeconds = 0.05;
+    for (std::size_t i = kBefore; i < levels.size(); ++i) {
+        const double before = *std::max_element(levels.begin() + static_cast<long>(i - kBefore),
+                                                levels.begin() + static_cast<long>(i));
+        const double seconds = static_cast<double>(i * window) / rate;
+        if (levels[i] > floor && levels[i] > kRise * before &&
+            (onsets.empty() || seconds - onsets.back() >= kGapSeconds))
+            onsets.push_back(seconds);
+    }
+    return onsets;
 }
 
 float peak(const std::vector<float>& samples) {

@@ -36,6 +36,11 @@ std::vector<double> envelope(const std::vector<double>& x, std::size_t period);
 // from -5 to -35 dB and extended to 60 dB.
 double decayTimeMs(const std::vector<double>& response, double rate = kRate);
 
+// Seconds at which notes start in a mono signal: where the level of a 10 ms window rises
+// well above the 30 ms before it and above the floor, at most one every 50 ms.
+std::vector<double> onsetTimes(const std::vector<float>& mono, double rate = kRate,
+                               double floor = 1e-3);
+
 // Frequency of the strongest component (Hann window, zero padding, parabolic refinement).
 double peakFrequency(const std::vector<float>& samples, double rate);
 // Amplitude of one frequency in a signal, through a Hann window.

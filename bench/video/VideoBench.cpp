@@ -42,9 +42,10 @@ int main(int argc, char** argv) {
         return runPlayBench({arguments.begin() + 1, arguments.end()}, false);
     if (!arguments.empty() && arguments.front() == "--paused")
         return runPlayBench({arguments.begin() + 1, arguments.end()}, true);
-    if (!arguments.empty() && (arguments.front() == "--replace" || arguments.front() == "--extract"))
+    if (!arguments.empty() &&
+        (arguments.front() == "--replace" || arguments.front() == "--extract"))
         return runVideoJobBench(arguments.front());
-    std::fprintf(stderr,
-                 "usage: orven-video-bench --play [WxH] | --paused [WxH] | --replace | --extract\n");
+    std::fprintf(
+        stderr, "usage: orven-video-bench --play [WxH] | --paused [WxH] | --replace | --extract\n");
     return 2;
 }

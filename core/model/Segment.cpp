@@ -7,7 +7,14 @@
 #include "core/base/FadeCurves.h"
 #include "core/model/Archive.h"
 
-CSegment::CSegment() {
+namespace {
+std::uint64_t nextSerialNumber() {
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+} // namespace
+
+CSegment::CSegment() : serial_(nextSerialNumber()) {
     volume.init(TypePropertyMode::Value, "Volume", "%", "%.0f", false, 0, 100);
     stereo.init(TypePropertyMode::Value, "Stereo", "%", "%.0f", false, 0, 100);
     CSegment::resetDefaults();

@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,9 @@ public:
     void getFadeLengths(double duration, double& fadeIn, double& fadeOut) const;
     void addLane(std::vector<CGraphInfo>& lanes, const std::string& prefix,
                  CSmartProperty& property);
+    // Unique in the process and never stored: tells this segment from a later one that
+    // happens to be built at the same address.
+    std::uint64_t serialNumber() const { return serial_; }
 
     int type = 0;
     double start = 0.0;
@@ -76,6 +80,7 @@ protected:
 
 private:
     friend class CSegments;
+    const std::uint64_t serial_;
     int foundLane_ = -1;
     // The run count of the tracks that hold the segment; null outside them.
     const std::atomic<int>* runs_ = nullptr;

@@ -151,6 +151,18 @@ bool CTracks::hasSegments() const {
                        [](const auto& track) { return !track->segments.isEmpty(); });
 }
 
+CSegment* CTracks::findSegment(const CSegment* segment, std::uint64_t serial) const {
+    for (const auto& track : tracks_) {
+        for (int i = 0; i < track->segments.getCount(); ++i) {
+            // The held one is read, never the pointer asked about: that may be freed.
+            CSegment* held = track->segments.getSegment(i);
+            if (held == segment && held->serialNumber() == serial)
+                return held;
+        }
+    }
+    return nullptr;
+}
+
 void CTracks::Serialize(CArchive& ar) {
     if (ar.isStoring()) {
         ar << static_cast<std::int32_t>(tracks_.size());

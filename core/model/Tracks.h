@@ -51,6 +51,8 @@ public:
     void fitFileSegments(int sessionSeconds);
     void updateAllFileInfo(int sessionSeconds, int sampleRate);
     bool hasSegments() const;
+    // The held segment at that address with that serial number; null when none is.
+    CSegment* findSegment(const CSegment* segment, std::uint64_t serial) const;
     virtual void Serialize(CArchive& ar);
     // A mixer run (playback or export) renders these tracks: between its start and its stop.
     bool isUsedByRun() const { return runs_.load() > 0; }

@@ -68,10 +68,11 @@ protected:
     void stretchRows(std::initializer_list<CUiProperty*> rows, int cx);
     void alignWithRow(const CUiProperty& row, CWnd& list, CWnd* label, int cx);
     CRect childRect(const CWnd& child) const;
+    // A row's change repaints the view; a panel that maps the message itself calls it.
+    LRESULT onPropertyChanged(WPARAM, LPARAM);
 
 private:
     void stopPreview();
-    LRESULT onPropertyChanged(WPARAM, LPARAM);
 
     COrvenDoc* m_document = nullptr;
     CSegment* m_segment = nullptr;

@@ -5,6 +5,7 @@
 #include "dialogs/properties/DlgPropertiesEffects.h"
 #include "dialogs/properties/DlgPropertiesTop.h"
 #include "dialogs/properties/DlgSegmentBreathwork.h"
+#include "dialogs/properties/DlgSegmentMusic.h"
 #include "dialogs/properties/DlgSegmentMusicExt.h"
 #include "dialogs/properties/DlgSegmentNatureBG.h"
 #include "dialogs/properties/DlgSegmentNoise.h"
@@ -24,6 +25,7 @@ CPropertyPanels programPropertyPanels() {
     panels.header = maker<CDlgPropertiesTop>();
     panels.kinds[TypeTrack::Voice] = maker<CDlgSegmentSuggestions>();
     panels.kinds[TypeTrack::Nature] = maker<CDlgSegmentNatureBG>();
+    panels.kinds[TypeTrack::Music] = maker<CDlgSegmentMusic>();
     panels.kinds[TypeTrack::Tone] = maker<CDlgSegmentTone>();
     panels.kinds[TypeTrack::Noise] = maker<CDlgSegmentNoise>();
     panels.kinds[TypeTrack::Breathwork] = maker<CDlgSegmentBreathwork>();

@@ -2,6 +2,7 @@
 
 #include "core/base/Folders.h"
 #include "core/base/Registry.h"
+#include "dialogs/properties/DlgSegmentMusic.h"
 #include "shell/document/SessionDocument.h"
 #include "ui/Theme.h"
 #include "ui/UiMessages.h"
@@ -143,6 +144,12 @@ void CPaneProperties::showSegment(CSegment* segment, int kind) {
     // An open help window follows the panel on view; a closed one stays closed.
     if (CWnd* view = GetParent())
         view->SendMessage(UWM_SHOW_HELP, reinterpret_cast<WPARAM>(&topic), 1);
+}
+
+void CPaneProperties::resetForSession() {
+    showSegment(nullptr);
+    if (auto* music = dynamic_cast<CDlgSegmentMusic*>(m_kinds[TypeTrack::Music].get()))
+        music->showFirstTab();
 }
 
 void CPaneProperties::changePlayState() {

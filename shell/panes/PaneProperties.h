@@ -24,6 +24,8 @@ public:
     void setDocument(CSessionDocument* document);
     // Null shows the empty pane; the view calls it whenever the selection changes.
     void showSegment(CSegment* segment, int kind = 0);
+    // A new or opened session: the music pages start again on their first tab.
+    void resetForSession();
     // The panels lock or unlock their controls from the document's playing flag.
     void changePlayState();
     std::string getSelectedFile() const;

@@ -292,3 +292,32 @@ TEST(Tracks, KindNamesAndHues) {
     EXPECT_EQ(info.typeName, "Nature");
     EXPECT_FLOAT_EQ(info.hue, 0.30f);
 }
+
+TEST(Tracks, FindSegmentNeedsTheAddressAndTheSerialNumber) {
+    CTracks tracks;
+    tracks.createDefaultTracks();
+    CSegment& held = place(tracks.getTrack(1).segments, TypeTrack::Music, 0.1, 0.2);
+    const auto other = CSegments::createSegment(TypeTrack::Music);
+    EXPECT_NE(other->serialNumber(), held.serialNumber());
+    struct Case {
+        const CSegment* address;
+        std::uint64_t serial;
+        bool found;
+    };
+    for (const Case& c : {Case{&held, held.serialNumber(), true},
+                          // A later segment at a freed address has a serial of its own.
+                          Case{&held, held.serialNumber() + 1, false},
+                          Case{other.get(), other->serialNumber(), false}, Case{nullptr, 0, false}})
+        EXPECT_EQ(tracks.findSegment(c.address, c.serial), c.found ? &held : nullptr) << c.serial;
+    // A duplicate track holds copies with serial numbers of their own.
+    const int twin = tracks.duplicateTrack(1);
+    const CSegment* copy = tracks.getTrack(twin).segments.getSegment(0);
+    const std::uint64_t copySerial = copy->serialNumber();
+    EXPECT_NE(copySerial, held.serialNumber());
+    EXPECT_EQ(tracks.findSegment(copy, copySerial), copy);
+    tracks.removeTrack(1);
+    EXPECT_EQ(tracks.findSegment(copy, copySerial), copy);
+    tracks.removeAll();
+    // Only the held segments are read: the freed copy is never touched.
+    EXPECT_EQ(tracks.findSegment(copy, copySerial), nullptr);
+}

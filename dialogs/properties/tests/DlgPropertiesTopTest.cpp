@@ -23,7 +23,6 @@ using panels_test::Note;
 struct TopStage : panels_test::Stage {
     CDlgPropertiesTop panel;
     CSegment* edited = nullptr;
-    std::vector<std::string> boxes; // message-box texts, answered with their first button
 
     TopStage() {
         panel.Create(kDlgPropertiesTopTemplate, &holder);
@@ -60,15 +59,6 @@ struct TopStage : panels_test::Stage {
         edited->fileDuration = duration;
         edited->trimStart = trimStart;
         edited->trimEnd = trimEnd;
-    }
-    void answerBoxes() {
-        host.whenIdle([this] {
-            if (auto* box =
-                    dynamic_cast<CUiDialogMessage*>(CWnd::FromHandle(host.activeWindow()))) {
-                boxes.push_back(box->text);
-                box->SendMessage(WM_COMMAND, 1000, 0);
-            }
-        });
     }
     // Digits typed from the first place of the box, then Enter; empty: only a click and Enter.
     void typeTime(CUiControlTime& box, const std::string& digits) {

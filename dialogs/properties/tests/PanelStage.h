@@ -6,6 +6,7 @@
 #include "platform/window/DocView.h"
 #include "ui/AppView.h"
 #include "ui/Theme.h"
+#include "ui/UiDialogMessage.h"
 #include "ui/UiMessages.h"
 
 #include <memory>
@@ -104,6 +105,18 @@ struct Stage {
     }
     Stage(const Stage&) = delete;
     Stage& operator=(const Stage&) = delete;
+
+    // The next message box is answered with its first button; its text is kept in boxes.
+    void answerBoxes() {
+        host.whenIdle([this] {
+            if (auto* box =
+                    dynamic_cast<CUiDialogMessage*>(CWnd::FromHandle(host.activeWindow()))) {
+                boxes.push_back(box->text);
+                box->SendMessage(WM_COMMAND, 1000, 0);
+            }
+        });
+    }
+    std::vector<std::string> boxes;
 
     CPoint screenCentre(const CWnd& wnd) const {
         CRect rect;

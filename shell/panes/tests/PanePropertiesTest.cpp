@@ -1,5 +1,7 @@
 #include "shell/panes/PaneProperties.h"
 
+#include "dialogs/properties/DlgSegmentMusic.h"
+
 #include "core/base/Folders.h"
 #include "core/base/Registry.h"
 #include "core/model/Segments.h"
@@ -236,6 +238,60 @@ TEST(PaneProperties, NullReachesEveryPanelAndAnotherKindLetsTheOldPanelGo) {
     }
     for (TestPanel* panel : {stage.made.effects, stage.made.brainwaves, stage.made.bilateral})
         EXPECT_EQ(panel->segmentCalls, 3) << panel->name;
+}
+
+} // namespace
+
+namespace {
+
+// A new or opened session: the music panel lets its segment and its waiting recomposition
+// go and starts again on the Orchestra page.
+TEST(PaneProperties, ANewSessionResetsTheMusicPanel) {
+    platform::testhost::TestHost host;
+    CSessionDocument document;
+    panetest::ViewStandIn view;
+    CPropertyPanels panels;
+    panels.kinds[TypeTrack::Music] = [] {
+        return std::unique_ptr<CDlgPropertiesBase>(std::make_unique<CDlgSegmentMusic>());
+    };
+    CPaneProperties pane{std::move(panels)};
+    view.Create(nullptr, "view", WS_POPUP | WS_VISIBLE, CRect(100, 100, 460, 1000), nullptr, 0);
+    pane.setDocument(&document);
+    pane.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 360, 900), &view, 20005);
+    pane.setDocument(&document);
+    COrvenDoc& doc = document.session;
+    doc.tracks.removeAll();
+    const int track = doc.tracks.addTrack(-1, TypeTrack::Music);
+    doc.tracks.getTrack(track).segments.insertSegment(CSegments::createSegment(TypeTrack::Music));
+    CSegment* music = doc.tracks.getTrack(track).segments.getSegment(0);
+    // A preview that cannot open says so once; the answer goes to its box.
+    host.whenIdle([&host, &view] {
+        if (CWnd* box = CWnd::FromHandle(host.activeWindow()); box && box != &view)
+            box->SendMessage(WM_COMMAND, 1000, 0);
+    });
+    pane.showSegment(music, TypeTrack::Music);
+
+    CDlgSegmentMusic* panel = nullptr;
+    for (CWnd* child = pane.GetWindow(GW_CHILD); child && !panel;
+         child = child->GetWindow(GW_HWNDNEXT))
+        panel = dynamic_cast<CDlgSegmentMusic*>(child);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->segment(), music);
+    panel->SendMessage(UWM_TAB_SELECTED, 1);
+    panel->SendMessage(UWM_MUSIC_PARAMS_CHANGED, 1);
+    ASSERT_TRUE(panel->isRecomposePending());
+
+    doc.OnNewDocument();
+    pane.resetForSession();
+    EXPECT_EQ(panel->segment(), nullptr);
+    EXPECT_FALSE(panel->isRecomposePending());
+    EXPECT_EQ(panel->tabs().getCurrentTab(), 0);
+    // The pages' own flags: the hidden panel hides them all from view.
+    EXPECT_NE(panel->orchestra().GetStyle() & WS_VISIBLE, 0u);
+    EXPECT_EQ(panel->composition().GetStyle() & WS_VISIBLE, 0u);
+    host.advance(1000);
+    EXPECT_FALSE(panel->isRecomposePending());
+    view.DestroyWindow();
 }
 
 } // namespace

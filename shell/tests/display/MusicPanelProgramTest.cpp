@@ -1,0 +1,169 @@
+// A music segment shaped on the real program: a picked instrument sounds, and a new pattern
+// is composed and saved.
+#include "shell/tests/display/ProgramScreen.h"
+
+#include "core/base/Registry.h"
+#include "core/model/Archive.h"
+#include "core/model/OrvenDoc.h"
+#include "core/model/SegmentMusic.h"
+#include "core/model/TrackTypes.h"
+#include "testsupport/ScratchFolder.h"
+#include "testsupport/engine/MonitorCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace programrun;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Places on the maximised window at scale 1, in the properties column.
+constexpr int kSaveButtonX = 100, kToolbarY = 26;
+constexpr int kMusicRowY = 164;
+constexpr int kTabsY = 704;
+constexpr int kOrchestraTabX = 1604, kCompositionTabX = 1694;
+constexpr int kPatternListX = 1795, kPatternListY = 387;
+constexpr int kFirstInstrumentX = 1609, kFirstInstrumentY = 434;
+
+struct Studio {
+    fs::path folder;
+    fs::path data;
+    fs::path config;
+    pid_t program = -1;
+    unsigned long window = 0;
+
+    bool xdotool(const std::vector<std::string>& arguments) const {
+        return programrun::xdotool(folder, arguments);
+    }
+    bool click(int x, int y) const {
+        return xdotool(
+            {"mousemove", std::to_string(x), std::to_string(y), "click", "1", "sleep", "0.2"});
+    }
+    bool keys(const std::vector<std::string>& steps) const {
+        std::vector<std::string> all = {"windowfocus", "--sync", std::to_string(window)};
+        all.insert(all.end(), steps.begin(), steps.end());
+        return xdotool(all);
+    }
+    std::string errors() const { return readText(folder / "err.txt"); }
+};
+
+std::vector<std::uint8_t> savedPiece(const fs::path& file, int& pattern) {
+    COrvenDoc doc;
+    if (!doc.OnOpenDocument(file.string()))
+        return {};
+    CSegments& segments = doc.tracks.getTrack(TypeTrack::Music).segments;
+    if (segments.getCount() != 1)
+        return {};
+    auto& music = static_cast<CSegmentMusic&>(*segments.getSegment(0));
+    pattern = music.patternMode;
+    CArchive ar;
+    music.composition.serialize(ar, 7009);
+    return ar.bytes();
+}
+
+bool waitForFileChange(const fs::path& file, fs::file_time_type before) {
+    const auto end = Clock::now() + std::chrono::seconds(15);
+    while (Clock::now() < end) {
+        std::error_code error;
+        if (fs::exists(file, error) && fs::last_write_time(file, error) != before)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(MusicPanelProgramTest, AnInstrumentSoundsAndAPatternRecomposes) {
+    if (!std::getenv("DISPLAY") || !std::getenv("PULSE_SERVER"))
+        GTEST_SKIP() << "needs the X server and the sound server of test.sh";
+    Studio studio;
+    studio.folder = testsupport::freshFolder("music-panel-program");
+    studio.data = studio.folder / "data";
+    studio.config = studio.folder / "config";
+    const fs::path saved = studio.folder / "Music.orv";
+    std::vector<std::string> env = programEnvironment(studio.data);
+    usePrivateSettings(env, studio.config);
+    testsupport::MonitorCapture monitor;
+    ASSERT_TRUE(monitor.start()) << "the default sink's monitor";
+
+    studio.program =
+        spawn({ORVEN_STUDIO_PROGRAM}, env, studio.folder / "out.txt", studio.folder / "err.txt");
+    ASSERT_GT(studio.program, 0);
+    studio.window = findWindow("Untitled - ORVEN Studio", 20, studio.folder);
+    ASSERT_NE(studio.window, 0u) << studio.errors();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    // A drag across the Music row makes a segment and shows its panel.
+    const int musicY = kMusicRowY;
+    ASSERT_TRUE(studio.xdotool({"mousemove",
+                                "400",
+                                std::to_string(musicY),
+                                "mousedown",
+                                "1",
+                                "sleep",
+                                "0.1",
+                                "mousemove",
+                                "900",
+                                std::to_string(musicY),
+                                "sleep",
+                                "0.1",
+                                "mousemove",
+                                "1400",
+                                std::to_string(musicY),
+                                "sleep",
+                                "0.1",
+                                "mouseup",
+                                "1",
+                                "sleep",
+                                "0.5"}));
+
+    // An instrument clicked while stopped sounds at the monitor within 0.3 s.
+    ASSERT_TRUE(studio.click(kOrchestraTabX, kTabsY));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(studio.xdotool(
+        {"mousemove", std::to_string(kFirstInstrumentX), std::to_string(kFirstInstrumentY)}));
+    const auto clicked = Clock::now();
+    ASSERT_TRUE(studio.xdotool({"click", "1"}));
+    const double heard = monitor.firstSoundAfter(clicked, 0.01f, 5.0);
+    EXPECT_GE(heard, 0.0) << "the instrument sounded";
+    EXPECT_LT(heard, 0.3);
+
+    // Saved once as it is.
+    ASSERT_TRUE(studio.click(kSaveButtonX, kToolbarY));
+    const unsigned long chooser = findWindow("Save As", 10, studio.folder);
+    ASSERT_NE(chooser, 0u) << studio.errors();
+    ASSERT_TRUE(studio.xdotool({"windowfocus", "--sync", std::to_string(chooser), "key", "ctrl+a",
+                                "type", saved.string()}));
+    ASSERT_TRUE(studio.xdotool({"key", "Return"}));
+    ASSERT_TRUE(waitForFileChange(saved, {}));
+    ASSERT_NE(findWindow("Music - ORVEN Studio", 10, studio.folder), 0u);
+    int pattern = -1;
+    const std::vector<std::uint8_t> before = savedPiece(saved, pattern);
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(pattern, 0);
+
+    // Pattern "Random"; 600 ms later the save holds a new piece of that pattern.
+    ASSERT_TRUE(studio.click(kCompositionTabX, kTabsY));
+    ASSERT_TRUE(studio.click(kPatternListX, kPatternListY));
+    ASSERT_TRUE(studio.xdotool({"key", "End", "key", "Return"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    const fs::file_time_type first = fs::last_write_time(saved);
+    ASSERT_TRUE(studio.click(kSaveButtonX, kToolbarY));
+    ASSERT_TRUE(waitForFileChange(saved, first));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::vector<std::uint8_t> after = savedPiece(saved, pattern);
+    EXPECT_EQ(pattern, 3);
+    EXPECT_FALSE(after.empty());
+    EXPECT_NE(after, before) << "recomposed";
+
+    ASSERT_TRUE(sendDeleteWindow(studio.window));
+    EXPECT_EQ(waitForExit(studio.program, 20000), 0) << studio.errors();
+    EXPECT_EQ(studio.errors().find("Sanitizer"), std::string::npos) << studio.errors();
+}
