@@ -1,6 +1,8 @@
 #include "Studio.h"
 
+#include "platform/audio/AudioDevices.h"
 #include "platform/audio/CaptureStream.h"
+#include "testsupport/AudioFiles.h"
 #include "ui/UiMessages.h"
 
 #include <gtest/gtest.h>
@@ -15,15 +17,26 @@ namespace audio = platform::audio;
 
 namespace {
 
-// The default output (the null sink) and its monitor's left channel as it comes back.
+// A null sink of the test's own as the output, and its monitor's left channel as it comes
+// back: the default sink carries the sound of tests running beside this one.
 struct MonitorCapture {
+    testsupport::PrivateSink sink{"playback-sink"};
     std::mutex mutex;
     std::vector<float> left;
     std::unique_ptr<audio::CaptureStream> stream;
 
     bool start() {
+        int output = -1, input = -1;
+        audio::DeviceInfo device;
+        for (int i = 1; audio::getOutputDeviceInfo(i, device); ++i)
+            if (device.id == sink.name())
+                output = i;
+        for (int i = 0; audio::getInputDeviceInfo(i, device); ++i)
+            if (device.id == sink.monitor())
+                input = i;
         audio::freeOutput();
-        if (!audio::initOutput(-1, 44100) || !audio::initInput(-1))
+        if (output < 0 || input < 0 || !audio::initOutput(output, 44100) ||
+            !audio::initInput(input))
             return false;
         stream = audio::CaptureStream::start(44100, [this](const float* frames, std::size_t n) {
             std::lock_guard lock(mutex);
@@ -41,8 +54,7 @@ struct MonitorCapture {
 
 } // namespace
 
-// The test sound server's null sink is the default output and its monitor the default
-// input: what the view plays comes back through the monitor.
+// What the view plays comes back through the output's monitor.
 TEST(PlaybackSinkTest, ViewPlaysAToneThroughTheNullSinkHeardOnItsMonitor) {
     if (!std::getenv("PULSE_SERVER"))
         GTEST_SKIP() << "needs the test sound server of test.sh";
@@ -133,7 +145,7 @@ TEST(PlaybackSinkTest, TheCurveSliderScalesTheSessionVolumeWhilePlaying) {
                      reinterpret_cast<LPARAM>(slider->m_hWnd));
     ASSERT_TRUE(Studio::waitUntil([&] {
         std::lock_guard lock(mutex);
-        return left.size() > changedAt + 2 * 44100;
+        return left.size() > changedAt + 5 * 44100;
     }));
     studio.send(UWM_STOP);
     monitor.stop();
@@ -147,6 +159,8 @@ TEST(PlaybackSinkTest, TheCurveSliderScalesTheSessionVolumeWhilePlaying) {
     };
     while (halved + 2 * block < left.size() && std::fabs(decibels(halved) + 6.02) > 1.0)
         halved += block / 10;
-    EXPECT_LE(halved - changedAt, 44100u) << "within a second";
+    // A second of the mixer's queue and the device, plus what the capture itself lags on a
+    // loaded machine; a curve read only at the next start would never be heard here.
+    EXPECT_LE(halved - changedAt, 3 * 44100u) << "within the output's latency";
     EXPECT_NEAR(decibels(halved + block), -6.02, 1.0) << "and it stays there";
 }

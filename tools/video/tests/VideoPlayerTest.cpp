@@ -268,6 +268,8 @@ TEST(VideoPlayer, PauseHoldsThePictureAndStopReturnsToTheLastSeek) {
     EXPECT_GT(held.read, 50);
     EXPECT_EQ(f.settle().read, held.read);
     f.player.stop();
+    // A repaint may still hand the held picture before the seek back has decoded.
+    EXPECT_TRUE(waitUntil([&] { return f.sink.last().read == 50; }));
     EXPECT_EQ(f.settle().read, 50);
     EXPECT_TRUE(f.player.isPaused());
 }
