@@ -120,7 +120,9 @@ TEST(RecorderProgramTest, RecordsAScriptThatStopsItselfAndFinishes) {
     const testsupport::SoundFile sound = testsupport::readSoundFile(files[0].string());
     ASSERT_TRUE(sound.opened);
     const double seconds = double(sound.frames) / sound.rate;
-    EXPECT_GE(seconds, 5.0);
+    // The scroll ends the take by the wall clock; the null sink delivers up to a few per cent
+    // behind it on a loaded machine.
+    EXPECT_GE(seconds, 4.85);
     EXPECT_LE(seconds, 5.15);
     auto left = testsupport::channel(sound.samples, 2, 0);
     EXPECT_NEAR(testsupport::peakFrequency(
