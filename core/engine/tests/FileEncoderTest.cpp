@@ -13,6 +13,7 @@
 #include <fstream>
 #include <numbers>
 #include <sys/stat.h>
+#include <thread>
 
 using namespace testsupport;
 using testing::HasSubstr;
@@ -238,6 +239,8 @@ TEST(FileEncoderTest, WritesGoOnWhileTheEncoderIsBehind) {
                      "' ]; do i=$((i+1)); if [ $i -gt 500 ]; then touch '" + gaveUp +
                      "'; break; fi; sleep 0.02; done; cat > \"$out\"");
     const std::string path = fixturePath("behind.mp3");
+    // A sanitizer starts a helper thread of its own once the process makes its first thread.
+    std::thread([] {}).join();
     const auto threadsBefore = std::distance(std::filesystem::directory_iterator("/proc/self/task"),
                                              std::filesystem::directory_iterator());
     {
