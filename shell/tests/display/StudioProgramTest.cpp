@@ -211,6 +211,18 @@ struct PageArea {
             }
         return static_cast<int>(seen.size());
     }
+    // The page's own background: a help window mapped but not painted yet shows what lies
+    // beneath it, the main window with its accent lines.
+    int backgroundPixels(const Shot& screen) const {
+        int n = 0;
+        for (int y = top(); y <= bottom(); y += 2)
+            for (int x = left(); x <= right(); x += 2)
+                n += screen.at(x, y) == Shot::Rgb{250, 250, 250};
+        return n;
+    }
+    bool painted(const Shot& screen) const {
+        return backgroundPixels(screen) * 8 > window.width * (bottom() - top());
+    }
     // The index page's heading is underlined in the accent colour.
     int accentPixels(const Shot& screen) const {
         int n = 0;
@@ -219,10 +231,11 @@ struct PageArea {
                 n += screen.accent(x, y);
         return n;
     }
+    // The page's overlay scroll bar comes and fades with the mouse: its strip is left out.
     int differingPixels(const Shot& a, const Shot& b) const {
         int n = 0;
         for (int y = top(); y <= bottom(); ++y)
-            for (int x = left(); x <= right(); ++x)
+            for (int x = left(); x <= right() - 16; ++x)
                 n += !(a.at(x, y) == b.at(x, y));
         return n;
     }
@@ -252,16 +265,19 @@ TEST(StudioProgramTest, TheFirstStartShowsTheHelpIndexWhoseKeysAreTheMainWindows
     const PageArea page{windowGeometry(folder, help)};
     ASSERT_GE(page.window.width, 270);
     ASSERT_GE(page.window.height, 614);
-    const Shot index = grabWhen(
-        folder, [&](const Shot& s) { return page.accentPixels(s) > 100 && page.colours(s) > 20; });
+    const Shot index = grabWhen(folder, [&](const Shot& s) {
+        return page.painted(s) && page.accentPixels(s) > 100 && page.colours(s) > 20;
+    });
+    EXPECT_TRUE(page.painted(index)) << "the help page, not what lies beneath it";
     EXPECT_GT(page.colours(index), 20) << "the index page, not one colour";
     EXPECT_GT(page.accentPixels(index), 100) << "the index page's heading line";
     spawn({"ffmpeg", "-y", "-loglevel", "error", "-f", "x11grab", "-i", std::getenv("DISPLAY"),
            "-frames:v", "1", (folder / "help-index.png").string()},
           currentEnvironment(), folder / "png.txt", folder / "png-err.txt");
 
-    // P pressed in the page is the main window's: the working session has no segment.
-    ASSERT_TRUE(xdotool(folder, {"mousemove", std::to_string(page.left() + page.window.width / 2),
+    // P pressed in the page is the main window's: the working session has no segment. The
+    // click goes into the page's left margin, where no link is.
+    ASSERT_TRUE(xdotool(folder, {"mousemove", std::to_string(page.left() + 8),
                                  std::to_string(page.bottom() - 30), "click", "1"}));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_TRUE(xdotool(folder, {"key", "p"}));
@@ -271,20 +287,23 @@ TEST(StudioProgramTest, TheFirstStartShowsTheHelpIndexWhoseKeysAreTheMainWindows
     EXPECT_TRUE(windowGoes(folder, kBoxTitle));
 
     // Back on the first page leaves the page as it is and shows nothing. P gave the main
-    // window the focus, which raised it: the help window comes to the front again.
-    ASSERT_TRUE(xdotool(folder, {"windowraise", std::to_string(help)}));
+    // window the focus, which raised it, maybe late: the help window comes to the front again
+    // until it shows the index unchanged, so that the click reaches its Back button.
+    Shot beforeBack;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        ASSERT_TRUE(xdotool(folder, {"windowraise", std::to_string(help)}));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        beforeBack = grab(folder);
+        if (beforeBack.valid() && page.differingPixels(index, beforeBack) < page.window.width * 3)
+            break;
+    }
+    ASSERT_TRUE(beforeBack.valid());
+    ASSERT_LT(page.differingPixels(index, beforeBack), page.window.width * 3)
+        << "P, Tab and Return changed the help page";
     ASSERT_TRUE(xdotool(folder, {"mousemove", std::to_string(page.left() + 21),
                                  std::to_string(page.window.y + 24), "click", "1"}));
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    Shot afterBack = grab(folder);
-    // The main window may rise late, once the program gets round to the focus P gave it.
-    for (int attempt = 0; attempt < 5 && afterBack.valid() &&
-                          page.differingPixels(index, afterBack) >= page.window.width * 3;
-         ++attempt) {
-        ASSERT_TRUE(xdotool(folder, {"windowraise", std::to_string(help)}));
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        afterBack = grab(folder);
-    }
+    const Shot afterBack = grab(folder);
     ASSERT_TRUE(afterBack.valid());
     EXPECT_LT(page.differingPixels(index, afterBack), page.window.width * 3);
     EXPECT_FALSE(xdotool(folder, {"search", "--onlyvisible", "--name", kBoxTitle}));
