@@ -183,6 +183,28 @@ TEST(AudioDeviceInfoTest, ListsTheServersOutputDevicesFromOne) {
     EXPECT_FALSE(getAudioDeviceInfo(device + 1, name, isDefault, isEnabled));
 }
 
+// Tests running beside this one add and remove sinks of their own, which moves the device
+// indexes between a lookup and the open: the open is taken again until the index still
+// names the wanted device.
+bool openOutputOn(const std::string& sinkName) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        std::string name;
+        bool isDefault = false, isEnabled = false;
+        int output = -1;
+        for (int i = 1; getAudioDeviceInfo(i, name, isDefault, isEnabled); ++i)
+            if (name == sinkName)
+                output = i;
+        audio::OutputInfo info;
+        audio::DeviceInfo opened;
+        if (output > 0 && audio::initOutput(output, 44100) && audio::getOutputInfo(info) &&
+            !info.isNull && audio::getOutputDeviceInfo(info.device, opened) &&
+            opened.id == sinkName)
+            return true;
+        audio::freeOutput();
+    }
+    return false;
+}
+
 // On a real server the heard position comes from the server's latency reports: a buffer
 // player still ends with every frame heard and reports that it no longer plays.
 TEST(BufferPlayerOnServerTest, PlaysToTheEndOfTheBufferAndStalls) {
@@ -190,13 +212,7 @@ TEST(BufferPlayerOnServerTest, PlaysToTheEndOfTheBufferAndStalls) {
         GTEST_SKIP() << "needs the private sound server of ./test.sh";
     PrivateSink sink("buffer");
     ASSERT_TRUE(sink.loaded());
-    int output = -1;
-    std::string name;
-    bool isDefault = false, isEnabled = false;
-    for (int i = 1; getAudioDeviceInfo(i, name, isDefault, isEnabled); ++i)
-        if (name == sink.name())
-            output = i;
-    ASSERT_TRUE(audio::initOutput(output, 44100));
+    ASSERT_TRUE(openOutputOn(sink.name()));
     auto frames = rampFrames(44100 / 2);
     CBufferPlayer player;
     ASSERT_TRUE(
@@ -223,24 +239,30 @@ bool collect(const float* data, std::uint32_t bytes, void* user) {
     return true;
 }
 
+// The input index the recorder runs on, -1 when it could not start on the source.
+int startRecorderOn(CRecorder& recorder, const std::string& sourceName, Captured& captured) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        std::string name;
+        bool isDefault = false, isEnabled = false;
+        int input = -1;
+        for (int i = 0; CRecorder::getDeviceInfo(i, name, isDefault, isEnabled); ++i)
+            if (name == sourceName)
+                input = i;
+        if (input >= 0 && recorder.start(input, 44100, collect, &captured) &&
+            CRecorder::getDeviceInfo(recorder.getCurrentDevice(), name, isDefault, isEnabled) &&
+            name == sourceName)
+            return input;
+        recorder.close();
+    }
+    return -1;
+}
+
 TEST(RecorderTest, CapturesAToneThatPlaysIntoTheSink) {
     if (!haveTestServer())
         GTEST_SKIP() << "needs the private sound server of ./test.sh";
     PrivateSink sink("recorder");
     ASSERT_TRUE(sink.loaded());
-    int output = -1, input = -1;
-    std::string name;
-    bool isDefault = false, isEnabled = false;
-    for (int i = 1; getAudioDeviceInfo(i, name, isDefault, isEnabled); ++i)
-        if (name == sink.name())
-            output = i;
-    for (int i = 0; CRecorder::getDeviceInfo(i, name, isDefault, isEnabled); ++i)
-        if (name == "Monitor of " + sink.name())
-            input = i;
-    ASSERT_GT(output, 0);
-    ASSERT_GE(input, 0);
-
-    ASSERT_TRUE(audio::initOutput(output, 44100));
+    ASSERT_TRUE(openOutputOn(sink.name()));
     std::string path = makeFixture("recorded-tone.wav", toneGraph(44100, 2, 6.0, 880, 880, 0.4),
                                    {"-c:a", "pcm_f32le"});
     CSoundFilePlayer player;
@@ -248,7 +270,8 @@ TEST(RecorderTest, CapturesAToneThatPlaysIntoTheSink) {
     Captured captured;
     CRecorder recorder;
     EXPECT_EQ(recorder.getLevel(), -1.0);
-    ASSERT_TRUE(recorder.start(input, 44100, collect, &captured));
+    const int input = startRecorderOn(recorder, "Monitor of " + sink.name(), captured);
+    ASSERT_GE(input, 0);
     EXPECT_EQ(recorder.getCurrentDevice(), input);
     player.play();
     ASSERT_TRUE(waitUntil([&] { return player.getPosition() > 2.0; }));
