@@ -3,6 +3,7 @@
 #include "platform/audio/AudioDevices.h"
 #include "platform/audio/CaptureStream.h"
 #include "testsupport/AudioFiles.h"
+#include "testsupport/engine/DeviceByName.h"
 #include "ui/UiMessages.h"
 
 #include <gtest/gtest.h>
@@ -26,17 +27,9 @@ struct MonitorCapture {
     std::unique_ptr<audio::CaptureStream> stream;
 
     bool start() {
-        int output = -1, input = -1;
-        audio::DeviceInfo device;
-        for (int i = 1; audio::getOutputDeviceInfo(i, device); ++i)
-            if (device.id == sink.name())
-                output = i;
-        for (int i = 0; audio::getInputDeviceInfo(i, device); ++i)
-            if (device.id == sink.monitor())
-                input = i;
         audio::freeOutput();
-        if (output < 0 || input < 0 || !audio::initOutput(output, 44100) ||
-            !audio::initInput(input))
+        if (!testsupport::openOutputByName(sink.name(), 44100) ||
+            !testsupport::openInputByName(sink.monitor()))
             return false;
         stream = audio::CaptureStream::start(44100, [this](const float* frames, std::size_t n) {
             std::lock_guard lock(mutex);

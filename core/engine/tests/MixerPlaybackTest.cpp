@@ -6,6 +6,7 @@
 #include "platform/audio/AudioError.h"
 #include "testsupport/AudioFiles.h"
 #include "testsupport/Signal.h"
+#include "testsupport/engine/DeviceByName.h"
 
 #include <gtest/gtest.h>
 
@@ -104,15 +105,7 @@ TEST(MixerPlaybackTest, PlaysOnTheSoundServersNullSink) {
     // A sink of its own: the default one carries other tests' sound into their monitors.
     testsupport::PrivateSink sink("mixer");
     ASSERT_TRUE(sink.loaded());
-    int output = -1;
-    audio::DeviceInfo device;
-    for (int i = 1; audio::getOutputDeviceInfo(i, device); ++i) {
-        if (device.id == sink.name()) {
-            output = i;
-        }
-    }
-    ASSERT_GT(output, 0);
-    ASSERT_TRUE(audio::initOutput(output, 44100));
+    ASSERT_TRUE(testsupport::openOutputByName(sink.name(), 44100));
     audio::OutputInfo info;
     ASSERT_TRUE(audio::getOutputInfo(info));
     ASSERT_FALSE(info.isNull);

@@ -8,6 +8,7 @@
 #include "testsupport/AudioFiles.h"
 #include "testsupport/Signal.h"
 #include "testsupport/engine/CollectedMessages.h"
+#include "testsupport/engine/DeviceByName.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -183,28 +184,6 @@ TEST(AudioDeviceInfoTest, ListsTheServersOutputDevicesFromOne) {
     EXPECT_FALSE(getAudioDeviceInfo(device + 1, name, isDefault, isEnabled));
 }
 
-// Tests running beside this one add and remove sinks of their own, which moves the device
-// indexes between a lookup and the open: the open is taken again until the index still
-// names the wanted device.
-bool openOutputOn(const std::string& sinkName) {
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        std::string name;
-        bool isDefault = false, isEnabled = false;
-        int output = -1;
-        for (int i = 1; getAudioDeviceInfo(i, name, isDefault, isEnabled); ++i)
-            if (name == sinkName)
-                output = i;
-        audio::OutputInfo info;
-        audio::DeviceInfo opened;
-        if (output > 0 && audio::initOutput(output, 44100) && audio::getOutputInfo(info) &&
-            !info.isNull && audio::getOutputDeviceInfo(info.device, opened) &&
-            opened.id == sinkName)
-            return true;
-        audio::freeOutput();
-    }
-    return false;
-}
-
 // On a real server the heard position comes from the server's latency reports: a buffer
 // player still ends with every frame heard and reports that it no longer plays.
 TEST(BufferPlayerOnServerTest, PlaysToTheEndOfTheBufferAndStalls) {
@@ -212,7 +191,7 @@ TEST(BufferPlayerOnServerTest, PlaysToTheEndOfTheBufferAndStalls) {
         GTEST_SKIP() << "needs the private sound server of ./test.sh";
     PrivateSink sink("buffer");
     ASSERT_TRUE(sink.loaded());
-    ASSERT_TRUE(openOutputOn(sink.name()));
+    ASSERT_TRUE(openOutputByName(sink.name(), 44100));
     auto frames = rampFrames(44100 / 2);
     CBufferPlayer player;
     ASSERT_TRUE(
@@ -239,7 +218,8 @@ bool collect(const float* data, std::uint32_t bytes, void* user) {
     return true;
 }
 
-// The input index the recorder runs on, -1 when it could not start on the source.
+// The input index the recorder runs on, -1 when it could not start on the source. As with
+// openOutputByName, a neighbour's sink may move the indexes between the lookup and the start.
 int startRecorderOn(CRecorder& recorder, const std::string& sourceName, Captured& captured) {
     for (int attempt = 0; attempt < 5; ++attempt) {
         std::string name;
@@ -262,7 +242,7 @@ TEST(RecorderTest, CapturesAToneThatPlaysIntoTheSink) {
         GTEST_SKIP() << "needs the private sound server of ./test.sh";
     PrivateSink sink("recorder");
     ASSERT_TRUE(sink.loaded());
-    ASSERT_TRUE(openOutputOn(sink.name()));
+    ASSERT_TRUE(openOutputByName(sink.name(), 44100));
     std::string path = makeFixture("recorded-tone.wav", toneGraph(44100, 2, 6.0, 880, 880, 0.4),
                                    {"-c:a", "pcm_f32le"});
     CSoundFilePlayer player;
