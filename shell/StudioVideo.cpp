@@ -18,7 +18,6 @@ void CStudioVideo::createWindow(CWnd* view) {
         return;
     m_view = view;
     m_window.create(view);
-    m_window.GetWindowRect(&m_savedRect);
 }
 
 void CStudioVideo::destroyWindow() {
@@ -82,7 +81,8 @@ void CStudioVideo::placeWindow(int videoMonitor) {
     std::vector<platform::window::MonitorInfo> monitors;
     if (const auto& list = platform::window::services().monitors)
         monitors = list->list();
-    const CVideoWindowPlace place = placeVideoWindow(monitors, videoMonitor, m_savedRect);
+    const CVideoWindowPlace place = placeVideoWindow(monitors, videoMonitor, m_window.savedRect());
+    // The frame first: a framed window keeps where it is moved to.
     if (place.framed)
         m_window.ModifyStyle(0, kFrameStyle);
     else

@@ -43,5 +43,4 @@ private:
     CVideoPlayer m_player;
     CDlgVideo m_window;
     CWnd* m_view = nullptr;
-    CRect m_savedRect;
 };

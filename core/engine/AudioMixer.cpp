@@ -25,6 +25,12 @@
 #include "platform/audio/PlaybackStream.h"
 
 namespace {
+
+std::uint64_t steadyMs() {
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          std::chrono::steady_clock::now().time_since_epoch())
+                                          .count());
+}
 // The master curve is evaluated every this many frames and interpolated in between.
 constexpr unsigned kMasterStepFrames = 32;
 
@@ -204,7 +210,9 @@ bool CAudioMixer::startPlayback(const CMixerStartParams& params) {
         return fail("Failed to start the mixer thread.");
     }
     started_.wait();
-    publishPosition(sessionLength_ * startFraction_);
+    lastHeardBytes_ = 0;
+    lastHeardMoveMs_ = 0;
+    publishPosition(sessionLength_ * startFraction_, false, steadyMs());
     namespace audio = platform::audio;
     const audio::StreamFormat format{sampleRate_, 2, audio::SampleFormat::Float32};
     stream_ = audio::PlaybackStream::create(
@@ -226,9 +234,19 @@ std::size_t CAudioMixer::mixerStreamProc(void* buffer, std::size_t bytes) {
         return 0;
     }
     // The feeder runs on the stream's own thread, so the stream outlives this call.
-    if (const platform::audio::PlaybackStream* stream = feederStream_.load())
-        publishPosition(static_cast<double>(stream->position()) / (sampleRate_ * kFrameBytes) +
-                        sessionLength_ * startFraction_);
+    if (const platform::audio::PlaybackStream* stream = feederStream_.load()) {
+        const std::uint64_t heard = stream->position();
+        const std::uint64_t now = steadyMs();
+        if (heard != lastHeardBytes_) {
+            lastHeardBytes_ = heard;
+            lastHeardMoveMs_ = now;
+        }
+        // Nothing heard yet, or the sound stopped moving: the position holds.
+        const bool moving = heard > 0 && now - lastHeardMoveMs_ < kStillAfterMs;
+        publishPosition(static_cast<double>(heard) / (sampleRate_ * kFrameBytes) +
+                            sessionLength_ * startFraction_,
+                        moving, now);
+    }
     block_ = static_cast<float*>(buffer);
     blockFrames_ = bytes < kMixerBlockFrames * kFrameBytes
                        ? static_cast<unsigned>(bytes / kFrameBytes)
@@ -251,27 +269,26 @@ double CAudioMixer::getPlaybackPosition() const {
     return played + sessionLength_ * startFraction_;
 }
 
-void CAudioMixer::publishPosition(double seconds) {
-    const auto ms = static_cast<std::uint64_t>(std::max(seconds, 0.0) * 1000.0);
-    const auto tick =
-        static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                       std::chrono::steady_clock::now().time_since_epoch())
-                                       .count());
-    published_ = (std::min<std::uint64_t>(ms, 0xffffffffu) << 32) | (tick & 0xffffffffu);
+void CAudioMixer::publishPosition(double seconds, bool moving, std::uint64_t tickMs) {
+    const auto ms = std::min<std::uint64_t>(
+        static_cast<std::uint64_t>(std::max(seconds, 0.0) * 1000.0), kPublishedMsMask);
+    published_ = (ms << 33) | (moving ? kPublishedMoving : 0) | (tickMs & 0xffffffffu);
 }
 
 double CAudioMixer::getPublishedPosition(std::uint64_t nowMs) const {
-    // Between two publications the sound plays on in real time. The feeder asks for blocks
-    // in bursts while the stream's buffer fills, so publications can be seconds apart; a
-    // stalled stream moves the position on by a few seconds at the most.
-    constexpr std::int32_t kMostElapsedMs = 5000;
+    // Between two publications a moving sound plays on in real time. The feeder asks for a
+    // block every few tens of milliseconds while the device plays; a stream that stalls
+    // moves the position on by a fifth of a second at the most.
+    constexpr std::int32_t kMostElapsedMs = 200;
     const std::uint64_t published = published_.load();
     // A publication after nowMs was read counts as at nowMs.
     const auto elapsed =
-        std::clamp(static_cast<std::int32_t>(static_cast<std::uint32_t>(nowMs) -
-                                             static_cast<std::uint32_t>(published & 0xffffffffu)),
-                   0, kMostElapsedMs);
-    return static_cast<double>((published >> 32) + static_cast<std::uint64_t>(elapsed)) / 1000.0;
+        (published & kPublishedMoving)
+            ? std::clamp(static_cast<std::int32_t>(static_cast<std::uint32_t>(nowMs) -
+                                                   static_cast<std::uint32_t>(published)),
+                         0, kMostElapsedMs)
+            : 0;
+    return static_cast<double>((published >> 33) + static_cast<std::uint64_t>(elapsed)) / 1000.0;
 }
 
 void CAudioMixer::getOutputLevel(double& left, double& right) const {

@@ -55,7 +55,8 @@ public:
     // Seconds from the session's start of what has been heard.
     double getPlaybackPosition() const;
     // The same as the playback last published it, moved on by the time since then (ms of
-    // the steady clock); safe on any thread, also while playback stops or starts.
+    // the steady clock) while the sound moves; it holds until the first sound is heard.
+    // Safe on any thread, also while playback stops or starts.
     double getPublishedPosition(std::uint64_t nowMs) const;
     // Peak levels of what is heard, 0..1.
     void getOutputLevel(double& left, double& right) const;
@@ -111,10 +112,18 @@ private:
     std::atomic<bool> stop_ = false;
     std::atomic<bool> error_ = false;
     // The stream while its feeder may read it, and the last heard position published by
-    // the feeder: milliseconds in the high half, the steady clock's low half in the low.
+    // the feeder: milliseconds in the top 31 bits, whether the sound was moving in bit 32,
+    // the steady clock's low 32 bits below.
     std::atomic<platform::audio::PlaybackStream*> feederStream_ = nullptr;
     std::atomic<std::uint64_t> published_ = 0;
-    void publishPosition(double seconds);
+    static constexpr std::uint64_t kPublishedMoving = std::uint64_t{1} << 32;
+    static constexpr std::uint64_t kPublishedMsMask = (std::uint64_t{1} << 31) - 1;
+    // A heard position unchanged for this long counts as stopped.
+    static constexpr std::uint64_t kStillAfterMs = 20;
+    // The feeder's own: the heard bytes it last saw and when they last changed.
+    std::uint64_t lastHeardBytes_ = 0;
+    std::uint64_t lastHeardMoveMs_ = 0;
+    void publishPosition(double seconds, bool moving, std::uint64_t tickMs);
     CMixerEvent started_;
     CMixerEvent request_;
     CMixerEvent done_;

@@ -66,25 +66,77 @@ public:
     void pause() override { cork(true); }
 
     std::uint64_t playedBytes() const override {
-        std::uint64_t played = played_.load(std::memory_order_acquire);
+        const Heard heard = readHeard();
         if (!running_.load(std::memory_order_acquire))
-            return played;
-        std::uint64_t written = dataWritten_.load(std::memory_order_acquire);
-        double elapsed = static_cast<double>(nowNs() - playedAt_.load()) * 1e-9;
-        auto ahead = static_cast<std::uint64_t>(std::max(0.0, elapsed) * bytesPerSecond_);
-        ahead -= ahead % format_.bytesPerFrame();
-        return std::min(played + ahead, std::max(played, written));
+            return heard.played;
+        return heard.played + heard.movedOn(nowNs() - heard.at, bytesPerSecond_, format_);
     }
 
 private:
+    // What has been heard at `at`, and how it goes on: the device first plays `hold` bytes
+    // that are not data (padding, or the time before the first data reaches it), then at
+    // most `run` data bytes before the next padding.
+    struct Heard {
+        std::uint64_t played = 0;
+        std::int64_t at = 0;
+        std::uint64_t hold = 0;
+        std::uint64_t run = 0;
+
+        std::uint64_t movedOn(std::int64_t elapsedNs, double bytesPerSecond,
+                              const StreamFormat& format) const {
+            const double elapsed = std::max(0.0, static_cast<double>(elapsedNs) * 1e-9);
+            const auto bytes = static_cast<std::uint64_t>(elapsed * bytesPerSecond);
+            std::uint64_t moved = bytes > hold ? std::min(bytes - hold, run) : 0;
+            return moved - moved % format.bytesPerFrame();
+        }
+    };
+
+    // One writer (the server thread, or the caller of cork under the loop's lock); readers
+    // on any thread retry while a write is under way.
+    Heard readHeard() const {
+        for (;;) {
+            const std::uint32_t before = sequence_.load(std::memory_order_acquire);
+            if (before & 1u)
+                continue;
+            Heard heard{
+                played_.load(std::memory_order_relaxed), playedAt_.load(std::memory_order_relaxed),
+                hold_.load(std::memory_order_relaxed), run_.load(std::memory_order_relaxed)};
+            std::atomic_thread_fence(std::memory_order_acquire);
+            if (sequence_.load(std::memory_order_relaxed) == before)
+                return heard;
+        }
+    }
+
+    void writeHeard(const Heard& heard) {
+        sequence_.fetch_add(1, std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_release);
+        played_.store(heard.played, std::memory_order_relaxed);
+        playedAt_.store(heard.at, std::memory_order_relaxed);
+        hold_.store(heard.hold, std::memory_order_relaxed);
+        run_.store(heard.run, std::memory_order_relaxed);
+        sequence_.fetch_add(1, std::memory_order_release);
+    }
+
     bool cork(bool paused) {
         PulseClient::Lock lock(*client_);
         // Position interpolation stops while corked and resumes from the stored value.
+        Heard heard = readHeard();
+        const std::int64_t now = nowNs();
         if (paused) {
-            played_.store(playedBytes());
+            if (running_.load()) {
+                const std::uint64_t elapsed = static_cast<std::uint64_t>(
+                    std::max(0.0, static_cast<double>(now - heard.at) * 1e-9) * bytesPerSecond_);
+                const std::uint64_t moved = heard.movedOn(now - heard.at, bytesPerSecond_, format_);
+                heard.played += moved;
+                heard.run -= moved;
+                heard.hold = elapsed > heard.hold ? 0 : heard.hold - elapsed;
+            }
+            heard.at = now;
+            writeHeard(heard);
             running_.store(false);
         } else {
-            playedAt_.store(nowNs());
+            heard.at = now;
+            writeHeard(heard);
             running_.store(true);
         }
         return client_->waitFor(pa_stream_cork(stream_, paused ? 1 : 0, onSuccess, client_.get()));
@@ -119,7 +171,6 @@ private:
                 std::memset(static_cast<char*>(buffer) + got, 0, size - got);
             if (pa_stream_write(stream, buffer, size, nullptr, 0, PA_SEEK_RELATIVE) < 0)
                 return;
-            sink->dataWritten_.fetch_add(got, std::memory_order_release);
             sink->noteSilence(sink->serverWritten_ + got, size - got);
             sink->serverWritten_ += size;
             requested -= size;
@@ -163,13 +214,45 @@ private:
         if (pa_stream_get_latency(stream, &latency, &negative) < 0)
             return;
         pa_sample_spec spec = toSpec(format_);
-        std::uint64_t pending = negative ? 0 : pa_usec_to_bytes(latency, &spec);
+        const std::uint64_t pending = negative ? 0 : pa_usec_to_bytes(latency, &spec);
+        // Where the device plays now in what was sent; before the start while the first
+        // bytes have not reached it yet.
         std::uint64_t serverPlayed = serverWritten_ > pending ? serverWritten_ - pending : 0;
-        std::uint64_t played = dataBefore(serverPlayed);
-        played -= played % format_.bytesPerFrame();
-        played = std::max(played, played_.load(std::memory_order_relaxed));
-        playedAt_.store(nowNs(), std::memory_order_release);
-        played_.store(played, std::memory_order_release);
+        Heard heard;
+        heard.hold = pending > serverWritten_ ? pending - serverWritten_ : 0;
+        heard.played = dataBefore(serverPlayed);
+        // Padding ahead is heard before any more data; then data up to the next padding.
+        std::uint64_t next = serverPlayed;
+        for (std::size_t i = 0; i < silenceCount_; ++i) {
+            if (silence_[i].end <= next)
+                continue;
+            if (silence_[i].start > next)
+                break;
+            heard.hold += silence_[i].end - next;
+            next = silence_[i].end;
+        }
+        std::uint64_t runEnd = serverWritten_;
+        for (std::size_t i = 0; i < silenceCount_; ++i)
+            if (silence_[i].start >= next) {
+                runEnd = std::min(runEnd, silence_[i].start);
+                break;
+            }
+        heard.run = runEnd > next ? runEnd - next : 0;
+        heard.played -= heard.played % format_.bytesPerFrame();
+        // Never back behind what was already reported as heard.
+        const Heard before = readHeard();
+        const std::uint64_t reported =
+            before.played + (running_.load(std::memory_order_acquire)
+                                 ? before.movedOn(nowNs() - before.at, bytesPerSecond_, format_)
+                                 : 0);
+        if (heard.played < reported) {
+            const std::uint64_t behind = reported - heard.played;
+            heard.played = reported;
+            heard.hold += std::min(behind, heard.run);
+            heard.run -= std::min(behind, heard.run);
+        }
+        heard.at = nowNs();
+        writeHeard(heard);
     }
 
     std::shared_ptr<PulseClient> client_;
@@ -177,9 +260,11 @@ private:
     RingBuffer& ring_;
     double bytesPerSecond_;
     pa_stream* stream_ = nullptr;
-    std::atomic<std::uint64_t> dataWritten_{0};
+    std::atomic<std::uint32_t> sequence_{0};
     std::atomic<std::uint64_t> played_{0};
     std::atomic<std::int64_t> playedAt_{0};
+    std::atomic<std::uint64_t> hold_{0};
+    std::atomic<std::uint64_t> run_{0};
     std::atomic<bool> running_{false};
 
     // Touched only on the server thread.

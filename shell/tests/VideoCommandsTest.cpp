@@ -1,6 +1,7 @@
 // The background-video commands over a scripted player.
 #include "FakeVideo.h"
 #include "Studio.h"
+#include "VideoStudio.h"
 
 #include "core/base/Folders.h"
 #include "core/base/Registry.h"
@@ -11,14 +12,7 @@
 
 namespace {
 
-struct VideoStudio {
-    FakeVideo video;
-    Studio studio{true, services()};
-    CViewServices services() {
-        CViewServices s;
-        s.video = &video;
-        return s;
-    }
+struct VideoStudio : VideoStudioOf<FakeVideo> {
     CVideoCommands commands() { return CVideoCommands(*studio.view); }
     COrvenDoc& session() { return studio.session(); }
     void choose(const std::string& path) {

@@ -36,6 +36,7 @@ BOOL CDlgVideo::create(CWnd* view) {
     if (!Create(kDlgVideoTemplate, view))
         return FALSE;
     m_sink.setTarget(m_hWnd, kVideoPictureMessage);
+    GetWindowRect(&m_savedRect);
     return TRUE;
 }
 
@@ -45,8 +46,20 @@ BOOL CDlgVideo::OnInitDialog() {
     return FALSE;
 }
 
+void CDlgVideo::saveFramedRect() {
+    // Covering a second monitor whole is no place of the user's.
+    if (m_hWnd && (GetStyle() & WS_CAPTION))
+        GetWindowRect(&m_savedRect);
+}
+
+void CDlgVideo::OnMove(int x, int y) {
+    CUiDialog::OnMove(x, y);
+    saveFramedRect();
+}
+
 void CDlgVideo::OnSize(UINT nType, int cx, int cy) {
     CUiDialog::OnSize(nType, cx, cy);
+    saveFramedRect();
     if (m_view && m_view->m_hWnd)
         m_view->SendMessage(UWM_VIDEO_WINDOW_SIZED, 0, 0);
 }

@@ -18,12 +18,16 @@ public:
     // Creates the window hidden; its size and paint requests go to view.
     BOOL create(CWnd* view);
     CVideoWindowSink& sink() { return m_sink; }
+    // Where the window was the last time it had its frame: as made, or where the user
+    // moved or sized it since.
+    const CRect& savedRect() const { return m_savedRect; }
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
 protected:
     BOOL OnInitDialog() override;
     void OnSize(UINT nType, int cx, int cy) override;
+    void OnMove(int x, int y) override;
     void OnPaint() override;
     BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
     void OnGetMinMaxInfo(MINMAXINFO* lpMMI) override;
@@ -31,4 +35,7 @@ protected:
 private:
     CWnd* m_view = nullptr;
     CVideoWindowSink m_sink;
+    CRect m_savedRect;
+
+    void saveFramedRect();
 };

@@ -10,9 +10,13 @@ extern "C" {
 namespace {
 
 int firstStreamOfType(const AVFormatContext& demuxer, AVMediaType type) {
-    for (unsigned i = 0; i < demuxer.nb_streams; ++i)
-        if (demuxer.streams[i]->codecpar->codec_type == type)
+    for (unsigned i = 0; i < demuxer.nb_streams; ++i) {
+        const AVStream& stream = *demuxer.streams[i];
+        // Attached cover pictures are no video.
+        if (stream.codecpar->codec_type == type &&
+            !(type == AVMEDIA_TYPE_VIDEO && (stream.disposition & AV_DISPOSITION_ATTACHED_PIC)))
             return static_cast<int>(i);
+    }
     return -1;
 }
 
@@ -43,7 +47,9 @@ bool COrvenVideoUtils::openVideoStream(AVFormatContext* demuxer, VideoStream& st
     if (!stream.decoder || avcodec_parameters_to_context(stream.decoder.get(), video.codecpar) < 0)
         return false;
     stream.decoder->pkt_timebase = video.time_base;
-    if (avcodec_open2(stream.decoder.get(), codec, nullptr) < 0)
+    stream.decoder->thread_count = 1;
+    if (avcodec_open2(stream.decoder.get(), codec, nullptr) < 0 || stream.decoder->width <= 0 ||
+        stream.decoder->height <= 0)
         return false;
     // The stream's own rate: counting frames over the duration fails where streams carry
     // no duration or frame count (MKV, WMV).

@@ -18,8 +18,9 @@ public:
 
     // avformat_open_input: 0 or a negative FFmpeg error.
     static int openInput(AVFormatContext*& demuxer, const std::string& path);
-    // The first video and audio streams with the video stream's decoder opened; false when
-    // there is no video stream or it cannot be decoded.
+    // Reads the stream information; the first video stream (cover pictures are none) and
+    // audio stream with a one-thread decoder opened for the video; false when there is no
+    // video stream or it cannot be decoded.
     static bool openVideoStream(AVFormatContext* demuxer, VideoStream& stream);
 
     // The video's sound as an MP3 file. Runs to its end on the calling thread and reports

@@ -1,7 +1,5 @@
 #include "tools/video/VideoDecoder.h"
 
-#include "tools/video/VideoInput.h"
-
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -11,10 +9,6 @@ namespace {
 
 constexpr double kDefaultFrameRate = 25.0;
 
-double rateOf(AVRational rate) {
-    return rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0.0;
-}
-
 } // namespace
 
 CVideoDecoder::CVideoDecoder(AVFormatContext* input) : input_(input) {}
@@ -22,33 +16,26 @@ CVideoDecoder::CVideoDecoder(AVFormatContext* input) : input_(input) {}
 CVideoDecoder::~CVideoDecoder() {
     av_frame_free(&frame_);
     av_packet_free(&packet_);
-    avcodec_free_context(&decoder_);
+    stream_.decoder.reset();
     avformat_close_input(&input_);
 }
 
 TypeVideoPlayerError CVideoDecoder::openStreams() {
-    int audioIndex = -1;
-    const TypeVideoPlayerError opened =
-        video_input::openVideoStream(input_, videoIndex_, audioIndex, &decoder_);
-    if (opened != kVideoPlayerOk)
-        return opened;
+    if (!COrvenVideoUtils::openVideoStream(input_, stream_))
+        return kVideoPlayerFailed;
     packet_ = av_packet_alloc();
     frame_ = av_frame_alloc();
     if (packet_ == nullptr || frame_ == nullptr)
         return kVideoPlayerFailed;
     for (unsigned i = 0; i < input_->nb_streams; ++i)
         input_->streams[i]->discard =
-            static_cast<int>(i) == videoIndex_ ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
-    const AVStream* stream = input_->streams[videoIndex_];
+            static_cast<int>(i) == stream_.videoIndex ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+    const AVStream* stream = input_->streams[stream_.videoIndex];
     startStamp_ = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
-    frameRate_ = rateOf(stream->avg_frame_rate);
-    if (frameRate_ <= 0.0)
-        frameRate_ = rateOf(stream->r_frame_rate);
-    if (frameRate_ <= 0.0)
-        frameRate_ = kDefaultFrameRate;
-    info_.width = decoder_->width;
-    info_.height = decoder_->height;
-    info_.hasAudio = audioIndex >= 0;
+    frameRate_ = stream_.frameRate > 0.0 ? stream_.frameRate : kDefaultFrameRate;
+    info_.width = stream_.decoder->width;
+    info_.height = stream_.decoder->height;
+    info_.hasAudio = stream_.audioIndex >= 0;
     if (input_->duration > 0)
         info_.durationMs = static_cast<std::uint64_t>(input_->duration / 1000);
     else if (stream->duration > 0)
@@ -62,14 +49,14 @@ bool CVideoDecoder::sendNextPacket() {
         av_packet_unref(packet_);
         if (av_read_frame(input_, packet_) < 0) {
             // The drain gives the pictures the decoder still holds.
-            avcodec_send_packet(decoder_, nullptr);
+            avcodec_send_packet(stream_.decoder.get(), nullptr);
             drainSent_ = true;
             return true;
         }
-        if (packet_->stream_index != videoIndex_)
+        if (packet_->stream_index != stream_.videoIndex)
             continue;
         // A damaged packet is skipped; the decoder picks up at the next one.
-        const int sent = avcodec_send_packet(decoder_, packet_);
+        const int sent = avcodec_send_packet(stream_.decoder.get(), packet_);
         av_packet_unref(packet_);
         if (sent == 0 || sent == AVERROR(EAGAIN))
             return true;
@@ -78,7 +65,7 @@ bool CVideoDecoder::sendNextPacket() {
 
 AVFrame* CVideoDecoder::nextPicture() {
     for (;;) {
-        const int received = avcodec_receive_frame(decoder_, frame_);
+        const int received = avcodec_receive_frame(stream_.decoder.get(), frame_);
         if (received == 0)
             return frame_;
         if (received != AVERROR(EAGAIN) || drainSent_)
@@ -89,13 +76,13 @@ AVFrame* CVideoDecoder::nextPicture() {
 }
 
 bool CVideoDecoder::seekBackTo(double ms) {
-    const AVStream* stream = input_->streams[videoIndex_];
+    const AVStream* stream = input_->streams[stream_.videoIndex];
     const std::int64_t stamp = startStamp_ + av_rescale_q(static_cast<std::int64_t>(ms * 1000.0),
                                                           {1, 1000000}, stream->time_base);
-    if (av_seek_frame(input_, videoIndex_, stamp, AVSEEK_FLAG_BACKWARD) < 0 &&
-        av_seek_frame(input_, videoIndex_, startStamp_, AVSEEK_FLAG_BACKWARD) < 0)
+    if (av_seek_frame(input_, stream_.videoIndex, stamp, AVSEEK_FLAG_BACKWARD) < 0 &&
+        av_seek_frame(input_, stream_.videoIndex, startStamp_, AVSEEK_FLAG_BACKWARD) < 0)
         return false;
-    avcodec_flush_buffers(decoder_);
+    avcodec_flush_buffers(stream_.decoder.get());
     drainSent_ = false;
     return true;
 }
@@ -106,5 +93,5 @@ double CVideoDecoder::timeMs(const AVFrame& picture) const {
         stamp = picture.pts;
     if (stamp == AV_NOPTS_VALUE)
         return 0.0;
-    return (stamp - startStamp_) * av_q2d(input_->streams[videoIndex_]->time_base) * 1000.0;
+    return (stamp - startStamp_) * av_q2d(input_->streams[stream_.videoIndex]->time_base) * 1000.0;
 }

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "tools/video/OrvenVideoUtils.h"
 #include "tools/video/VideoInfo.h"
 #include "tools/video/VideoPlayerError.h"
 
 #include <cstdint>
 
-struct AVCodecContext;
-struct AVFormatContext;
 struct AVFrame;
 struct AVPacket;
 
@@ -34,10 +33,9 @@ private:
     bool sendNextPacket();
 
     AVFormatContext* input_ = nullptr;
-    AVCodecContext* decoder_ = nullptr;
+    COrvenVideoUtils::VideoStream stream_;
     AVPacket* packet_ = nullptr;
     AVFrame* frame_ = nullptr;
-    int videoIndex_ = -1;
     std::int64_t startStamp_ = 0;
     double frameRate_ = 25.0;
     bool drainSent_ = false;

@@ -1,6 +1,6 @@
 #include "tools/video/VideoPlayer.h"
 
-#include "tools/video/VideoInput.h"
+#include "tools/video/OrvenVideoUtils.h"
 #include "tools/video/VideoPlayback.h"
 
 #include <cmath>
@@ -15,7 +15,7 @@ TypeVideoPlayerError CVideoPlayer::open(const std::string& path, CVideoFrameSink
                                         int height, ClockCallback clock, EventCallback event) {
     close();
     AVFormatContext* input = nullptr;
-    if (video_input::openInput(path, &input) != kVideoPlayerOk)
+    if (COrvenVideoUtils::openInput(input, path) < 0)
         return kVideoPlayerOpenFailed;
     playback_ = std::make_unique<CVideoPlayback>(input, queue_, *clock_, sink, width, height,
                                                  std::move(clock), std::move(event));

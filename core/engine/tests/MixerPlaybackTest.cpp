@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <thread>
 
 namespace audio = platform::audio;
@@ -35,12 +36,19 @@ bool haveTestServer() {
     return std::getenv("PULSE_SERVER") != nullptr && audio::getOutputDeviceInfo(1, info);
 }
 
+// A 10 s session of a 441 Hz tone and a mixer to play it.
+struct ToneRun {
+    CMixerTestSession session;
+    CAudioMixer mixer;
+    ToneRun() { session.addTone(session.addTrack(TypeTrack::Tone), 0.0, 10.0, 441.0); }
+};
+
+// The output number of a sink of the test's sound server; 0 when it is not listed.
 // Plays a 441 Hz tone session from 2 s on and checks what the running mixer reports.
 void playAndStop() {
-    CMixerTestSession session;
-    const int track = session.addTrack(TypeTrack::Tone);
-    session.addTone(track, 0.0, 10.0, 441.0);
-    CAudioMixer mixer;
+    ToneRun run;
+    CMixerTestSession& session = run.session;
+    CAudioMixer& mixer = run.mixer;
     ASSERT_TRUE(mixer.startPlayback(session.params(0.2)));
     EXPECT_TRUE(mixer.isRunning());
     ASSERT_TRUE(waitUntil([&] { return mixer.getPlaybackPosition() > 2.3; }));
@@ -136,4 +144,74 @@ TEST(MixerPlaybackTest, AStreamThatCannotBeCreatedShowsItsMessageAndStopsTheRun)
     ASSERT_TRUE(mixer.startExport(session.params()));
     EXPECT_EQ(mixer.pullBlock(block.data(), 100), 100u);
     mixer.stopExport();
+}
+
+namespace {
+
+std::uint64_t steadyMs() {
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          std::chrono::steady_clock::now().time_since_epoch())
+                                          .count());
+}
+
+// Samples the published position against what the stream says was heard for three seconds
+// from the start, and checks that it follows the sound closely and smoothly.
+void checkPublishedPositionFollowsTheSound() {
+    ToneRun run;
+    CAudioMixer& mixer = run.mixer;
+    ASSERT_TRUE(mixer.startPlayback(run.session.params(0.1)));
+    const double start = 1.0;
+    double previous = mixer.getPublishedPosition(steadyMs());
+    auto previousAt = std::chrono::steady_clock::now();
+    EXPECT_NEAR(previous, start, 0.001);
+    double largestBack = 0.0, largestAhead = 0.0, largestBehind = 0.0, largestLead = 0.0;
+    const auto end = previousAt + 3s;
+    while (std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(2ms);
+        const double heardBefore = mixer.getPlaybackPosition();
+        const double published = mixer.getPublishedPosition(steadyMs());
+        const double heardAfter = mixer.getPlaybackPosition();
+        const auto at = std::chrono::steady_clock::now();
+        const double wall = std::chrono::duration<double>(at - previousAt).count();
+        largestBack = std::max(largestBack, previous - published);
+        largestAhead = std::max(largestAhead, published - previous - wall);
+        largestLead = std::max(largestLead, published - heardAfter);
+        largestBehind = std::max(largestBehind, heardBefore - published);
+        previous = published;
+        previousAt = at;
+    }
+    // The sound was heard for a while by the end.
+    EXPECT_GT(mixer.getPlaybackPosition(), start + 0.3);
+    // Steps: never back by more than the null device's 10 ms slices, never on faster than
+    // the clock by more than a block; a stalled feeder moves it on by 0.2 s at the most.
+    EXPECT_LE(largestBack, 0.015);
+    EXPECT_LE(largestAhead, 0.05);
+    EXPECT_LE(largestLead, 0.25);
+    EXPECT_LE(largestBehind, 0.25);
+    mixer.stopPlayback();
+}
+
+} // namespace
+
+TEST(MixerPlaybackTest, ThePublishedPositionFollowsWhatIsHeardInSmallSteps) {
+    struct Case {
+        const char* name;
+        bool soundServer;
+    };
+    for (const Case c : {Case{"null device", false}, Case{"sound server's null sink", true}}) {
+        SCOPED_TRACE(c.name);
+        std::optional<testsupport::PrivateSink> sink;
+        audio::setNullPacing(audio::NullPacing::RealTime);
+        if (c.soundServer) {
+            if (!haveTestServer())
+                continue;
+            sink.emplace("published");
+            ASSERT_TRUE(sink->loaded());
+            ASSERT_TRUE(testsupport::openOutputByName(sink->name(), 44100));
+        } else {
+            ASSERT_TRUE(audio::initOutput(0, 44100));
+        }
+        checkPublishedPositionFollowsTheSound();
+        audio::freeOutput();
+    }
 }

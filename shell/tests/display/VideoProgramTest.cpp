@@ -1,6 +1,6 @@
 // A session with a background video on the real program: Open shows the video's first
-// picture in its own window, P plays it, Space holds it, and the picture keeps its aspect
-// when the window is resized.
+// picture in its own window, P plays it in step with the sound, Space holds it, and the
+// picture keeps its aspect when the window is resized.
 #include "shell/tests/display/ProgramScreen.h"
 
 #include "core/base/Registry.h"
@@ -26,6 +26,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+
+constexpr double kSoundStartSeconds = 2.5;
+
+double secondsBetween(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double>(to - from).count();
+}
 
 // A session of 12 seconds with one tone over its length and the numbered clip as its video.
 void writeVideoSession(const fs::path& path, const fs::path& video) {
@@ -100,7 +106,7 @@ VideoView look(const fs::path& folder, unsigned long window) {
 
 } // namespace
 
-TEST(VideoProgramTest, TheBackgroundVideoPlaysPausesAndKeepsItsAspect) {
+TEST(VideoProgramTest, TheBackgroundVideoPlaysInStepPausesAndKeepsItsAspect) {
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "needs the X server of test.sh";
     const fs::path folder = testsupport::freshFolder("video-program");
@@ -145,19 +151,28 @@ TEST(VideoProgramTest, TheBackgroundVideoPlaysPausesAndKeepsItsAspect) {
 
     ASSERT_TRUE(typeInto(window, {"key", "p"}));
     const Clock::time_point played = Clock::now();
-    std::this_thread::sleep_until(played + std::chrono::seconds(2));
-    const VideoView at2 = look(folder, video);
-    std::this_thread::sleep_until(played + std::chrono::seconds(4));
-    const VideoView at4 = look(folder, video);
-    ASSERT_GT(at2.number, 0);
-    ASSERT_GT(at4.number, at2.number);
+    std::this_thread::sleep_until(played + std::chrono::seconds(3));
+    const VideoView early = look(folder, video);
+    std::this_thread::sleep_until(played + std::chrono::seconds(5));
+    const VideoView late = look(folder, video);
+    ASSERT_GT(early.number, 0);
+    ASSERT_GT(late.number, early.number);
+    // In real time between the grabs, each taken somewhere between its two moments.
+    const int advanced = late.number - early.number;
+    EXPECT_GE(advanced, 25.0 * secondsBetween(early.to, late.from) - 3) << early.number;
+    EXPECT_LE(advanced, 25.0 * secondsBetween(early.from, late.to) + 3) << late.number;
+    // Never ahead of the key; behind it by no more than the sound server's start, which
+    // its null sink can hold back by up to two seconds.
+    EXPECT_LE(early.number, 25.0 * secondsBetween(played, early.to) + 3) << early.number;
+    EXPECT_GE(late.number, 25.0 * (secondsBetween(played, late.from) - kSoundStartSeconds) - 3)
+        << late.number;
 
     ASSERT_TRUE(typeInto(window, {"key", "space"}));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const VideoView held = look(folder, video);
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const VideoView later = look(folder, video);
-    EXPECT_GT(held.number, at4.number);
+    EXPECT_GT(held.number, late.number);
     EXPECT_EQ(held.number, later.number);
 
     // A wide window: bars left and right, the picture at its 8:5 aspect.
