@@ -812,15 +812,20 @@ TEST(CdWaveFile, TinySourcesAndFailuresLeaveNoFile) {
     struct Case {
         const char* what;
         std::vector<std::int16_t> samples; // stereo 44100 Hz source; empty: not a sound file
-        bool cancel;
+        int blocksBeforeCancel;            // -1: never cancelled
         bool converted;
         std::vector<int> percents;
     };
     const Case cases[] = {
-        {"one frame", {100, -100}, false, true, {100}},
-        {"no frame", {}, false, true, {}},
-        {"cancelled", std::vector<std::int16_t>(2 * 20000, 5), true, false, {}},
-        {"two blocks", std::vector<std::int16_t>(2 * 10000, 5), false, true, {50, 100}},
+        {"one frame", {100, -100}, -1, true, {100}},
+        {"no frame", {}, -1, true, {}},
+        {"cancelled", std::vector<std::int16_t>(2 * 20000, 5), 0, false, {}},
+        {"cancelled while blocks are read ahead",
+         std::vector<std::int16_t>(2 * 20000, 5),
+         2,
+         false,
+         {25, 50}},
+        {"two blocks", std::vector<std::int16_t>(2 * 10000, 5), -1, true, {50, 100}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -828,8 +833,10 @@ TEST(CdWaveFile, TinySourcesAndFailuresLeaveNoFile) {
             testsupport::writeWav16(std::string("cd-") + c.what + ".wav", 44100, 2, c.samples);
         const fs::path target = folder / kCdTempFileName;
         std::vector<int> percents;
+        int asked = 0;
         const bool converted = convertToCdWave(
-            source, target.string(), [&] { return !c.cancel; },
+            source, target.string(),
+            [&] { return c.blocksBeforeCancel < 0 || asked++ < c.blocksBeforeCancel; },
             [&](int percent) { percents.push_back(percent); });
         EXPECT_EQ(converted, c.converted);
         EXPECT_EQ(percents, c.percents);
