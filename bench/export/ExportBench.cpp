@@ -3,8 +3,9 @@
 // outside programs run in the same call: sox making like content, lame and oggenc encoding
 // the exported 16-bit WAV of plain.
 // orven-export-bench [MINUTES]: the sessions cut to that length (20 by default).
-// orven-export-bench cd: only the audio-CD conversion of "End of Export": plain exported to
-// a 74-minute MP3 (192 kbps, 48 kHz, the most a CD holds) and converted to the CD's WAV.
+// orven-export-bench cd [MINUTES]: only the audio-CD conversion of "End of Export": plain
+// exported to a 74-minute MP3 (192 kbps, 48 kHz, the most a CD holds; MINUTES for a shorter
+// one to profile) and converted to the CD's WAV.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -105,48 +106,93 @@ void printPeer(const char* what, double seconds, double length, double ours) {
                 seconds, length / seconds, ours / seconds);
 }
 
+// This thread's time on a processor and its time runnable but waiting for one (the
+// scheduler's own counts), in seconds.
+struct ThreadTimes {
+    double running = 0.0;
+    double waiting = 0.0;
+};
+ThreadTimes threadTimes() {
+    ThreadTimes times;
+    if (std::FILE* file = std::fopen("/proc/thread-self/schedstat", "r")) {
+        unsigned long long running = 0, waiting = 0;
+        if (std::fscanf(file, "%llu %llu", &running, &waiting) == 2)
+            times = {static_cast<double>(running) * 1e-9, static_cast<double>(waiting) * 1e-9};
+        std::fclose(file);
+    }
+    return times;
+}
+
+// One conversion: where its time went.
+struct CdConversion {
+    double seconds = -1.0; // the whole call
+    double loop = 0.0;     // up to the 100 % refresh: reading, converting and writing
+    double loopCpu = 0.0;  // of which this thread ran on a processor
+    double loopWait = 0.0; // and waited for one (the rest it waited for the disk)
+    double finish = 0.0;   // after it: completing the file (flush, sync, rename)
+    int refreshes = 0;
+    double longestGap = 0.0;
+};
+
 // The conversion step of a burn, as the dialog runs it: each grown percentage is a refresh
 // (status text and bar); the longest time between two refreshes is printed.
-void cdConversionRun(const std::string& folder) {
-    constexpr int kMinutes = 74;
+void cdConversionRun(const std::string& folder, int minutes) {
     COrvenDoc doc;
     buildReferenceSession("plain", doc);
-    doc.length = 60 * kMinutes;
+    doc.length = 60 * minutes;
     const std::string source = folder + "/cd-source.mp3";
     const double exported = exportRender(doc, source, {kExportFormatMp3, 3, 0, 48000});
     if (exported < 0.0) {
         std::fprintf(stderr, "the MP3 export failed\n");
         return;
     }
-    const double length = 60.0 * kMinutes;
-    int refreshes = 0;
-    double longestGap = 0.0;
-    const double took = bestOf([&] {
-        refreshes = 0;
-        longestGap = 0.0;
+    const double length = 60.0 * minutes;
+    std::printf("plain    mp3-48k    %8.2f %10.0fx  (the export, %d minutes)\n", exported,
+                length / exported, minutes);
+    CdConversion best;
+    for (int run = 0; run < kRuns; ++run) {
+        CdConversion one;
         auto last = std::chrono::steady_clock::now();
         const auto start = last;
+        const ThreadTimes before = threadTimes();
         std::string shown;
         const bool converted = convertToCdWave(
             source, folder + "/cd.wav", [] { return true; },
             [&](int percent) {
-                ++refreshes;
+                ++one.refreshes;
                 shown = std::to_string(percent) + "%";
-                longestGap = std::max(longestGap, secondsSince(last));
+                one.longestGap = std::max(one.longestGap, secondsSince(last));
                 last = std::chrono::steady_clock::now();
+                if (percent == 100) {
+                    one.loop = secondsSince(start);
+                    const ThreadTimes now = threadTimes();
+                    one.loopCpu = now.running - before.running;
+                    one.loopWait = now.waiting - before.waiting;
+                }
             });
-        return converted ? secondsSince(start) : -1.0;
-    });
-    std::printf("plain    mp3-48k    %8.2f %10.0fx  (the export, %d minutes)\n", exported,
-                length / exported, kMinutes);
-    std::printf("plain    cd-convert %8.2f %10.0fx  (%d refreshes, longest gap %.3f s)\n", took,
-                length / took, refreshes, longestGap);
+        if (!converted) {
+            std::fprintf(stderr, "the conversion failed\n");
+            return;
+        }
+        one.seconds = secondsSince(start);
+        one.finish = one.seconds - one.loop;
+        std::printf("         cd-convert %8.2f %10.0fx  (loop %.2f s: running %.2f s, waiting for "
+                    "a processor %.2f s; finishing %.2f s; %d refreshes, longest gap %.3f s)\n",
+                    one.seconds, length / one.seconds, one.loop, one.loopCpu, one.loopWait,
+                    one.finish, one.refreshes, one.longestGap);
+        if (best.seconds < 0.0 || one.seconds < best.seconds)
+            best = one;
+    }
+    std::printf("plain    cd-convert %8.2f %10.0fx  (best of %d; %d refreshes, longest gap "
+                "%.3f s)\n",
+                best.seconds, length / best.seconds, kRuns, best.refreshes, best.longestGap);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     const bool cdOnly = argc > 1 && std::string(argv[1]) == "cd";
+    const int cdMinutes = cdOnly && argc > 2 ? std::max(1, std::atoi(argv[2])) : 74;
     const int minutes = argc > 1 && !cdOnly ? std::atoi(argv[1]) : 20;
     for (const std::string& failure : setupEngine())
         std::fprintf(stderr, "%s\n", failure.c_str());
@@ -157,7 +203,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (cdOnly) {
-        cdConversionRun(folder);
+        cdConversionRun(folder, cdMinutes);
         std::filesystem::remove_all(folder);
         return 0;
     }
@@ -219,7 +265,7 @@ int main(int argc, char** argv) {
                           length, took);
         }
     }
-    cdConversionRun(folder);
+    cdConversionRun(folder, cdMinutes);
     std::filesystem::remove_all(folder);
     return 0;
 }

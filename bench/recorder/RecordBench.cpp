@@ -79,17 +79,30 @@ int monitorDevice() {
     return -1;
 }
 
-// Jumps in the ramp of a float or 24-bit WAV file's left channel, from its first sound on.
-std::int64_t rampBreaks(const std::string& path, std::int64_t& frames) {
+// What the ramp in a float or 24-bit WAV file's left channel shows, from its first sound on.
+struct RampCheck {
+    // The ramp skipped values or went back: frames lost between the server and the file.
+    std::int64_t breaks = 0;
+    // Silence after which the ramp went on where it stopped: the ramp's own playback ran
+    // dry under load and the sink played silence in between; nothing of it was lost.
+    std::int64_t playbackGaps = 0;
+    // Silence after which the ramp went on further along: the sound server dropped what the
+    // ramp's playback wrote late after such an underrun. Neither is lost by the recording,
+    // whose losses show as holes (the server's count) or as jumps without silence.
+    std::int64_t playbackSkips = 0;
+    std::int64_t gapFrames = 0;
+};
+
+bool checkRamp(const std::string& path, std::int64_t& frames, RampCheck& check) {
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (!file)
-        return -1;
+        return false;
     frames = info.frames;
     std::vector<float> block(std::size_t{65536} * static_cast<std::size_t>(info.channels));
-    std::int64_t breaks = 0;
     bool first = true;
     float previous = 0;
+    std::int64_t silent = 0; // frames of silence since the ramp's last value
     const float step = 2.0f / kRampSteps;
     for (sf_count_t got; (got = sf_readf_float(file, block.data(), 65536)) > 0;) {
         for (sf_count_t f = 0; f < got; ++f) {
@@ -98,14 +111,23 @@ std::int64_t rampBreaks(const std::string& path, std::int64_t& frames) {
             if (first && value == 0.0f)
                 continue;
             const float expected = previous + step >= 1.0f ? -1.0f : previous + step;
-            if (!first && value != expected)
-                ++breaks;
+            if (!first && value != expected && value == 0.0f) {
+                ++silent;
+                continue;
+            }
+            if (silent > 0) {
+                ++(value == expected ? check.playbackGaps : check.playbackSkips);
+                check.gapFrames += silent;
+            } else if (!first && value != expected) {
+                ++check.breaks;
+            }
+            silent = 0;
             first = false;
             previous = value;
         }
     }
     sf_close(file);
-    return breaks;
+    return true;
 }
 
 } // namespace
@@ -175,9 +197,11 @@ int main(int argc, char** argv) {
     ramp.reset();
     audio::freeOutput();
 
-    std::int64_t fileFrames = 0, breaks = 0;
+    std::int64_t fileFrames = 0;
+    RampCheck rampCheck{};
+    bool rampRead = true;
     if (args.format == kExportFormatWav)
-        breaks = rampBreaks(path, fileFrames);
+        rampRead = checkRamp(path, fileFrames, rampCheck);
     else {
         SF_INFO info{};
         if (SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info)) {
@@ -207,15 +231,21 @@ int main(int argc, char** argv) {
                 (unsigned long long)counters.framesWritten);
     std::printf("frames in the file               %lld%s\n", (long long)fileFrames,
                 args.format == kExportFormatWav ? "" : " (decoded, with the codec's padding)");
-    if (args.format == kExportFormatWav)
-        std::printf("jumps in the ramp                %lld\n", (long long)breaks);
+    if (args.format == kExportFormatWav) {
+        std::printf("jumps in the ramp                %lld\n", (long long)rampCheck.breaks);
+        std::printf("playback underruns in the ramp   %lld went on, %lld skipped ahead (%lld "
+                    "frames of silence)\n",
+                    (long long)rampCheck.playbackGaps, (long long)rampCheck.playbackSkips,
+                    (long long)rampCheck.gapFrames);
+    }
 
     // A compressed file holds whole codec frames and the encoder's delay: up to 2 frames more.
     const std::int64_t slack = args.format == kExportFormatWav ? 0 : 4096;
     const std::int64_t queued = static_cast<std::int64_t>(counters.framesQueued);
     const bool lost = !complete || failure != 0 || capture.serverLost || capture.queueLost ||
                       counters.ringLost || counters.framesWritten != counters.framesQueued ||
-                      fileFrames < queued || fileFrames > queued + slack || breaks != 0;
+                      fileFrames < queued || fileFrames > queued + slack || !rampRead ||
+                      rampCheck.breaks != 0;
     std::printf("%s\n", lost ? "FRAMES LOST" : "no frame lost");
     return lost ? 1 : 0;
 }

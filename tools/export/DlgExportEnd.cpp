@@ -3,13 +3,13 @@
 #include "core/base/FileNames.h"
 #include "core/base/UiHooks.h"
 #include "core/engine/AudioCdWriter.h"
-#include "platform/window/Cursor.h"
 #include "platform/window/DialogTemplate.h"
 #include "platform/window/Services.h"
 #include "platform/window/WindowSystem.h"
 #include "tools/export/CdWaveFile.h"
 #include "tools/export/UiThreadCalls.h"
 #include "ui/AppView.h"
+#include "ui/FileMoveToFolder.h"
 #include "ui/UiDialogMessage.h"
 #include "ui/UiMessages.h"
 
@@ -132,7 +132,8 @@ struct VideoReport {
 CDlgExportEnd::CDlgExportEnd(std::string folder, std::string fileName, CWnd* owner,
                              platform::cd::DriveAccess& drives)
     : CUiDialog(kDlgExportEndTemplate), m_folder(std::move(folder)),
-      m_fileName(std::move(fileName)), m_drives(drives) {
+      m_fileName(std::move(fileName)), m_drives(drives),
+      m_preview(*this, m_play, kPlayTimer, kCaption) {
     registerExportEndTemplate();
     m_pParentWnd = owner;
 }
@@ -140,14 +141,11 @@ CDlgExportEnd::CDlgExportEnd(std::string folder, std::string fileName, CWnd* own
 CDlgExportEnd::~CDlgExportEnd() {
     if (!m_burnThread.joinable())
         return;
-    // Gone while burning (the program ends): the window goes first, so that the thread's
-    // pending questions are answered for a closed dialog.
+    // Gone while burning (the program ends): the thread's questions are answered for a
+    // closed dialog, and what it writes is let finish.
     DestroyWindow();
-    while (!m_burnThreadDone) {
-        platform::window::deliverPosted();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    m_burnThread.join();
+    m_burnCalls->close();
+    endBurn();
 }
 
 void CDlgExportEnd::DoDataExchange(CDataExchange* pDX) {
@@ -193,7 +191,7 @@ int CDlgExportEnd::tell(const std::string& text, const std::string& details, int
 BOOL CDlgExportEnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     switch (LOWORD(wParam)) {
     case kPlayId:
-        togglePlay();
+        m_preview.toggle(getPath());
         return TRUE;
     case kMoveId:
         moveToFolder();
@@ -246,7 +244,7 @@ void CDlgExportEnd::rename(std::string& text) {
 }
 
 void CDlgExportEnd::renameTo(std::string& text) {
-    stopPlaying();
+    m_preview.stop();
     const CFileRename result = renameFileStem(m_folder, m_fileName, text, fileCalls);
     switch (result.outcome) {
     case CFileRename::Outcome::Unchanged:
@@ -274,59 +272,16 @@ void CDlgExportEnd::renameTo(std::string& text) {
     m_name.setText(text);
 }
 
-void CDlgExportEnd::togglePlay() {
-    if (m_playing) {
-        stopPlaying();
-        return;
-    }
-    if (!m_player.open(getPath())) {
-        tell("Failed to play the file.", "", exclamation);
-        return;
-    }
-    m_playing = true;
-    SetTimer(kPlayTimer, static_cast<UINT>(std::ceil(m_player.getLength() * 1000)), nullptr);
-    m_player.play();
-    m_play.setText("Stop");
-}
-
-void CDlgExportEnd::stopPlaying() {
-    if (!m_playing)
-        return;
-    KillTimer(kPlayTimer);
-    m_player.close();
-    m_playing = false;
-    m_play.setText("Play");
-}
-
 void CDlgExportEnd::OnTimer(UINT_PTR id) {
-    if (id == kPlayTimer)
-        stopPlaying();
-    else
+    if (!m_preview.onTimer(id))
         CUiDialog::OnTimer(id);
 }
 
 void CDlgExportEnd::moveToFolder() {
-    stopPlaying();
-    std::string chosen = m_folder;
-    if (!browseForFolder(this, chosen, "Select destination folder") || chosen.empty())
-        return;
-    std::error_code same;
-    if (fs::equivalent(chosen, m_folder, same))
-        return;
-    std::error_code error;
-    {
-        CWaitCursor wait;
-        error = moveNoReplace(getPath(), chosen + "/" + m_fileName, fileCalls);
-    }
-    if (error) {
-        tell("Failed to move the sound file.",
-             "Please check if a file with the same name already exists in the target folder.",
-             exclamation);
-        return;
-    }
-    tell("File was moved successfully.", "", information);
-    m_folder = chosen;
-    m_location.setText(m_folder);
+    m_preview.stop();
+    if (moveFileToChosenFolder(this, m_folder, m_fileName,
+                               {kCaption, "File was moved successfully.", false}, fileCalls))
+        m_location.setText(m_folder);
 }
 
 void CDlgExportEnd::deleteAndClose() {
@@ -340,7 +295,7 @@ void CDlgExportEnd::deleteAndClose() {
 
 void CDlgExportEnd::runRow(int row) {
     if (row != kExportVideo)
-        stopPlaying();
+        m_preview.stop();
     switch (row) {
     case kExportVideo:
         exportVideo();
@@ -371,7 +326,7 @@ void CDlgExportEnd::OnCancel() {
 void CDlgExportEnd::close(int result) {
     if (isBusy())
         return;
-    stopPlaying();
+    m_preview.stop();
     EndDialog(result);
 }
 
@@ -400,8 +355,9 @@ void CDlgExportEnd::burnAudioCd() {
     }
     m_burning = true;
     m_converting = false;
-    m_burnThreadDone = false;
-    m_burnThread = std::thread([this, self = m_hWnd] { burnThread(self); });
+    m_burnCalls.emplace(m_hWnd, kPostedCall);
+    m_burnThread = std::thread(&CDlgExportEnd::burnThread, this, m_hWnd, *m_burnCalls,
+                               m_cdTempPath.empty() ? getPath() : m_cdTempPath);
 }
 
 bool CDlgExportEnd::makeCdWaveFile() {
@@ -424,14 +380,12 @@ bool CDlgExportEnd::makeCdWaveFile() {
     return converted && m_converting;
 }
 
-// On the burn thread: touches nothing of the dialog but the paths set before it started.
-void CDlgExportEnd::burnThread(HWND self) {
-    const CUiThreadCalls calls(self, kPostedCall);
+// On the burn thread: touches nothing of the dialog but the drives and the burner's index.
+void CDlgExportEnd::burnThread(HWND self, const CUiThreadCalls& calls, const std::string& path) {
     CPostedAudioCdProgress progress(
         *this, [&calls](std::function<void()> update) { calls.post(std::move(update)); });
     CPostedCdMessages messages(calls);
     CAudioCdWriter writer(m_drives);
-    const std::string path = m_cdTempPath.empty() ? getPath() : m_cdTempPath;
     for (;;) {
         progress.setStatusText("Ready");
         progress.setProgress(0);
@@ -454,19 +408,22 @@ void CDlgExportEnd::burnThread(HWND self) {
             break;
     }
     ::PostMessage(self, UWM_CD_BURN_DONE, 0, 0);
-    m_burnThreadDone = true;
 }
 
-void CDlgExportEnd::onBurnDone() {
+void CDlgExportEnd::endBurn() {
     if (m_burnThread.joinable())
         m_burnThread.join();
+    m_burnCalls.reset();
     if (!m_cdTempPath.empty()) {
         std::error_code ignored;
         fs::remove(m_cdTempPath, ignored);
         m_cdTempPath.clear();
     }
+}
+
+void CDlgExportEnd::onBurnDone() {
+    endBurn();
     enableControls(true);
-    m_playing = false;
     m_burning = false;
     if (CAppView* view = getActiveAppView()) {
         std::string line = "CD-Burn completed.";

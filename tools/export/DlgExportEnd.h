@@ -2,19 +2,20 @@
 
 #include "core/base/FileMoves.h"
 #include "core/engine/AudioCdProgress.h"
-#include "core/engine/SoundFilePlayer.h"
 #include "platform/cd/DriveAccess.h"
 #include "platform/window/Static.h"
+#include "tools/export/UiThreadCalls.h"
 #include "tools/video/VideoPlayerError.h"
 #include "ui/ControlButtonText.h"
 #include "ui/ControlEdit.h"
 #include "ui/ControlLabel.h"
 #include "ui/ControlProgress.h"
+#include "ui/SoundFilePreview.h"
 #include "ui/UiCommands.h"
 #include "ui/UiDialog.h"
 
-#include <atomic>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -50,7 +51,7 @@ public:
     const std::string& getFolder() const { return m_folder; }
     const std::string& getFileName() const { return m_fileName; }
     std::string getPath() const { return m_folder + "/" + m_fileName; }
-    bool isPlaying() const { return m_playing; }
+    bool isPlaying() const { return m_preview.isPlaying(); }
     bool isBusy() const { return m_converting || m_burning || m_videoRunning; }
 
 protected:
@@ -69,15 +70,14 @@ private:
 
     void rename(std::string& text);
     void renameTo(std::string& text);
-    void togglePlay();
-    void stopPlaying();
     void moveToFolder();
     void deleteAndClose();
     void runRow(int row);
     void burnAudioCd();
     bool makeCdWaveFile();
-    void burnThread(HWND self);
+    void burnThread(HWND self, const CUiThreadCalls& calls, const std::string& path);
     void onBurnDone();
+    void endBurn();
     void exportVideo();
     void onVideoExportProgress(double value, TypeVideoPlayerError code);
     void enableControls(bool enable);
@@ -93,8 +93,7 @@ private:
     CStatic m_commandsPlace;
     CUiControlProgress m_progress;
     CUiCommands m_commands;
-    CSoundFilePlayer m_player;
-    bool m_playing = false;
+    CSoundFilePreview m_preview;
     bool m_renaming = false;
     bool m_converting = false;
     bool m_burning = false;
@@ -102,6 +101,7 @@ private:
     // Set while burning: the file the burn thread reads, the export itself or its CD copy.
     std::string m_cdTempPath;
     std::string m_videoOutput;
+    // Shared with the burn thread, closed when the dialog goes while it burns.
+    std::optional<CUiThreadCalls> m_burnCalls;
     std::thread m_burnThread;
-    std::atomic<bool> m_burnThreadDone = false;
 };

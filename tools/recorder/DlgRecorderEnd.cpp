@@ -2,15 +2,13 @@
 
 #include "core/base/FileMoves.h"
 #include "core/base/FileNames.h"
-#include "core/base/UiHooks.h"
-#include "platform/window/Cursor.h"
 #include "res/RecorderDialogTemplates.h"
 #include "ui/AppView.h"
+#include "ui/FileMoveToFolder.h"
 #include "ui/SvgIcon.h"
 #include "ui/UiDialogMessage.h"
 #include "ui/UiMessages.h"
 
-#include <cmath>
 #include <filesystem>
 
 namespace {
@@ -35,7 +33,8 @@ constexpr CommandRow kRows[] = {
 
 } // namespace
 
-CDlgRecorderEnd::CDlgRecorderEnd(CWnd* owner) : CUiDialog(IDD_RECORDER_END) {
+CDlgRecorderEnd::CDlgRecorderEnd(CWnd* owner)
+    : CUiDialog(IDD_RECORDER_END), m_preview(*this, m_play, kPlayTimer, kCaption) {
     registerRecorderDialogTemplates();
     m_pParentWnd = owner;
 }
@@ -78,7 +77,7 @@ int CDlgRecorderEnd::tell(const std::string& text, const std::string& details, i
 BOOL CDlgRecorderEnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     switch (LOWORD(wParam)) {
     case IDC_RECORDER_END_PLAY:
-        togglePlay();
+        m_preview.toggle(fullPath());
         return TRUE;
     case IDC_RECORDER_END_MOVE:
         moveToFolder();
@@ -102,64 +101,23 @@ LRESULT CDlgRecorderEnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
 
 // The typed text names a file in the same folder, and never one that exists.
 void CDlgRecorderEnd::rename(std::string& text) {
-    stopPlaying();
+    m_preview.stop();
     const CFileRename result = renameFileStem(folder, fileName, text);
     fileName = result.fileName;
     if (result.outcome != CFileRename::Outcome::Renamed)
         text = removeFileExtension(fileName);
 }
 
-void CDlgRecorderEnd::togglePlay() {
-    if (m_playing) {
-        stopPlaying();
-        return;
-    }
-    if (!m_player.open(fullPath())) {
-        tell("Failed to play the file.", "", exclamation);
-        return;
-    }
-    m_playing = true;
-    SetTimer(kPlayTimer, static_cast<UINT>(std::ceil(m_player.getLength() * 1000)), nullptr);
-    m_player.play();
-    m_play.setText("Stop");
-}
-
-void CDlgRecorderEnd::stopPlaying() {
-    if (!m_playing)
-        return;
-    KillTimer(kPlayTimer);
-    m_player.close();
-    m_playing = false;
-    m_play.setText("Play");
-}
-
 void CDlgRecorderEnd::OnTimer(UINT_PTR id) {
-    if (id == kPlayTimer)
-        stopPlaying();
-    else
+    if (!m_preview.onTimer(id))
         CUiDialog::OnTimer(id);
 }
 
 void CDlgRecorderEnd::moveToFolder() {
-    stopPlaying();
-    std::string chosen = folder;
-    if (!browseForFolder(this, chosen, "Select destination folder") || chosen.empty())
-        return;
-    std::error_code error;
-    {
-        CWaitCursor wait;
-        error = moveNoReplace(fullPath(), chosen + "/" + fileName);
-    }
-    if (error) {
-        tell("Failed to move the sound file.",
-             "Please check if a file with the same name already exists in the target folder.\n\n" +
-                 error.message(),
-             exclamation);
-        return;
-    }
-    tell("The file was moved successfully.", "", information);
-    folder = chosen;
-    m_location.setText(" " + folder);
+    m_preview.stop();
+    if (moveFileToChosenFolder(this, folder, fileName,
+                               {kCaption, "The file was moved successfully.", true}))
+        m_location.setText(" " + folder);
 }
 
 LRESULT CDlgRecorderEnd::sendAction(WPARAM action) {
@@ -169,7 +127,7 @@ LRESULT CDlgRecorderEnd::sendAction(WPARAM action) {
 }
 
 void CDlgRecorderEnd::runRow(int row) {
-    stopPlaying();
+    m_preview.stop();
     switch (row) {
     case kEdit:
         sendAction(0);
@@ -207,6 +165,6 @@ void CDlgRecorderEnd::runRow(int row) {
 }
 
 void CDlgRecorderEnd::OnCancel() {
-    stopPlaying();
+    m_preview.stop();
     EndDialog(IDCANCEL);
 }

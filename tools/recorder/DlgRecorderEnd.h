@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/engine/SoundFilePlayer.h"
 #include "platform/window/Static.h"
 #include "ui/ControlButtonText.h"
 #include "ui/ControlEdit.h"
 #include "ui/ControlLabel.h"
+#include "ui/SoundFilePreview.h"
 #include "ui/UiCommands.h"
 #include "ui/UiDialog.h"
 
@@ -34,7 +34,7 @@ public:
     std::string folder;
     std::string fileName;
 
-    bool isPlaying() const { return m_playing; }
+    bool isPlaying() const { return m_preview.isPlaying(); }
 
 protected:
     BOOL OnInitDialog() override;
@@ -48,8 +48,6 @@ protected:
 private:
     std::string fullPath() const { return folder + "/" + fileName; }
     void rename(std::string& text);
-    void togglePlay();
-    void stopPlaying();
     void moveToFolder();
     void runRow(int row);
     LRESULT sendAction(WPARAM action);
@@ -60,6 +58,5 @@ private:
     CUiControlButtonText m_play, m_move;
     CStatic m_commandsPlace;
     CUiCommands m_commands;
-    CSoundFilePlayer m_player;
-    bool m_playing = false;
+    CSoundFilePreview m_preview;
 };

@@ -212,7 +212,15 @@ TEST_F(DlgExportEndTest, RenameTakesOnlyAFreePlainNameAndTheRowsFollowIt) {
         if (*c.message)
             script.answer(UiMessageOk);
     }
-    // Open and Move take the new name.
+    // Play, the burn, Open and Move take the new name.
+    script.then([&] { script.click(*dialog, kPlayId); });
+    script.then([&] {
+        EXPECT_TRUE(dialog->isPlaying()) << "plays calm.wav";
+        script.click(*dialog, kPlayId);
+        row(*dialog, CDlgExportEnd::kBurnAudioCd);
+    });
+    script.answer(UiMessageNo); // another copy?
+    script.when([&] { return !dialog->isBusy(); }, [&] { EXPECT_EQ(script.shown.size(), 6u); });
     script.then([&] { row(*dialog, CDlgExportEnd::kOpenFolder); });
     const fs::path other = testsupport::freshFolder("export-end-renamed");
     script.then([&] {
@@ -222,9 +230,12 @@ TEST_F(DlgExportEndTest, RenameTakesOnlyAFreePlainNameAndTheRowsFollowIt) {
     script.answer(UiMessageOk);
     script.run(*dialog);
 
-    ASSERT_EQ(script.shown.size(), 6u);
+    ASSERT_EQ(script.shown.size(), 7u);
     EXPECT_NE(script.shown[0].details.find("taken.wav"), std::string::npos)
         << "names the file that is there: " << script.shown[0].details;
+    EXPECT_EQ(script.shown[5].text, "Audio-CD was burned successfully.");
+    ASSERT_EQ(machine.burnedDiscs.size(), 1u);
+    EXPECT_EQ(machine.burnedDiscs[0], decodedDisc(other / "calm.wav"));
     EXPECT_EQ(script.shown.back().text, "File was moved successfully.");
     EXPECT_EQ(script.host.fakes.desktop->shownFiles,
               std::vector<std::string>{(folder / "calm.wav").string()});
@@ -556,6 +567,65 @@ TEST_F(DlgExportEndTest, EscapeDuringTheBurnDoesNothing) {
     EXPECT_EQ(readFile(folder / "session.wav"), original);
 }
 
+// The dialog's window goes while the burn thread runs, as when the program ends: the burn
+// is let finish, its questions are answered for a closed dialog without a box, and the
+// dialog's end waits for the thread and removes the CD copy.
+TEST_F(DlgExportEndTest, ADialogGoneWhileBurningWaitsForTheThreadAndLeavesNoCopy) {
+    writeExport(folder / "session.mp3", kExportFormatMp3, 1.0);
+    struct Case {
+        const char* what;
+        const char* fileName;
+        bool convert;
+        bool noDisc; // the writer asks for a disc at once
+        std::size_t discs;
+    };
+    const Case cases[] = {
+        {"a WAV, gone while writing", "session.wav", false, false, 1},
+        {"an MP3's CD copy, gone while writing", "session.mp3", true, false, 1},
+        {"gone before the insert-disc question is answered", "session.wav", false, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        machine = fakecd::FakeMachine();
+        machine.tray =
+            c.noDisc ? platform::cd::MediaStatus::noDisc : platform::cd::MediaStatus::blankCd;
+        script.shown.clear();
+        std::atomic<bool> writing = false, gone = false, copyWhileWriting = false;
+        machine.duringWrite = [&] {
+            copyWhileWriting = fs::exists(folder / kCdTempFileName);
+            writing = true;
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!gone && std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        };
+        auto dialog = makeDialog(c.fileName);
+        dialog->needsConversion = c.convert;
+        if (c.noDisc) {
+            // No post is delivered between the start of the burn and the window's end.
+            script.then([&] {
+                row(*dialog, CDlgExportEnd::kBurnAudioCd);
+                dialog->DestroyWindow();
+            });
+        } else {
+            script.then([&] { row(*dialog, CDlgExportEnd::kBurnAudioCd); });
+            script.when([&] { return writing.load(); },
+                        [&] {
+                            dialog->DestroyWindow();
+                            gone = true;
+                        });
+        }
+        EXPECT_EQ(script.run(*dialog), -1);
+        dialog.reset(); // returns once the thread is done
+        script.host.pump();
+        EXPECT_EQ(machine.burnedDiscs.size(), c.discs);
+        EXPECT_EQ(copyWhileWriting.load(), c.convert && !c.noDisc);
+        EXPECT_FALSE(fs::exists(folder / kCdTempFileName));
+        EXPECT_TRUE(fs::exists(folder / c.fileName));
+        EXPECT_TRUE(script.shown.empty());
+        EXPECT_EQ(script.box(), nullptr);
+    }
+}
+
 TEST_F(DlgExportEndTest, TheConversionIgnoresEscapeAndCancelsOnlyWhenConfirmed) {
     writeExport(folder / "session.mp3", kExportFormatMp3, 2.0);
     struct Case {
@@ -742,15 +812,20 @@ TEST(CdWaveFile, TinySourcesAndFailuresLeaveNoFile) {
     struct Case {
         const char* what;
         std::vector<std::int16_t> samples; // stereo 44100 Hz source; empty: not a sound file
-        bool cancel;
+        int blocksBeforeCancel;            // -1: never cancelled
         bool converted;
         std::vector<int> percents;
     };
     const Case cases[] = {
-        {"one frame", {100, -100}, false, true, {100}},
-        {"no frame", {}, false, true, {}},
-        {"cancelled", std::vector<std::int16_t>(2 * 20000, 5), true, false, {}},
-        {"two blocks", std::vector<std::int16_t>(2 * 10000, 5), false, true, {50, 100}},
+        {"one frame", {100, -100}, -1, true, {100}},
+        {"no frame", {}, -1, true, {}},
+        {"cancelled", std::vector<std::int16_t>(2 * 20000, 5), 0, false, {}},
+        {"cancelled while blocks are read ahead",
+         std::vector<std::int16_t>(2 * 20000, 5),
+         2,
+         false,
+         {25, 50}},
+        {"two blocks", std::vector<std::int16_t>(2 * 10000, 5), -1, true, {50, 100}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -758,8 +833,10 @@ TEST(CdWaveFile, TinySourcesAndFailuresLeaveNoFile) {
             testsupport::writeWav16(std::string("cd-") + c.what + ".wav", 44100, 2, c.samples);
         const fs::path target = folder / kCdTempFileName;
         std::vector<int> percents;
+        int asked = 0;
         const bool converted = convertToCdWave(
-            source, target.string(), [&] { return !c.cancel; },
+            source, target.string(),
+            [&] { return c.blocksBeforeCancel < 0 || asked++ < c.blocksBeforeCancel; },
             [&](int percent) { percents.push_back(percent); });
         EXPECT_EQ(converted, c.converted);
         EXPECT_EQ(percents, c.percents);

@@ -168,6 +168,28 @@ TEST_F(DlgRecorderEndTest, MoveNeverReplacesAndKeepsTheSourceOnFailure) {
     EXPECT_EQ(browseTitles, std::vector<std::string>(3, "Select destination folder"));
 }
 
+TEST_F(DlgRecorderEndTest, MoveIntoItsOwnFolderOrACancelledChoiceChangesNothing) {
+    struct Case {
+        const char* what;
+        std::string target; // empty: the chooser is cancelled
+    };
+    const Case cases[] = {{"the file's own folder", folder.string()},
+                          {"its own folder spelt with a trailing slash", folder.string() + "/"},
+                          {"chooser cancelled", ""}};
+    for (const Case& c : cases) {
+        steps.then([this, target = c.target] { chosen = target; });
+        steps.clickItem(dialog, IDC_RECORDER_END_MOVE);
+        steps.then([this, what = c.what] {
+            EXPECT_EQ(steps.active(), &dialog) << what << ": no message box";
+            EXPECT_EQ(dialog.folder, folder.string()) << what;
+            EXPECT_EQ(readFile(folder / "take.wav"), original) << what;
+        });
+    }
+    steps.run(dialog);
+    EXPECT_TRUE(steps.shown.empty());
+    EXPECT_EQ(browseTitles, std::vector<std::string>(3, "Select destination folder"));
+}
+
 TEST_F(DlgRecorderEndTest, RowsHandTheFileToTheViewAndCloseAsTheyShould) {
     struct Case {
         int row;

@@ -9,6 +9,7 @@
 #include "tools/recorder/RecorderScript.h"
 #include "tools/recorder/tests/RecorderDialogHarness.h"
 #include "tools/recorder/tests/RecordingSink.h"
+#include "ui/Theme.h"
 
 #include "platform/window/ComboBox.h"
 #include "platform/window/Edit.h"
@@ -208,6 +209,133 @@ TEST_F(DlgRecorderTest, TheHighlightCoversWholeCharacters) {
     }
     steps.clickItem(*dialog, IDC_RECORDER_STOP);
     run();
+}
+
+TEST_F(DlgRecorderTest, PasteTextPutsTheClipboardAtTheCaretOnlyWhileReady) {
+    struct Case {
+        const char* what;
+        int selStart, selEnd; // byte offsets in "Hello world"
+        bool clipboardHasText;
+        const char* clipboard;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"at the caret", 5, 5, true, ",", "Hello, world"},
+        {"over the selection", 6, 11, true, "Grüße – 日本", "Hello Grüße – 日本"},
+        {"over everything", 0, 11, true, "a\r\nb", "a\r\nb"},
+        {"an empty clipboard keeps the script", 0, 5, false, "unused", "Hello world"},
+    };
+    auto box = [this] { return static_cast<CEdit*>(dialog->GetDlgItem(IDC_RECORDER_SCRIPT)); };
+    auto& clipboard = *steps.host.fakes.clipboard;
+    for (const Case& c : cases) {
+        steps.then([&, c] {
+            box()->SetWindowText("Hello world");
+            box()->SetFocus();
+            box()->SetSel(c.selStart, c.selEnd);
+            clipboard.text = c.clipboard;
+            clipboard.hasText = c.clipboardHasText;
+        });
+        steps.clickItem(*dialog, IDC_RECORDER_PASTE);
+        steps.then([&, c] { EXPECT_EQ(box()->GetWindowTextString(), c.expected) << c.what; });
+    }
+    // While recording the command changes nothing, though the clipboard holds text.
+    steps.then([&] {
+        box()->SetWindowText(std::string(200, 's'));
+        clipboard.text = "pasted";
+        clipboard.hasText = true;
+    });
+    record();
+    steps.then([&] {
+        box()->SetSel(0, 0);
+        dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_RECORDER_PASTE, BN_CLICKED), 0);
+        EXPECT_EQ(box()->GetWindowTextString(), std::string(200, 's'));
+    });
+    steps.clickItem(*dialog, IDC_RECORDER_STOP);
+    EXPECT_EQ(run(), IDOK);
+}
+
+// 600 characters at 10 a second; with scrolling held for 10 s the recording runs 70 s.
+TEST_F(DlgRecorderTest, PauseScrollingHoldsTheTextWhileTheRecordingGoesOn) {
+    auto buttonText = [this] {
+        return dialog->GetDlgItem(IDC_RECORDER_PAUSE_SCROLLING)->GetWindowTextString();
+    };
+    auto pauseScrolling = [this] {
+        dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_RECORDER_PAUSE_SCROLLING, BN_CLICKED), 0);
+    };
+    // Without auto scroll there is nothing to hold.
+    steps.then([&] {
+        pauseScrolling();
+        EXPECT_EQ(buttonText(), "Pause scrolling");
+    });
+    setScript(std::string(600, 'a'));
+    chooseSpeed(4);
+    record();
+    steps.advance(10000);
+    int heldAt = 0;
+    steps.then([&] {
+        heldAt = dialog->getReadPosition();
+        EXPECT_GT(heldAt, 0);
+    });
+    steps.clickItem(*dialog, IDC_RECORDER_PAUSE_SCROLLING);
+    steps.then([&] { EXPECT_EQ(buttonText(), "Resume scrolling"); });
+    steps.advance(10000);
+    steps.then([&] {
+        EXPECT_EQ(dialog->getReadPosition(), heldAt);
+        EXPECT_EQ(dialog->getState(), State::Recording);
+        EXPECT_NEAR(dialog->getRecordedSeconds(), 20.0, 0.06);
+    });
+    steps.clickItem(*dialog, IDC_RECORDER_PAUSE_SCROLLING);
+    steps.then([&] { EXPECT_EQ(buttonText(), "Pause scrolling"); });
+    steps.advance(1000);
+    steps.then([&] { EXPECT_GT(dialog->getReadPosition(), heldAt); });
+    steps.advance(48900);
+    expectState(State::Recording, "before the text is read");
+    steps.advance(200);
+    EXPECT_EQ(run(), IDOK) << "stops itself once the text is read";
+    EXPECT_TRUE(fs::exists(path));
+}
+
+TEST_F(DlgRecorderTest, TheFontListSetsTheScriptBoxSizeWhileReady) {
+    struct Case {
+        const char* name;
+        int points;
+    };
+    const Case cases[] = {{"Smallest Font Size", 12},
+                          {"Small Font Size", 14},
+                          {"Medium Font Size", 16},
+                          {"Large Font Size", 18},
+                          {"Largest Font Size", 20}};
+    auto list = [this] { return static_cast<CComboBox*>(dialog->GetDlgItem(IDC_RECORDER_FONT)); };
+    auto boxHeight = [this] {
+        LOGFONT font{};
+        dialog->GetDlgItem(IDC_RECORDER_SCRIPT)->GetFont()->GetLogFont(&font);
+        return -font.lfHeight;
+    };
+    auto pixels = [](int points) { return static_cast<int>(g_dpiScale * points); };
+    auto choose = [&](int index) {
+        list()->SetCurSel(index);
+        dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_RECORDER_FONT, CBN_SELCHANGE), 0);
+    };
+    steps.then([&] {
+        ASSERT_EQ(list()->GetCount(), 5);
+        EXPECT_EQ(list()->GetCurSel(), 2);
+        EXPECT_EQ(boxHeight(), pixels(16)) << "medium at first";
+        for (int i = 4; i >= 0; --i) {
+            std::string name;
+            list()->GetLBText(i, name);
+            EXPECT_EQ(name, cases[i].name);
+            choose(i);
+            EXPECT_EQ(boxHeight(), pixels(cases[i].points)) << cases[i].name;
+        }
+    });
+    setScript(std::string(300, 'f'));
+    record();
+    steps.then([&] {
+        choose(4);
+        EXPECT_EQ(boxHeight(), pixels(12)) << "kept while recording";
+    });
+    steps.clickItem(*dialog, IDC_RECORDER_STOP);
+    EXPECT_EQ(run(), IDOK);
 }
 
 TEST_F(DlgRecorderTest, ControlsAreEnabledByState) {
