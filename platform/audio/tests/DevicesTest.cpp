@@ -326,18 +326,35 @@ TEST(NullDeviceTest, PushStreamsQueueUpToTheirRoomAndPauseKeepsThePosition) {
 TEST(NullDeviceTest, ProcessorLoadIsTheCallbacksShareOfRealTime) {
     ASSERT_TRUE(initOutput(0, 44100));
     ToneSource tone{44100, 100, 100, 0.5, 0.5};
-    // Each call spends about 4 ms making 40 ms of sound.
+    // Each call spends at least 4 ms making 40 ms of sound; on a loaded machine it may be
+    // held up for longer, so the stream's first figure is compared against what its calls
+    // took by the test's own clock until that figure came.
+    std::atomic<PlaybackStream*> stream{nullptr};
+    double spentSeconds = 0, madeSeconds = 0;
+    std::atomic<double> firstLoad{0.0}, expectedLoad{0.0};
     auto busy =
         PlaybackStream::create({44100, 2, SampleFormat::Float32}, [&](void* b, std::size_t n) {
-            auto until = std::chrono::steady_clock::now() + 4ms;
-            while (std::chrono::steady_clock::now() < until) {
+            const auto start = std::chrono::steady_clock::now();
+            PlaybackStream* self = stream.load();
+            if (self && firstLoad.load() == 0.0 && self->cpuLoad() > 0) {
+                firstLoad.store(self->cpuLoad());
+                expectedLoad.store(100.0 * spentSeconds / madeSeconds);
             }
-            return tone.fill(b, n);
+            while (std::chrono::steady_clock::now() < start + 4ms) {
+            }
+            const std::size_t made = tone.fill(b, n);
+            spentSeconds +=
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            madeSeconds += static_cast<double>(made) / 8 / 44100;
+            return made;
         });
-    ASSERT_TRUE(busy && busy->play());
-    ASSERT_TRUE(waitUntil([&] { return busy->cpuLoad() > 0; }));
-    EXPECT_GT(busy->cpuLoad(), 3.0);
-    EXPECT_LT(busy->cpuLoad(), 60.0);
+    ASSERT_TRUE(busy);
+    stream.store(busy.get());
+    ASSERT_TRUE(busy->play());
+    ASSERT_TRUE(waitUntil([&] { return firstLoad.load() > 0; }));
+    EXPECT_GT(firstLoad.load(), 3.0);
+    // Only the moments between a call's return and the stream's clock differ.
+    EXPECT_NEAR(firstLoad.load(), expectedLoad.load(), 5.0);
     EXPECT_DOUBLE_EQ(getCpuLoad(), busy->cpuLoad());
     busy.reset();
     EXPECT_EQ(getCpuLoad(), 0.0);

@@ -95,9 +95,26 @@ inline Shot grabWhen(const fs::path& folder, const std::function<bool(const Shot
 // The program's message boxes carry its name; the box's own title is drawn inside.
 inline constexpr const char* kBoxTitle = "^ORVEN Studio$";
 
-// A visible window whose title matches, within the time limit.
+// A visible window whose title matches, within the time limit, once it has the keyboard:
+// a box is mapped before the server gives it the focus, and keys sent in between go to
+// the window beneath it.
 inline bool windowAppears(const fs::path& folder, const std::string& title) {
-    return xdotool(folder, {"search", "--sync", "--onlyvisible", "--name", title});
+    if (!xdotool(folder, {"search", "--sync", "--onlyvisible", "--name", title}))
+        return false;
+    const std::string found = readText(folder / "xdotool.txt");
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (xdotool(folder, {"getwindowfocus"})) {
+            std::istringstream focus(readText(folder / "xdotool.txt"));
+            std::string id;
+            focus >> id;
+            std::istringstream ids(found);
+            for (std::string line; std::getline(ids, line);)
+                if (!id.empty() && line == id)
+                    return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
 }
 
 inline bool windowGoes(const fs::path& folder, const std::string& title) {
