@@ -2,6 +2,7 @@
 
 #include "ui/ControlInput.h"
 #include "ui/Drawing.h"
+#include "ui/MainWindowKeys.h"
 #include "ui/Theme.h"
 #include "ui/UiMessages.h"
 
@@ -163,8 +164,12 @@ BOOL CUiControlList::OnMouseWheel(UINT, short delta, CPoint) {
 }
 
 BOOL CUiControlList::PreTranslateMessage(MSG* msg) {
-    // Every key belongs to the list, Enter and Esc included.
+    // Every key belongs to the list, Enter and Esc included, but for the main window's
+    // shortcuts: a click in a panel's list must not leave Ctrl+S dead. None of them is a key
+    // the list moves by.
     if (msg->message == WM_KEYDOWN && msg->hwnd == m_hWnd) {
+        if (offerKeyToMainWindow(*this, msg))
+            return TRUE;
         handleKey(static_cast<UINT>(msg->wParam));
         return TRUE;
     }

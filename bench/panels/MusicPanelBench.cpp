@@ -13,6 +13,7 @@
 #include "testsupport/engine/MonitorCapture.h"
 #include "ui/UiMessages.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -77,13 +78,21 @@ struct MusicStudio {
     }
 };
 
-// Tempo 30 → 120 in the export path: the onsets of 20 s before and after the row's edit.
-void tempoReach() {
+struct Level {
+    int row;
+    double value;
+};
+
+// Tempo 30 → 120 in the export path: the onsets of 20 s before and after the row's edit,
+// with the performance rows first set to the levels given.
+void tempoReach(const char* name, std::initializer_list<Level> levels) {
     MusicStudio s;
     if (!s.load()) {
         std::printf("tempo: no music session\n");
         return;
     }
+    for (const Level& level : levels)
+        commit(s.panel->performance().row(level.row), level.value);
     CAudioMixer mixer;
     if (!mixer.startExport(makeSessionStartParams(s.studio.session(), kRate))) {
         std::printf("tempo: the export does not start\n");
@@ -92,18 +101,31 @@ void tempoReach() {
     constexpr unsigned kBlock = 2205;
     std::vector<float> mono;
     std::vector<float> block(2 * kBlock);
+    // The render's wall time against the sound's, and the slowest 2205-frame block.
+    struct Cost {
+        double factor = 0;
+        double slowestMs = 0;
+    };
     const auto render = [&](double seconds) {
         const auto frames = static_cast<std::size_t>(seconds * kRate);
+        Cost cost;
+        double busy = 0;
         for (std::size_t done = 0; done < frames; done += kBlock) {
+            const auto start = Clock::now();
             const unsigned got = mixer.pullBlock(block.data(), kBlock);
+            const double took = secondsSince(start);
+            busy += took;
+            cost.slowestMs = std::max(cost.slowestMs, took * 1000);
             for (unsigned i = 0; i < got; ++i)
                 mono.push_back(0.5f * (block[2 * i] + block[2 * i + 1]));
         }
+        cost.factor = busy > 0 ? seconds / busy : 0;
+        return cost;
     };
-    render(30);
+    const Cost slow = render(30);
     const double changedAt = static_cast<double>(mono.size()) / kRate;
     commit(s.panel->performance().row(6), 120);
-    render(20);
+    const Cost fast = render(20);
     mixer.stopExport();
     const std::vector<double> onsets = testsupport::onsetTimes(mono, kRate);
     int before = 0, after = 0;
@@ -117,10 +139,13 @@ void tempoReach() {
                 firstAfter = t - changedAt;
         }
     }
-    std::printf("tempo 30 -> 120: %.2f onsets/s before, %.2f after (x %.1f); first onset "
+    std::printf("tempo 30 -> 120, %s: %.2f onsets/s before, %.2f after (x %.1f); first onset "
                 "%.3f s after the edit\n",
-                before / 20.0, after / 20.0, before ? static_cast<double>(after) / before : 0.0,
-                firstAfter);
+                name, before / 20.0, after / 20.0,
+                before ? static_cast<double>(after) / before : 0.0, firstAfter);
+    std::printf("tempo 30: rendered at %.1f x real time, slowest block %.2f ms; tempo 120: "
+                "%.1f x, slowest block %.2f ms (a block lasts 50 ms)\n",
+                slow.factor, slow.slowestMs, fast.factor, fast.slowestMs);
 }
 
 // 20 s of Ambience drag during playback: the sound heard against the time that passed.
@@ -230,7 +255,8 @@ int main() {
     setupEngine();
     testsupport::MonitorCapture monitor(kRate);
     const bool monitored = monitor.start();
-    tempoReach();
+    tempoReach("default levels", {});
+    tempoReach("drums 100, percussions 100, ambience 0", {{2, 100}, {3, 100}, {4, 0}});
     ambienceDrag();
     if (!monitored) {
         std::printf("no monitor to capture: audition and recompose not measured\n");

@@ -11,6 +11,11 @@ CSoundMusic::~CSoundMusic() {
     terminate();
 }
 
+void CSoundMusic::prepareRun(unsigned sampleRate, const std::vector<CSegment*>& segments) {
+    if (!segments.empty())
+        player_.prepare(static_cast<int>(sampleRate));
+}
+
 bool CSoundMusic::init() {
     if (!CSound::init())
         return false;

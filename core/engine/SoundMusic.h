@@ -17,6 +17,9 @@ public:
     explicit CSoundMusic(CMidiSynth::RendererFactory factory) : player_(std::move(factory)) {}
     ~CSoundMusic() override;
 
+    // The first segment's synthesizer is opened here, before rendering; a failure is
+    // reported by init, which tries again.
+    void prepareRun(unsigned sampleRate, const std::vector<CSegment*>& segments) override;
     bool init() override;
     bool terminate() override;
     bool renderFrame(float frame[2], unsigned blockFrames) override;

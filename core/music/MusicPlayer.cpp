@@ -1,15 +1,28 @@
 #include "core/music/MusicPlayer.h"
 
+bool CMusicPlayer::prepare(int sampleRate) {
+    stop();
+    if (!m_synth.open(sampleRate))
+        return false;
+    m_preparedRate = sampleRate;
+    return true;
+}
+
 bool CMusicPlayer::start(const CMusic& piece, const CMusicInstrumentCatalogue* catalogue,
                          std::int64_t frameLimit, int sampleRate) {
-    stop();
+    // A prepared synthesizer has played nothing yet: as fresh as a new one.
+    const bool prepared = m_preparedRate == sampleRate;
+    if (!prepared) {
+        stop();
+        if (!m_synth.open(sampleRate))
+            return false;
+    }
+    m_preparedRate = 0;
     m_piece = piece;
     m_catalogue = catalogue;
     m_frameLimit = frameLimit;
     m_sampleRate = sampleRate;
     m_framesStepped = 0;
-    if (!m_synth.open(sampleRate))
-        return false;
     m_piece.params.catalogue = m_catalogue;
     m_piece.start(&m_synth, sampleRate);
     m_synth.setSync(&CMusicPlayer::syncProc, this, 0);
@@ -36,5 +49,6 @@ bool CMusicPlayer::stop() {
     if (m_started)
         m_piece.stop();
     m_started = false;
+    m_preparedRate = 0;
     return m_synth.close();
 }

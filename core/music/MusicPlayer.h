@@ -15,6 +15,9 @@ public:
     CMusicPlayer() = default;
     explicit CMusicPlayer(CMidiSynth::RendererFactory factory) : m_synth(std::move(factory)) {}
 
+    // Opens the synthesizer and borrows its soundfont copy ahead of start, outside the
+    // render path: loading another copy of the font takes a large part of a second.
+    bool prepare(int sampleRate);
     // Plays a private copy of piece, so the segment's own piece may be saved or copied while
     // the mixer thread plays.
     bool start(const CMusic& piece, const CMusicInstrumentCatalogue* catalogue,
@@ -44,4 +47,6 @@ private:
     std::int64_t m_framesStepped = 0;
     int m_sampleRate = 44100;
     bool m_started = false;
+    // The rate of a synthesizer opened by prepare and not played yet; 0 when none.
+    int m_preparedRate = 0;
 };

@@ -2,14 +2,19 @@
 
 #include "core/engine/AudioFileDurationProbe.h"
 #include "core/model/SegmentMusicExt.h"
+#include "core/model/SegmentNatureBG.h"
 #include "core/model/SegmentSuggestions.h"
+#include "dialogs/properties/DlgSegmentMusic.h"
 #include "dialogs/properties/DlgSegmentMusicExt.h"
+#include "dialogs/properties/DlgSegmentNatureBG.h"
 #include "dialogs/properties/DlgSegmentSuggestions.h"
 #include "testsupport/AudioFiles.h"
+#include "testsupport/ScratchFolder.h"
 #include "ui/UiMessages.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -105,6 +110,67 @@ TEST(ViewFilePanelsTest, ANewExternalFileGivesTheSegmentItsLength) {
     EXPECT_NEAR(s.seconds(audio), 3.0, 1e-6);
     // The shell's trim hook runs the sound editor.
     EXPECT_TRUE(panel.trimButton().IsWindowEnabled());
+}
+
+// A click on a row gives a panel's list the focus. The list keeps its own keys, and the main
+// window's shortcuts still work: Ctrl+S saves.
+TEST(ViewFilePanelsTest, AClickInAPanelsListLeavesTheProgramsKeysWorking) {
+    struct Case {
+        const char* name;
+        int kind;
+        std::function<CUiControlList&(FilePanelsStudio&)> list;
+    };
+    const Case cases[] = {
+        {"voice files", TypeTrack::Voice,
+         [](FilePanelsStudio& s) -> CUiControlList& {
+             return s.panel<CDlgSegmentSuggestions>().fileList();
+         }},
+        {"nature files", TypeTrack::Nature,
+         [](FilePanelsStudio& s) -> CUiControlList& {
+             return s.panel<CDlgSegmentNatureBG>().fileList();
+         }},
+        {"all instruments", TypeTrack::Music,
+         [](FilePanelsStudio& s) -> CUiControlList& {
+             return s.panel<CDlgSegmentMusic>().orchestra().allList();
+         }},
+        {"chosen instruments", TypeTrack::Music,
+         [](FilePanelsStudio& s) -> CUiControlList& {
+             return s.panel<CDlgSegmentMusic>().orchestra().selectedList();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FilePanelsStudio s;
+        const auto folder = testsupport::freshFolder("sessions/list-keys");
+        regWriteString(RegHive::CurrentUser, "FolderSessions", folder.string());
+        CSegment& segment = s.add(c.kind, 60, 200);
+        const std::vector<CFileListEntry> twoFiles = {{silentWav("keys-a.wav", 1), false},
+                                                      {silentWav("keys-b.wav", 1), false}};
+        if (auto* voice = dynamic_cast<CSegmentSuggestions*>(&segment))
+            voice->files = twoFiles;
+        if (auto* nature = dynamic_cast<CSegmentNatureBG*>(&segment))
+            nature->files = twoFiles;
+        s.select(c.kind);
+        CUiControlList& list = c.list(s);
+        ASSERT_TRUE(list.IsWindowVisible());
+        ASSERT_GE(list.getCount(), 2);
+        CRect rect;
+        list.GetWindowRect(&rect);
+        s.studio.host.click({rect.left + 20, rect.top + list.getRowHeight() / 2});
+        ASSERT_EQ(CWnd::GetFocus(), &list);
+        EXPECT_EQ(list.getSelection(), 0);
+
+        s.studio.host.key(VK_DOWN);
+        EXPECT_EQ(list.getSelection(), 1) << "the list's own key";
+
+        s.studio.session().setTitle("Keys");
+        s.studio.session().setSessionModified();
+        s.studio.host.modifiers = platform::window::kControl;
+        s.studio.host.key('S');
+        s.studio.host.modifiers = 0;
+        EXPECT_TRUE(std::filesystem::exists(folder / "Keys.orv"));
+        EXPECT_FALSE(s.studio.session().isSessionModified());
+    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -294,4 +295,56 @@ TEST(MusicPlayer, MissingSoundfontFailsTheStartWithItsReason) {
     std::vector<float> buffer(2 * 100);
     EXPECT_FALSE(player.render(buffer.data(), 100));
     EXPECT_TRUE(player.stop());
+}
+
+// A synthesizer opened ahead by prepare is the one start plays on, so the first segment
+// start opens nothing; one that played, or was opened at another rate, is never reused.
+TEST(MusicPlayer, StartPlaysOnThePreparedSynthesizerOnlyWhileItIsFresh) {
+    enum Step { Prepare44, Prepare48, Start44, Stop };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        int synthesizersMade;
+    };
+    const Case cases[] = {
+        {"start alone", {Start44}, 1},
+        {"prepared, then started", {Prepare44, Start44}, 1},
+        {"prepared at another rate", {Prepare48, Start44}, 2},
+        {"prepared, stopped, started", {Prepare44, Stop, Start44}, 2},
+        {"started twice after one prepare", {Prepare44, Start44, Stop, Start44}, 2},
+    };
+    testsupport::SoundfontFolder folder("prepared", ORVEN_TEST_SOUNDFONT);
+    ComposedPiece piece(5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SynthJournal journal;
+        int made = 0;
+        CMusicPlayer player{[&](int channels, int rate, std::string& error) {
+            ++made;
+            return recordingFactory(journal)(channels, rate, error);
+        }};
+        for (const Step step : c.steps) {
+            switch (step) {
+            case Prepare44:
+            case Prepare48:
+                ASSERT_TRUE(player.prepare(step == Prepare44 ? kRate : 48000));
+                break;
+            case Start44:
+                ASSERT_TRUE(player.start(*piece.music, &piece.catalogue, kRate, kRate));
+                break;
+            case Stop:
+                player.stop();
+                break;
+            }
+        }
+        EXPECT_EQ(made, c.synthesizersMade);
+        // The piece plays on the synthesizer it started on: its programs and the drum
+        // channel arrive, and a block renders.
+        const auto programs =
+            std::count_if(journal.events.begin(), journal.events.end(),
+                          [](const SynthEvent& event) { return event.type == MidiEvent::Program; });
+        EXPECT_GT(programs, 0);
+        std::vector<float> buffer(2 * kMusicBlockFrames);
+        EXPECT_TRUE(player.render(buffer.data(), kMusicBlockFrames));
+    }
 }

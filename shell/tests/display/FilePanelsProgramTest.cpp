@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -55,6 +56,42 @@ int blockRight(const Shot& screen, int y) {
                   return !(screen.at(x, yy) == kRowGrey) && !(screen.at(x, yy) == kSelectedGrey);
               })
         .second;
+}
+
+// Places of the panels' texts at scale 1: the voice panel's file list and Gap box, the
+// external-audio panel's file name and Length label.
+struct Area {
+    int left, top, right, bottom;
+};
+constexpr Area kFileListArea{1573, 330, 1885, 570};
+constexpr Area kGapBoxArea{1686, 638, 1735, 660};
+constexpr Area kFileLabelsArea{1647, 340, 1910, 405};
+
+// The pixels of light text in an area, row by row; the fills behind text are all darker.
+std::vector<bool> textPixels(const Shot& screen, Area area) {
+    std::vector<bool> text;
+    for (int y = area.top; y <= area.bottom; ++y)
+        for (int x = area.left; x <= area.right; ++x) {
+            const Shot::Rgb c = screen.at(x, y);
+            text.push_back(std::max({c.r, c.g, c.b}) >= 150);
+        }
+    return text;
+}
+
+// How many lines of text an area shows: the runs of pixel rows that hold text.
+int textLines(const Shot& screen, Area area) {
+    const std::vector<bool> text = textPixels(screen, area);
+    const auto width = static_cast<std::size_t>(area.right - area.left + 1);
+    int lines = 0;
+    bool inLine = false;
+    for (std::size_t row = 0; row * width < text.size(); ++row) {
+        const bool any = std::any_of(text.begin() + static_cast<long>(row * width),
+                                     text.begin() + static_cast<long>((row + 1) * width),
+                                     [](bool b) { return b; });
+        lines += any && !inLine;
+        inLine = any;
+    }
+    return lines;
 }
 
 // The amplitude of one frequency in a window of mono samples.
@@ -187,6 +224,24 @@ TEST(FilePanelsProgramTest, VoiceGapAndExternalFileAreSavedAndRendered) {
         folder, {"mousemove", std::to_string(kFileX), std::to_string(kFileY), "click", "1"}));
     choose("", external);
 
+    // The external file's panel as the chooser left it: its name and "Length: 00:00:03.000"
+    // on two lines. Then what the voice panel shows, to be seen again after reopening.
+    // A click just inside the start of a block (where its drag began) selects it.
+    const auto showPanel = [&](int track, int blockStart) {
+        return xdotool(folder,
+                       {"mousemove", std::to_string(blockStart + 2), std::to_string(middle(track)),
+                        "click", "1", "sleep", "0.5", "mousemove", "1700", "1000", "sleep", "0.3"});
+    };
+    ASSERT_TRUE(xdotool(folder, {"mousemove", "1700", "1000", "sleep", "0.3"}));
+    const Shot audioPanel =
+        grabWhen(folder, [](const Shot& shot) { return textLines(shot, kFileLabelsArea) == 2; });
+    ASSERT_TRUE(showPanel(voice, 200));
+    const Shot voicePanel =
+        grabWhen(folder, [](const Shot& shot) { return textLines(shot, kFileListArea) == 3; });
+    EXPECT_EQ(textLines(audioPanel, kFileLabelsArea), 2) << "the file's name and its length";
+    EXPECT_EQ(textLines(voicePanel, kFileListArea), 3) << "a row for each file";
+    EXPECT_EQ(textLines(voicePanel, kGapBoxArea), 1);
+
     // Save through the chooser.
     ASSERT_TRUE(
         xdotool(folder, {"windowfocus", "--sync", std::to_string(window), "key", "ctrl+s"}));
@@ -198,6 +253,39 @@ TEST(FilePanelsProgramTest, VoiceGapAndExternalFileAreSavedAndRendered) {
     EXPECT_NE(findWindow("Voices - ORVEN Studio", 20, folder), 0u) << readText(folder / "err.txt");
     ASSERT_TRUE(sendDeleteWindow(window));
     EXPECT_EQ(waitForExit(studio, 20000), 0) << readText(folder / "err.txt");
+    EXPECT_EQ(readText(folder / "err.txt").find("Sanitizer"), std::string::npos)
+        << readText(folder / "err.txt");
+
+    // Opened again in a new run, the voice panel shows the same names and Gap.
+    const pid_t again = spawn({ORVEN_STUDIO_PROGRAM}, env, folder / "out.txt", folder / "err.txt");
+    ASSERT_GT(again, 0);
+    const unsigned long reopened = findWindow("Untitled - ORVEN Studio", 20, folder);
+    ASSERT_NE(reopened, 0u) << readText(folder / "err.txt");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(
+        xdotool(folder, {"windowfocus", "--sync", std::to_string(reopened), "key", "ctrl+o"}));
+    const unsigned long open = findWindow("Open a session file", 10, folder);
+    ASSERT_NE(open, 0u) << readText(folder / "err.txt");
+    ASSERT_TRUE(xdotool(folder, {"windowfocus", "--sync", std::to_string(open), "sleep", "0.3",
+                                 "type", "--delay", "20", saved.string()}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(xdotool(folder, {"key", "Return"}));
+    ASSERT_NE(findWindow("Voices - ORVEN Studio", 20, folder), 0u) << readText(folder / "err.txt");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(showPanel(voice, 200));
+    const Shot voiceAgain = grab(folder);
+    EXPECT_EQ(textPixels(voiceAgain, kFileListArea), textPixels(voicePanel, kFileListArea))
+        << "the same three names";
+    EXPECT_EQ(textPixels(voiceAgain, kGapBoxArea), textPixels(voicePanel, kGapBoxArea))
+        << "the same Gap";
+    // The reopened session asks to be saved on closing once its block was clicked; No ends
+    // the run without writing the file again.
+    ASSERT_TRUE(sendDeleteWindow(reopened));
+    if (windowAppears(folder, kBoxTitle)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_TRUE(xdotool(folder, {"mousemove", "959", "625", "click", "1"}));
+    }
+    EXPECT_EQ(waitForExit(again, 20000), 0) << readText(folder / "err.txt");
     EXPECT_EQ(readText(folder / "err.txt").find("Sanitizer"), std::string::npos)
         << readText(folder / "err.txt");
 

@@ -1,5 +1,6 @@
-// A music segment shaped on the real program: a picked instrument sounds, and a new pattern
-// is composed and saved.
+// A music segment shaped on the real program: a picked instrument sounds, Ctrl+S still saves
+// after that click in the list, a new pattern is composed and saved, and a faster tempo
+// typed during playback is heard.
 #include "shell/tests/display/ProgramScreen.h"
 
 #include "core/base/Registry.h"
@@ -8,6 +9,7 @@
 #include "core/model/SegmentMusic.h"
 #include "core/model/TrackTypes.h"
 #include "testsupport/ScratchFolder.h"
+#include "testsupport/Signal.h"
 #include "testsupport/engine/MonitorCapture.h"
 
 #include <gtest/gtest.h>
@@ -27,9 +29,16 @@ using Clock = std::chrono::steady_clock;
 constexpr int kSaveButtonX = 100, kToolbarY = 26;
 constexpr int kMusicRowY = 164;
 constexpr int kTabsY = 704;
-constexpr int kOrchestraTabX = 1604, kCompositionTabX = 1694;
+constexpr int kOrchestraTabX = 1604, kCompositionTabX = 1694, kPerformanceTabX = 1793;
 constexpr int kPatternListX = 1795, kPatternListY = 387;
 constexpr int kFirstInstrumentX = 1609, kFirstInstrumentY = 434;
+// The Performance page's value boxes, one row every 34 pixels from Harmony's.
+constexpr int kLevelBoxX = 1712, kHarmonyBoxY = 389, kLevelPitch = 34;
+enum PerformanceRow { kPercussions = 2, kDrums = 3, kAmbience = 4, kTempo = 6 };
+constexpr int kPlayX = 173, kStopX = 207, kTransportY = 1050;
+// The segment's Sound and Effects tabs and the Reverb box on the Effects page.
+constexpr int kSoundTabX = 1594, kEffectsTabX = 1658, kSegmentTabsY = 310;
+constexpr int kReverbBoxX = 1703, kReverbBoxY = 382;
 
 struct Studio {
     fs::path folder;
@@ -51,7 +60,26 @@ struct Studio {
         return xdotool(all);
     }
     std::string errors() const { return readText(folder / "err.txt"); }
+    // Types a value into the box at (x, y) and commits it with Enter.
+    bool typeInto(int x, int y, const std::string& value) const {
+        return xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1", "sleep",
+                        "0.3"}) &&
+               xdotool({"key", "ctrl+a", "sleep", "0.2"}) &&
+               xdotool({"type", "--delay", "50", value}) &&
+               xdotool({"sleep", "0.2", "key", "Return", "sleep", "0.3"});
+    }
+    bool typeLevel(int row, const std::string& value) const {
+        return typeInto(kLevelBoxX, kHarmonyBoxY + row * kLevelPitch, value);
+    }
 };
+
+int onsetsIn(testsupport::MonitorCapture& monitor, Clock::time_point from, double seconds) {
+    const auto to =
+        from + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    std::this_thread::sleep_until(to + std::chrono::milliseconds(500));
+    return static_cast<int>(
+        testsupport::onsetTimes(monitor.between(from, to), monitor.rate()).size());
+}
 
 std::vector<std::uint8_t> savedPiece(const fs::path& file, int& pattern) {
     COrvenDoc doc;
@@ -135,8 +163,8 @@ TEST(MusicPanelProgramTest, AnInstrumentSoundsAndAPatternRecomposes) {
     const double heard = monitor.firstSoundAfter(clicked, 0.01f, 5.0);
     EXPECT_GE(heard, 0.0) << "the instrument sounded";
 
-    // Saved once as it is.
-    ASSERT_TRUE(studio.click(kSaveButtonX, kToolbarY));
+    // Saved once as it is, by the main window's key with the focus still in the list.
+    ASSERT_TRUE(studio.xdotool({"key", "ctrl+s"}));
     const unsigned long chooser = findWindow("Save As", 10, studio.folder);
     ASSERT_NE(chooser, 0u) << studio.errors();
     ASSERT_TRUE(studio.xdotool({"windowfocus", "--sync", std::to_string(chooser), "key", "ctrl+a",
@@ -162,6 +190,34 @@ TEST(MusicPanelProgramTest, AnInstrumentSoundsAndAPatternRecomposes) {
     EXPECT_EQ(pattern, 3);
     EXPECT_FALSE(after.empty());
     EXPECT_NE(after, before) << "recomposed";
+
+    // Tempo 120 typed during playback: the note onsets come faster than at the default 30.
+    // Drums and percussions at full level, without ambience, give the
+    // onsets that a count can find; it finds about 2.3 to 2.8 times as many at four times
+    // the tempo, as hits that overlap count once. Without reverb the Debug build keeps up on
+    // a loaded machine.
+    ASSERT_TRUE(studio.click(kEffectsTabX, kSegmentTabsY));
+    ASSERT_TRUE(studio.typeInto(kReverbBoxX, kReverbBoxY, "0"));
+    ASSERT_TRUE(studio.click(kSoundTabX, kSegmentTabsY));
+    ASSERT_TRUE(studio.click(kPerformanceTabX, kTabsY));
+    ASSERT_TRUE(studio.typeLevel(kPercussions, "100"));
+    ASSERT_TRUE(studio.typeLevel(kDrums, "100"));
+    ASSERT_TRUE(studio.typeLevel(kAmbience, "0"));
+    ASSERT_TRUE(studio.click(kPlayX, kTransportY));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+
+    constexpr double kWindowSeconds = 20;
+    const int slow = onsetsIn(monitor, Clock::now(), kWindowSeconds);
+    ASSERT_TRUE(studio.typeLevel(kTempo, "120"));
+    const int fast = onsetsIn(monitor, Clock::now(), kWindowSeconds);
+    EXPECT_GE(slow, 5) << "onsets at tempo 30";
+    EXPECT_GE(fast, 1.6 * slow) << slow << " onsets at tempo 30, " << fast << " at 120";
+    EXPECT_FALSE(xdotool(studio.folder, {"search", "--onlyvisible", "--name", kBoxTitle}))
+        << "no message box (Playback Overload) stopped the playback";
+    ASSERT_TRUE(studio.click(kStopX, kTransportY));
+    const fs::file_time_type levelsBefore = fs::last_write_time(saved);
+    ASSERT_TRUE(studio.xdotool({"key", "ctrl+s"}));
+    ASSERT_TRUE(waitForFileChange(saved, levelsBefore)) << "the levels saved before closing";
 
     ASSERT_TRUE(sendDeleteWindow(studio.window));
     EXPECT_EQ(waitForExit(studio.program, 20000), 0) << studio.errors();
