@@ -423,7 +423,8 @@ CPoint COrvenView::getCursorInView() const {
 LRESULT COrvenView::OnHoverChanged(WPARAM, LPARAM) {
     // Of the transport bar only its readout shows the hover; the properties pane and the
     // toolbar nothing of it.
-    invalidatePanes({&m_graph, &m_timeline, &m_hscroll, &m_controlbar.status()});
+    invalidatePanes({&m_timeline, &m_hscroll, &m_controlbar.status()});
+    m_graph.invalidatePlot();
     if (m_tracks.m_hWnd)
         m_tracks.hoverChanged();
     return 0;
@@ -641,7 +642,8 @@ void COrvenView::repaint() {
 }
 
 void COrvenView::repaintTimePanes() {
-    invalidatePanes({&m_timeline, &m_hscroll, &m_tracks, &m_graph, &m_controlbar});
+    invalidatePanes({&m_timeline, &m_hscroll, &m_tracks, &m_controlbar});
+    m_graph.invalidatePlot();
 }
 
 void COrvenView::playStateChanged() {

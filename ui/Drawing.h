@@ -35,6 +35,28 @@ void drawGraphCurve(CDC* dc, const std::vector<CDPoint>& points,
                     const std::vector<CDPoint>& smoothed, const RECT& area, bool active,
                     const CColor& color, int selectedIndex, double lineWidth,
                     double pointLineWidth);
+
+// A curve as drawGraphCurve takes it, for a curve drawn in two steps.
+struct GraphCurveDrawing {
+    std::vector<CDPoint> points;
+    std::vector<CDPoint> smoothed;
+    CRect area;
+    bool active = false;
+    CColor color;
+    int selectedIndex = -1;
+    double lineWidth = 0;
+    double pointLineWidth = 0;
+    bool operator==(const GraphCurveDrawing&) const = default;
+};
+// The first step: the dashed line through the points of a smoothed curve (nothing else).
+void drawGraphCurveDashes(CDC* dc, const GraphCurveDrawing& curve);
+// The second: the line and the point markers, those parts that reach the columns from x
+// left to x right.
+void paintGraphCurveBody(cairo_t* cr, const GraphCurveDrawing& curve, double left, double right);
+// How far beyond its point a marker of the curve reaches, and a join of its line beyond
+// its vertex.
+double graphMarkerReach(const GraphCurveDrawing& curve);
+double graphJoinReach(const GraphCurveDrawing& curve);
 void drawPlayheadMarker(CDC* dc, int left, int top, int right, int bottom);
 void drawSegmentBlock(CDC* dc, const RECT& rect, double fadeInWidth, double fadeOutWidth,
                       const CColor& segmentColor, bool selected);

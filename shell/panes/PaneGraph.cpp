@@ -350,7 +350,7 @@ void CPaneGraph::OnMouseMove(UINT, CPoint point) {
     }
     requestLeaveNotice();
     updateSlider();
-    Invalidate(FALSE);
+    invalidatePlot();
 }
 
 void CPaneGraph::OnLButtonUp(UINT, CPoint point) {
@@ -370,7 +370,7 @@ void CPaneGraph::OnMouseLeave() {
     session().hoverPosition = -1.0;
     notifyParent();
     updateSlider();
-    Invalidate(FALSE);
+    invalidatePlot();
 }
 
 // The slider and the commands.
@@ -411,7 +411,7 @@ void CPaneGraph::finish() {
     if (m_curve)
         showSmoothButton(m_curve->isSmooth());
     updateSlider();
-    Invalidate(FALSE);
+    invalidatePlot();
     session().setSessionModified();
     notifyParent();
 }

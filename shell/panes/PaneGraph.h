@@ -7,6 +7,8 @@
 #include "ui/ControlButtonIcon.h"
 #include "ui/ControlDroplist.h"
 #include "ui/ControlSlider.h"
+#include "ui/Drawing.h"
+#include "ui/GraphCurveLayer.h"
 
 #include <array>
 #include <string>
@@ -54,6 +56,9 @@ public:
     // The point-value dialog for the selected point.
     void editPointValue();
     void invalidateButtons();
+    // Repaints what the curve, the hover and the playhead change: the plot below the
+    // toolbar band, which none of them touches.
+    void invalidatePlot();
     bool isDragging() const { return m_dragging; }
 
     // What the pane shows, for the view and the tests.
@@ -105,8 +110,33 @@ private:
     void dragTo(CPoint point);
     void setCursorTo(HCURSOR cursor);
 
+    // Everything under and around the edited curve, kept in bitmaps while it stays the same:
+    // the plot, grid, reference curve, side fills and legend under the curve, the value
+    // scale over it.
+    struct LayerKey {
+        CSize size;
+        CRect plot;
+        CRect curve;
+        CRect legend;
+        int gridStep = 0;
+        int separator = 0;
+        bool hasCurve = false;
+        double scale = 0;
+        GraphCurveDrawing reference;
+        std::vector<std::string> legendRows;
+        bool segmentRow = false;
+        CColor segmentColor;
+        double min = 0;
+        double max = 0;
+        bool operator==(const LayerKey&) const = default;
+    };
+    LayerKey layerKey(const CRect& client) const;
+    void paintLayers(CDC& dc, const CRect& client);
+    void drawUnderLayer(CDC& dc, const CRect& client);
+    // The edited curve, where the side fills and the legend leave it visible.
+    void drawEditedCurve(CDC& dc, const CRect& client);
+    GraphCurveDrawing curveDrawing(const CGraphInfo& lane, bool active, const CColor& color) const;
     void drawGrid(CDC& dc) const;
-    void drawCurve(CDC& dc, const CGraphInfo& lane, bool active, const CColor& color) const;
     void drawSideFills(CDC& dc) const;
     void drawLegend(CDC& dc);
     void drawReadout(CDC& dc);
@@ -141,4 +171,11 @@ private:
     HCURSOR m_cursor = nullptr;
     HCURSOR m_handCursor = nullptr;
     HCURSOR m_arrowCursor = nullptr;
+    LayerKey m_layerKey;
+    bool m_layersValid = false;
+    CBitmap m_underBitmap;
+    CDC m_underDc;
+    CBitmap m_scaleBitmap;
+    CDC m_scaleDc;
+    CGraphCurveLayer m_curveLayer;
 };

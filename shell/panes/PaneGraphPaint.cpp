@@ -7,6 +7,9 @@
 #include "ui/PaintBuffer.h"
 #include "ui/Theme.h"
 
+#include <cairo.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -52,30 +55,110 @@ std::vector<std::string> CPaneGraph::legendRows() const {
 void CPaneGraph::OnPaint() {
     CPaintBuffer buffer(this);
     CDC& dc = buffer.dc();
-    dc.FillSolidRect(&buffer.client(), RGB(110, 110, 110));
-    if (!document())
+    const CRect& client = buffer.client();
+    if (!document()) {
+        dc.FillSolidRect(&client, RGB(110, 110, 110));
         return;
+    }
     updateCurveRect();
+    paintLayers(dc, client);
+    drawPlayhead(&dc);
+    drawPositionMarker(dc);
+    const CRect band(client.left, client.top, client.right,
+                     client.top + static_cast<int>(52 * g_dpiScale));
+    CRect painted;
+    dc.GetClipBox(&painted);
+    if (painted.IntersectRect(painted, band))
+        drawBarBackground(&dc, band, true);
+}
+
+void CPaneGraph::invalidatePlot() {
+    InvalidateRect(&m_plotRect, FALSE);
+}
+
+CPaneGraph::LayerKey CPaneGraph::layerKey(const CRect& client) const {
+    LayerKey key;
+    key.size = client.Size();
+    key.plot = m_plotRect;
+    key.curve = m_curveRect;
+    key.legend = m_legendRect;
+    key.gridStep = m_gridStep;
+    key.separator = leftRect.right;
+    key.hasCurve = m_curve != nullptr;
+    key.scale = g_dpiScale;
+    if (m_reference.graph && m_reference.graph != m_curve)
+        key.reference = curveDrawing(m_reference, false, kReferenceColor);
+    key.legendRows = legendRows();
+    key.segmentRow = m_lane.kind == 0;
+    key.segmentColor = m_referenceSegment ? m_referenceSegment->color : CColor(110);
+    key.min = m_lane.min;
+    key.max = m_lane.max;
+    return key;
+}
+
+void CPaneGraph::paintLayers(CDC& dc, const CRect& client) {
+    const LayerKey key = layerKey(client);
+    if (!m_layersValid || !(key == m_layerKey)) {
+        if (!m_underDc.isValid() || m_underBitmap.size() != key.size) {
+            m_underDc.CreateCompatibleDC(&dc);
+            m_underBitmap.CreateCompatibleBitmap(&dc, key.size.cx, key.size.cy);
+            m_underDc.SelectObject(&m_underBitmap);
+            m_scaleDc.CreateCompatibleDC(&dc);
+            m_scaleBitmap.CreateCompatibleBitmap(&dc, key.size.cx, key.size.cy);
+            m_scaleDc.SelectObject(&m_scaleBitmap);
+        }
+        if (!m_underDc.isValid() || !m_scaleDc.isValid())
+            return;
+        m_layerKey = key;
+        m_underDc.SaveDC();
+        drawUnderLayer(m_underDc, client);
+        m_underDc.RestoreDC(-1);
+        cairo_t* cr = m_scaleDc.getCairo();
+        cairo_save(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        m_scaleDc.SaveDC();
+        drawScale(m_scaleDc);
+        m_scaleDc.RestoreDC(-1);
+        m_layersValid = true;
+    }
+    dc.BitBlt(0, 0, key.size.cx, key.size.cy, &m_underDc, 0, 0, SRCCOPY);
+    drawEditedCurve(dc, client);
+    drawReadout(dc);
+    dc.drawSurface(m_scaleBitmap.surface(), 0, 0, key.size.cx, key.size.cy);
+}
+
+void CPaneGraph::drawUnderLayer(CDC& dc, const CRect& client) {
+    dc.FillSolidRect(&client, RGB(110, 110, 110));
     dc.FillSolidRect(&m_curveRect, RGB(60, 60, 60));
     drawGrid(dc);
-    if (m_reference.graph && m_reference.graph != m_curve)
-        drawCurve(dc, m_reference, false, kReferenceColor);
-    if (m_curve)
-        drawCurve(dc, m_lane, true, m_curve == m_reference.graph ? kReferenceColor : CColor(210));
+    const GraphCurveDrawing& reference = m_layerKey.reference;
+    if (!reference.points.empty()) {
+        drawGraphCurveDashes(&dc, reference);
+        paintGraphCurveBody(dc.getCairo(), reference, -HUGE_VAL, HUGE_VAL);
+    }
     drawSideFills(dc);
     drawLegend(dc);
     dc.FillSolidRect(leftRect.right, m_curveRect.top, 1, m_curveRect.Height() + 1,
                      RGB(190, 138, 64));
-    drawReadout(dc);
-    drawScale(dc);
-    drawPlayhead(&dc);
-    drawPositionMarker(dc);
-    CRect client;
-    GetClientRect(&client);
-    drawBarBackground(&dc,
-                      CRect(client.left, client.top, client.right,
-                            client.top + static_cast<int>(52 * g_dpiScale)),
-                      true);
+}
+
+void CPaneGraph::drawEditedCurve(CDC& dc, const CRect& client) {
+    if (!m_curve)
+        return;
+    const GraphCurveDrawing curve =
+        curveDrawing(m_lane, true, m_curve == m_reference.graph ? kReferenceColor : CColor(210));
+    drawGraphCurveDashes(&dc, curve);
+    m_curveLayer.paint(dc, client.Size(), curve);
+    // The side fills and the legend cover the curve rows beside the span again, copied from
+    // the layer under the curve: a clip of several rectangles would cost the strokes four
+    // times as much.
+    const int top = m_curveRect.top;
+    const int height = m_curveRect.Height() + 1;
+    const int right = std::max(m_curveRect.right + 1, m_curveRect.left);
+    dc.BitBlt(0, top, m_curveRect.left, height, &m_underDc, 0, top, SRCCOPY);
+    dc.BitBlt(right, top, client.Width() - right, height, &m_underDc, right, top, SRCCOPY);
 }
 
 void CPaneGraph::drawGrid(CDC& dc) const {
@@ -94,15 +177,20 @@ void CPaneGraph::drawGrid(CDC& dc) const {
         dc.FillSolidRect(from, y, m_curveRect.right - from, 1, RGB(110, 110, 110));
 }
 
-void CPaneGraph::drawCurve(CDC& dc, const CGraphInfo& lane, bool active,
-                           const CColor& color) const {
+GraphCurveDrawing CPaneGraph::curveDrawing(const CGraphInfo& lane, bool active,
+                                           const CColor& color) const {
     const LaneColumns span = laneSpan(lane);
-    const CRect area(span.start, m_curveRect.top, span.end, m_curveRect.bottom);
-    const std::vector<CDPoint> points = lane.graph->getPoints();
-    const std::vector<CDPoint> smoothed =
-        lane.graph->isSmooth() ? lane.graph->getSmoothedPoints() : std::vector<CDPoint>{};
-    drawGraphCurve(&dc, points, smoothed, area, active, color, active ? m_selectedPoint : -1, 1.5,
-                   1.25);
+    GraphCurveDrawing curve;
+    curve.points = lane.graph->getPoints();
+    if (lane.graph->isSmooth())
+        curve.smoothed = lane.graph->getSmoothedPoints();
+    curve.area = CRect(span.start, m_curveRect.top, span.end, m_curveRect.bottom);
+    curve.active = active;
+    curve.color = color;
+    curve.selectedIndex = active ? m_selectedPoint : -1;
+    curve.lineWidth = 1.5;
+    curve.pointLineWidth = 1.25;
+    return curve;
 }
 
 void CPaneGraph::drawSideFills(CDC& dc) const {

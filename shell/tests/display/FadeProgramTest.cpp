@@ -13,6 +13,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace programrun;
@@ -39,6 +40,9 @@ std::vector<int> rowTops(const Shot& screen, int x) {
     return tops;
 }
 
+constexpr int kSegmentsButtonX = 327, kSegmentsButtonY = 30, kMenuRowX = 400;
+constexpr int kFadeInRowY = 258, kFadeOutRowY = 293;
+
 struct FadeRun {
     fs::path folder;
     bool tool(const std::vector<std::string>& arguments) const {
@@ -60,6 +64,14 @@ struct FadeRun {
     // The key to the main window, and the dialog of that title it opened (id 0 for none).
     Dialog open(unsigned long main, const char* key, const std::string& title) const {
         if (!typeInto(main, {"key", key}))
+            return {};
+        const unsigned long id = findWindow(title, 10, folder);
+        return id ? Dialog{id, windowGeometry(folder, id)} : Dialog{};
+    }
+    // The toolbar's Segments button, then the row of its menu at y (at scale 1: Fade In at
+    // 258, Fade Out at 293 below three items, a separator, two items and a separator).
+    Dialog openFromMenu(int rowY, const std::string& title) const {
+        if (!clickAt(kSegmentsButtonX, kSegmentsButtonY) || !clickAt(kMenuRowX, rowY))
             return {};
         const unsigned long id = findWindow(title, 10, folder);
         return id ? Dialog{id, windowGeometry(folder, id)} : Dialog{};
@@ -148,6 +160,15 @@ TEST(FadeProgramTest, AFadeChosenByTileAndLengthIsSavedAndACancelledOneIsNot) {
     const FadeRun::Dialog fadeOut = run.open(window, "o", "Fade Out");
     ASSERT_NE(fadeOut.id, 0u) << errors();
     ASSERT_TRUE(run.clickAndEnd(fadeOut, kExpTileX, kExpTileY, kCancelX, "Fade Out"));
+
+    // The Segments menu's two fade rows open the same dialogs; Cancel keeps the fades.
+    for (const auto& [rowY, title] :
+         {std::pair{kFadeInRowY, "Fade In"}, std::pair{kFadeOutRowY, "Fade Out"}}) {
+        const FadeRun::Dialog fromMenu = run.openFromMenu(rowY, title);
+        ASSERT_NE(fromMenu.id, 0u) << title << errors();
+        ASSERT_TRUE(run.clickAt(fromMenu.at.x + kCancelX, fromMenu.at.y + kButtonY));
+        ASSERT_TRUE(windowGoes(run.folder, "^" + std::string(title) + "$"));
+    }
 
     // Save As through the chooser, under a typed name.
     ASSERT_TRUE(run.clickAt(kSaveAsButtonX, kSaveAsButtonY));
