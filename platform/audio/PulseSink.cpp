@@ -76,6 +76,8 @@ public:
         return std::min(played + ahead, std::max(played, written));
     }
 
+    std::uint64_t paddedBytes() const override { return padded_.load(std::memory_order_relaxed); }
+
 private:
     bool cork(bool paused) {
         PulseClient::Lock lock(*client_);
@@ -121,6 +123,7 @@ private:
                 return;
             sink->dataWritten_.fetch_add(got, std::memory_order_release);
             sink->noteSilence(sink->serverWritten_ + got, size - got);
+            sink->padded_.fetch_add(size - got, std::memory_order_relaxed);
             sink->serverWritten_ += size;
             requested -= size;
         }
@@ -181,6 +184,7 @@ private:
     std::atomic<std::uint64_t> played_{0};
     std::atomic<std::int64_t> playedAt_{0};
     std::atomic<bool> running_{false};
+    std::atomic<std::uint64_t> padded_{0};
 
     // Touched only on the server thread.
     struct Interval {
