@@ -4,6 +4,7 @@
 // playing 20-minute segment is silent while it is recomposed.
 
 #include "bench/orven-render/ReferenceSessions.h"
+#include "bench/panels/BenchPanels.h"
 #include "bench/panes/BenchStudio.h"
 #include "core/engine/AudioMixer.h"
 #include "core/engine/EngineSetup.h"
@@ -30,23 +31,6 @@ double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-CSegmentMusic* firstMusic(COrvenDoc& doc) {
-    for (int t = 0; t < doc.tracks.getCount(); ++t) {
-        CSegments& segments = doc.tracks.getTrack(t).segments;
-        for (int i = 0; i < segments.getCount(); ++i)
-            if (auto* music = dynamic_cast<CSegmentMusic*>(segments.getSegment(i)))
-                return music;
-    }
-    return nullptr;
-}
-
-CDlgSegmentMusic* musicPanel(CWnd& pane) {
-    for (CWnd* child = pane.GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT))
-        if (auto* panel = dynamic_cast<CDlgSegmentMusic*>(child))
-            return panel;
-    return nullptr;
-}
-
 void commit(CUiProperty& row, double value) {
     std::string text = std::to_string(static_cast<int>(value));
     row.SendMessage(UWM_VALUE_COMMITTED, reinterpret_cast<WPARAM>(&text), 0);
@@ -61,11 +45,11 @@ struct MusicStudio {
         if (!buildReferenceSession("music", studio.session()))
             return false;
         studio.showSessionAnew();
-        music = firstMusic(studio.session());
+        music = firstSegmentOf<CSegmentMusic>(studio.session());
         if (!music)
             return false;
         studio.view->propertiesPane().showSegment(music, TypeTrack::Music);
-        panel = musicPanel(studio.view->propertiesPane());
+        panel = childPanelOf<CDlgSegmentMusic>(studio.view->propertiesPane());
         return panel != nullptr;
     }
     // Runs the studio's timers in real time for a while.

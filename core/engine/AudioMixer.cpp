@@ -314,6 +314,14 @@ void CAudioMixer::getSpectrum(CSpectrumBands& bands) const {
     }
 }
 
+std::uint64_t CAudioMixer::getPaddedFrames() const {
+    return stream_ ? stream_->paddedFrames() : 0;
+}
+
+double CAudioMixer::takeLongestBlockSeconds() {
+    return stream_ ? stream_->takeLongestFill() : 0.0;
+}
+
 double CAudioMixer::getCpuLoad() const {
     return std::min(platform::audio::getCpuLoad() / 100.0 + 0.001, 1.0);
 }

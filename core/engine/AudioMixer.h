@@ -63,6 +63,10 @@ public:
     void getSpectrum(CSpectrumBands& bands) const;
     // Processor load of producing the sound, 0.001..1.
     double getCpuLoad() const;
+    // Playback: frames of silence the output played because a block came late, and the
+    // seconds of the longest block (request to delivery) since the last call.
+    std::uint64_t getPaddedFrames() const;
+    double takeLongestBlockSeconds();
 
     // The text of the last failure to start.
     const std::string& getErrorText() const { return errorText_; }

@@ -20,6 +20,8 @@ public:
     virtual void pause() = 0;
     // Data bytes heard so far (latency taken off), including the time since the last update.
     virtual std::uint64_t playedBytes() const = 0;
+    // Bytes of silence written in place of data the ring did not hold in time.
+    virtual std::uint64_t paddedBytes() const = 0;
 };
 
 // Sink on a server device (empty name: the default sink); null with the error code set when

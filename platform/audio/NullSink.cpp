@@ -47,6 +47,8 @@ public:
     }
 
     std::uint64_t playedBytes() const override { return played_.load(std::memory_order_acquire); }
+    // It waits for data instead of playing silence.
+    std::uint64_t paddedBytes() const override { return 0; }
 
 private:
     void run() {

@@ -138,7 +138,10 @@ void PlaybackStream::feed() {
         auto before = Clock::now();
         std::size_t bytes = std::min(callback_(scratch_.get(), chunkBytes_), chunkBytes_);
         bytes -= bytes % format_.bytesPerFrame();
-        busySeconds += std::chrono::duration<double>(Clock::now() - before).count();
+        const double took = std::chrono::duration<double>(Clock::now() - before).count();
+        busySeconds += took;
+        if (took > longestFill_.load(std::memory_order_relaxed))
+            longestFill_.store(took, std::memory_order_relaxed);
         if (bytes == 0) {
             callbackStalled_.store(true, std::memory_order_release);
             std::unique_lock lock(feedMutex_);
@@ -188,6 +191,10 @@ void PlaybackStream::pause() {
 void PlaybackStream::stop() {
     sink_->pause();
     state_.store(State::Stopped);
+}
+
+std::uint64_t PlaybackStream::paddedFrames() const {
+    return sink_->paddedBytes() / format_.bytesPerFrame();
 }
 
 PlaybackStream::State PlaybackStream::state() const {

@@ -67,6 +67,10 @@ public:
 
     // Time spent in the fill callback in percent of the real time it produced.
     double cpuLoad() const { return load_.load(std::memory_order_relaxed); }
+    // Frames of silence the device played because the ring ran dry.
+    std::uint64_t paddedFrames() const;
+    // Seconds of the longest fill callback since the last call.
+    double takeLongestFill() { return longestFill_.exchange(0.0, std::memory_order_relaxed); }
 
 private:
     PlaybackStream(const StreamFormat& format, FillCallback callback, std::size_t capacity);
@@ -84,6 +88,7 @@ private:
     std::atomic<State> state_{State::Stopped};
     std::atomic<bool> callbackStalled_{false};
     std::atomic<double> load_{0.0};
+    std::atomic<double> longestFill_{0.0};
 
     std::mutex feedMutex_;
     std::condition_variable feedWake_;

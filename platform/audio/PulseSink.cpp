@@ -72,6 +72,8 @@ public:
         return heard.played + heard.movedOn(nowNs() - heard.at, bytesPerSecond_, format_);
     }
 
+    std::uint64_t paddedBytes() const override { return padded_.load(std::memory_order_relaxed); }
+
 private:
     // What has been heard at `at`, and how it goes on: the device first plays `hold` bytes
     // that are not data (padding, or the time before the first data reaches it), then at
@@ -172,6 +174,7 @@ private:
             if (pa_stream_write(stream, buffer, size, nullptr, 0, PA_SEEK_RELATIVE) < 0)
                 return;
             sink->noteSilence(sink->serverWritten_ + got, size - got);
+            sink->padded_.fetch_add(size - got, std::memory_order_relaxed);
             sink->serverWritten_ += size;
             requested -= size;
         }
@@ -266,6 +269,7 @@ private:
     std::atomic<std::uint64_t> hold_{0};
     std::atomic<std::uint64_t> run_{0};
     std::atomic<bool> running_{false};
+    std::atomic<std::uint64_t> padded_{0};
 
     // Touched only on the server thread.
     struct Interval {

@@ -327,9 +327,13 @@ void CPaneTracks::dragSegment(CPoint point) {
     step.offset = getDragOffset(point);
     step.minWidth = scaled(6) * 2 / width;
     const int length = session().length;
+    const CSegment& dragged = *segments->getSegment(selectedSegment);
+    const double start = dragged.start, end = dragged.end;
     dragSegmentTimes(*segments, selectedSegment, length, step);
     fadeOverlaps(rows(), *segments, selectedTrack, selectedSegment, length);
-    notifyTimesChanged();
+    // The pointer moving without taking the segment along (under a pixel) changes nothing.
+    if (dragged.start != start || dragged.end != end)
+        notifyTimesChanged();
     notifyView(UWM_SEEK_TO_SEGMENT);
 }
 
@@ -411,7 +415,9 @@ void CPaneTracks::OnLButtonUp(UINT, CPoint point) {
         } else if (CSegment* segment = getSelectedSegment()) {
             segment->start = std::max(segment->start, 0.0);
             segment->end = std::min(segment->end, 1.0);
-            notifyTimesChanged();
+            // A click that selects a segment moves nothing, so it marks nothing either.
+            if (segment->start != m_pressStart || segment->end != m_pressEnd)
+                notifyTimesChanged();
         }
         m_mouseDown = m_justCreated = m_rowEdgeDrag = m_headerEdgeDrag = m_trackDrag = false;
         updateCursor();

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -71,6 +72,22 @@ public:
             picked.insert(picked.end(),
                           samples_.begin() + static_cast<long>(blocks_[b].firstSample),
                           samples_.begin() + static_cast<long>(stop));
+        }
+        return picked;
+    }
+
+    // The same, each sample with the time its block arrived.
+    std::vector<std::pair<Clock::time_point, float>> timedBetween(Clock::time_point from,
+                                                                  Clock::time_point to) {
+        std::lock_guard lock(mutex_);
+        std::vector<std::pair<Clock::time_point, float>> picked;
+        for (std::size_t b = 0; b < blocks_.size(); ++b) {
+            if (blocks_[b].at < from || blocks_[b].at >= to)
+                continue;
+            const std::size_t stop =
+                b + 1 < blocks_.size() ? blocks_[b + 1].firstSample : samples_.size();
+            for (std::size_t i = blocks_[b].firstSample; i < stop; ++i)
+                picked.emplace_back(blocks_[b].at, samples_[i]);
         }
         return picked;
     }

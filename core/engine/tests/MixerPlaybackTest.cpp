@@ -69,9 +69,11 @@ void playAndStop() {
     const double load = mixer.getCpuLoad();
     EXPECT_GE(load, 0.001);
     EXPECT_LE(load, 1.0);
+    EXPECT_GT(mixer.takeLongestBlockSeconds(), 0.0);
     EXPECT_TRUE(session.errors.empty());
     mixer.stopPlayback();
     EXPECT_FALSE(mixer.isRunning());
+    EXPECT_EQ(mixer.takeLongestBlockSeconds(), 0.0) << "no stream, no blocks";
     mixer.getSpectrum(bands);
     EXPECT_EQ(*std::max_element(values.begin(), values.end()), 0.0);
 }

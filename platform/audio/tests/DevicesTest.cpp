@@ -220,6 +220,33 @@ TEST(AudioDevicesTest, ASlowCaptureCallbackLosesNothing) {
     freeOutput();
 }
 
+// A stream whose data ends: the device goes on with silence, which counts as padding and
+// not as heard data; a stream that has played everything it had pads no more than the
+// time that passed.
+TEST(AudioDevicesTest, SilenceInPlaceOfLateDataCountsAsPaddedFrames) {
+    REQUIRE_TEST_SERVER();
+    const unsigned rate = 44100;
+    PrivateSink sink("padding");
+    ASSERT_TRUE(sink.loaded());
+    ASSERT_TRUE(initOutput(outputIndexOf(sink.name()), rate));
+    ToneSource tone{rate, 440, 440, 0.4, 0.4};
+    tone.limit = rate / 2;
+    auto stream = PlaybackStream::create({rate, 2, SampleFormat::Float32},
+                                         [&](void* b, std::size_t n) { return tone.fill(b, n); });
+    ASSERT_TRUE(stream);
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(stream->play());
+    ASSERT_TRUE(waitUntil([&] { return stream->position() == tone.limit * 8; }));
+    const std::uint64_t paddedAtEnd = stream->paddedFrames();
+    ASSERT_TRUE(waitUntil([&] { return stream->paddedFrames() >= paddedAtEnd + rate / 4; }));
+    const double elapsed =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_LE(stream->paddedFrames(), static_cast<std::uint64_t>((elapsed + 1) * rate));
+    EXPECT_EQ(stream->position(), tone.limit * 8) << "padding is not heard data";
+    stream->stop();
+    freeOutput();
+}
+
 TEST(AudioDevicesTest, UnknownDevicesFailWithTheDeviceCode) {
     REQUIRE_TEST_SERVER();
     EXPECT_FALSE(initOutput(1000, 44100));
@@ -299,6 +326,7 @@ TEST(NullDeviceTest, UnpacedStreamsPlayToTheEndAndStall) {
     ASSERT_TRUE(waitUntil([&] { return stream->state() == PlaybackStream::State::Stalled; }));
     EXPECT_EQ(stream->position(), tone.limit * 8);
     EXPECT_EQ(stream->level(), 0u);
+    EXPECT_EQ(stream->paddedFrames(), 0u) << "the null device waits for data";
     freeOutput();
     setNullPacing(NullPacing::RealTime);
 }
@@ -358,6 +386,29 @@ TEST(NullDeviceTest, ProcessorLoadIsTheCallbacksShareOfRealTime) {
     EXPECT_DOUBLE_EQ(getCpuLoad(), busy->cpuLoad());
     busy.reset();
     EXPECT_EQ(getCpuLoad(), 0.0);
+    freeOutput();
+}
+
+// One slow call among quick ones: the longest fill tells it once, and then only the quick
+// calls that came after it.
+TEST(NullDeviceTest, TheLongestFillIsTakenOnce) {
+    ASSERT_TRUE(initOutput(0, 44100));
+    ToneSource tone{44100, 100, 100, 0.5, 0.5};
+    std::atomic<int> calls{0};
+    auto stream =
+        PlaybackStream::create({44100, 2, SampleFormat::Float32}, [&](void* b, std::size_t n) {
+            if (calls.fetch_add(1) == 3)
+                std::this_thread::sleep_for(300ms);
+            return tone.fill(b, n);
+        });
+    ASSERT_TRUE(stream && stream->play());
+    ASSERT_TRUE(waitUntil([&] { return calls.load() > 4; }));
+    EXPECT_GE(stream->takeLongestFill(), 0.3);
+    const int taken = calls.load();
+    ASSERT_TRUE(waitUntil([&] { return calls.load() > taken + 3; }));
+    const double later = stream->takeLongestFill();
+    EXPECT_GT(later, 0.0);
+    EXPECT_LT(later, 0.3);
     freeOutput();
 }
 

@@ -80,6 +80,31 @@ TEST(PaneTracks, PressDragMakesASegmentFromThePress) {
     }
 }
 
+// Only a press that moves the segment tells the view that its times changed (the view then
+// marks the session modified); a click that selects it does not.
+TEST(PaneTracks, AClickOnASegmentSelectsItAndChangesNoTimes) {
+    struct Case {
+        const char* name;
+        int dx;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"click in place", 0, false},
+        {"two pixels right", 2, true},
+        {"ten pixels left", -10, true},
+    };
+    for (const Case& c : cases) {
+        TracksStage stage;
+        stage.add(kTone, 0.4, 0.6);
+        const int y = stage.rowMiddle(kTone);
+        const int x = stage.block(kTone, 0).CenterPoint().x;
+        stage.drag(x, y, x + c.dx, y);
+        ASSERT_EQ(stage.pane.selectedSegment, 0) << c.name;
+        EXPECT_EQ(stage.segment(kTone, 0).start != 0.4, c.changed) << c.name;
+        EXPECT_EQ(stage.view.count(UWM_SEGMENT_TIMES_CHANGED) > 0, c.changed) << c.name;
+    }
+}
+
 TEST(PaneTracks, EdgeDragsStopAtTwelvePixelsAtEveryScale) {
     for (const double scale : {1.0, 1.5}) {
         panetest::ScopedDisplayScale scaled(scale);
