@@ -641,10 +641,12 @@ void COrvenView::repaint() {
 }
 
 // Each pane repaints only what a tick changes there: the tracks their play head's columns,
-// the transport bar its meters and, once a second, its readout; the ruler and the scroll
-// bar nothing unless something else changed them since their last paint.
+// the curve pane its plot below the toolbar, the transport bar its meters and, once a
+// second, its readout; the ruler and the scroll bar nothing unless something else changed
+// them since their last paint.
 void COrvenView::repaintTimePanes() {
-    invalidatePanes({&m_graph});
+    if (m_graph.m_hWnd)
+        m_graph.playbackTick();
     if (m_tracks.m_hWnd)
         m_tracks.playbackTick();
     if (m_timeline.m_hWnd)

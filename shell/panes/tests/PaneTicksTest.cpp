@@ -6,6 +6,7 @@
 #include "shell/panes/PaneTimeline.h"
 
 #include "platform/window/WindowSystem.h"
+#include "shell/panes/tests/GraphStage.h"
 #include "shell/panes/tests/PaneStage.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +110,13 @@ TEST(PaneTicks, ScrollBarRepaintsOnlyAfterAChange) {
         {"zoom back", [](COrvenDoc& doc) { doc.zoom = 1; }, true},
     };
     expectTicks(stage, changes, CRect(0, 0, 999, 16));
+}
+
+TEST(PaneTicks, CurvePaneRepaintsItsPlotButNotItsToolbar) {
+    panetest::GraphStage stage;
+    stage.host.render(stage.view.m_hWnd);
+    // Below the toolbar's 52 pixels at scale 1, across the whole width.
+    EXPECT_TRUE(sameArea(tickedArea(stage), {CRect(0, 52, 1000, 300)}));
 }
 
 CRect rectIn(CWnd& view, CWnd& window) {
