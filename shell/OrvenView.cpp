@@ -641,9 +641,21 @@ void COrvenView::repaint() {
                      &m_splitterProperties, &m_splitterGraph, &m_properties});
 }
 
+// Each pane repaints only what a tick changes there: the tracks their play head's columns,
+// the curve pane its plot below the toolbar, the transport bar its meters and, once a
+// second, its readout; the ruler and the scroll bar nothing unless something else changed
+// them since their last paint.
 void COrvenView::repaintTimePanes() {
-    invalidatePanes({&m_timeline, &m_hscroll, &m_tracks, &m_controlbar});
-    m_graph.invalidatePlot();
+    if (m_graph.m_hWnd)
+        m_graph.playbackTick();
+    if (m_tracks.m_hWnd)
+        m_tracks.playbackTick();
+    if (m_timeline.m_hWnd)
+        m_timeline.playbackTick();
+    if (m_hscroll.m_hWnd)
+        m_hscroll.playbackTick();
+    if (m_controlbar.m_hWnd)
+        m_controlbar.playbackTick();
 }
 
 void COrvenView::playStateChanged() {

@@ -134,4 +134,17 @@ CRect invalidBounds(HWND top) {
     return CRect(r.x, r.y, r.x + r.width, r.y + r.height);
 }
 
+std::vector<CRect> invalidRects(HWND top) {
+    std::vector<CRect> rects;
+    WindowData* data = lookup(top);
+    if (!data || !data->top)
+        return rects;
+    for (int i = 0, n = cairo_region_num_rectangles(data->top->invalid); i < n; ++i) {
+        cairo_rectangle_int_t r;
+        cairo_region_get_rectangle(data->top->invalid, i, &r);
+        rects.emplace_back(r.x, r.y, r.x + r.width, r.y + r.height);
+    }
+    return rects;
+}
+
 } // namespace platform::window

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CWnd;
 class CFont;
@@ -70,6 +71,8 @@ void broadcastDisplayChange();
 void paintTopLevel(HWND top, cairo_t* cr, const CRect& exposed);
 bool hasInvalidArea(HWND top);
 CRect invalidBounds(HWND top);
+// The invalid part as the region's rectangles, in top-level client coordinates.
+std::vector<CRect> invalidRects(HWND top);
 
 // Tree access for hosts and tests.
 bool isTopLevel(HWND hwnd);

@@ -117,8 +117,22 @@ int CAppPane::playheadX() const {
     return -1;
 }
 
+std::vector<CRect> CAppPane::playheadMoveRects(int shown, int now, int height) {
+    std::vector<CRect> rects;
+    if (shown == now)
+        return rects;
+    for (const int x : {shown, now}) {
+        if (x != -1)
+            rects.emplace_back(x - 1, 0, x + 2, height);
+    }
+    return rects;
+}
+
 void CAppPane::drawPlayhead(CDC* dc) {
-    const int x = playheadX();
+    drawPlayheadAt(dc, playheadX());
+}
+
+void CAppPane::drawPlayheadAt(CDC* dc, int x) {
     if (x != -1)
         drawLine(dc, CPoint(x, 0), CPoint(x, contentRect.bottom), RGB(180, 180, 180), 1);
 }

@@ -3,6 +3,8 @@
 #include "platform/window/Dc.h"
 #include "platform/window/Wnd.h"
 
+#include <vector>
+
 class CAudioMixer;
 class COrvenDoc;
 class CSessionDocument;
@@ -37,8 +39,12 @@ public:
     void requestLeaveNotice();
     // The playing position while playing, else the hover; only while the playhead shows.
     void drawPlayhead(CDC* dc);
+    void drawPlayheadAt(CDC* dc, int x);
     // The column drawPlayhead draws now; -1 for none.
     int playheadX() const;
+    // What to repaint when the play head's line moves from column shown to column now (-1:
+    // no line): each line's column with a pixel either side; nothing when it stays.
+    static std::vector<CRect> playheadMoveRects(int shown, int now, int height);
     // The bar's gradient over the client; returns the centred band of two thirds.
     RECT drawBarArea(CDC* dc);
     // A track header's button: 0 mute, 1 solo, 2 colour; anything else does nothing.

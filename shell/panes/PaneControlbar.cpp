@@ -103,6 +103,12 @@ void CPaneControlbar::layoutBar() {
     m_status.MoveWindow(b + (x[kZoomIn] - width - b - d) / 2, 0, width, h);
 }
 
+void CPaneControlbar::playbackTick() {
+    m_status.playbackTick();
+    m_soundMeter.Invalidate(FALSE);
+    m_levelMeter.Invalidate(FALSE);
+}
+
 // The readout and the meters are children inside the painted region: they repaint over it.
 void CPaneControlbar::OnPaint() {
     CPaintBuffer buffer(this);

@@ -20,6 +20,9 @@ public:
     void setPropertiesWidth(int width);
     // After the header width changed.
     void relayout();
+    // A playback tick: the meters, and the readout when its text changed; the buttons
+    // stay as they are.
+    void playbackTick();
 
     int propertiesWidth() const { return m_propertiesWidth; }
     CPaneStatus& status() { return m_status; }

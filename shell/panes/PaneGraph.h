@@ -46,6 +46,8 @@ public:
     // The strips, the plot and the slider; hides the base's, which knows no plot.
     void updateLayout();
     void reset();
+    // A playback tick: the plot with its play head and readout; the toolbar above it stays.
+    void playbackTick();
     // The session lanes, then lanes; select picks one of lanes (-1: the first, if any).
     void setGraphs(const std::vector<CGraphInfo>& lanes, int select);
     // Follows the segment's times on a segment lane.

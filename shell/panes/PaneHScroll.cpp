@@ -112,6 +112,23 @@ void CPaneHScroll::OnLButtonUp(UINT, CPoint) {
     m_model.onMouseUp();
 }
 
+CPaneHScroll::Shown CPaneHScroll::shownNow() const {
+    CRect client;
+    GetClientRect(&client);
+    return {client,
+            CRect(m_model.getTrack()),
+            CRect(m_model.getThumb()),
+            m_model.getPosition(),
+            m_model.getPage(),
+            session().zoom,
+            m_model.isDragging()};
+}
+
+void CPaneHScroll::playbackTick() {
+    if (!m_painted || !(shownNow() == m_shown))
+        Invalidate(FALSE);
+}
+
 void CPaneHScroll::OnPaint() {
     CPaintBuffer buffer(this);
     CDC& dc = buffer.dc();
@@ -127,4 +144,7 @@ void CPaneHScroll::OnPaint() {
     drawMarginText(dc, leftRect, formatStdString("Zoom %2.2f", zoom), m_font, RGB(200, 200, 200));
     if (zoom > 1.0)
         drawStateLetter(dc, rightRect, "Z", m_font);
+    // After the model's paint, which places the thumb.
+    m_shown = shownNow();
+    m_painted = true;
 }

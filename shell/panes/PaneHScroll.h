@@ -14,6 +14,9 @@ public:
     // The view's scroll keys and wheel: tenths of a page, kept inside the session.
     void scrollBy(double tenths);
     void updateLayout();
+    // A playback tick: repaints only when the bar would show something else than at its
+    // last paint; playing moves neither the window nor the thumb.
+    void playbackTick();
 
     const CScrollBarModel& model() const { return m_model; }
 
@@ -36,6 +39,17 @@ private:
     // The same with the thumb, after a press or drag, told to the view.
     void applyScroll(double start);
 
+    // Everything a paint draws from.
+    struct Shown {
+        CRect client, track, thumb;
+        double position = 0, page = 0, zoom = 0;
+        bool dragging = false;
+        bool operator==(const Shown&) const = default;
+    };
+    Shown shownNow() const;
+
     CScrollBarModel m_model;
     CFont m_font;
+    Shown m_shown;
+    bool m_painted = false;
 };

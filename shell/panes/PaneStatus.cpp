@@ -36,12 +36,20 @@ void CPaneStatus::readoutTexts(std::string& main, std::string& fraction) const {
         fraction = formatStdString(".%3.3d", parts.milliseconds);
 }
 
+void CPaneStatus::playbackTick() {
+    std::string main, fraction;
+    readoutTexts(main, fraction);
+    if (main != m_shownMain || fraction != m_shownFraction)
+        Invalidate(FALSE);
+}
+
 void CPaneStatus::OnPaint() {
     CPaintBuffer buffer(this);
     CDC& dc = buffer.dc();
     const CRect& client = buffer.client();
     drawBarBackground(&dc, client, false);
-    std::string main, fraction;
+    std::string& main = m_shownMain;
+    std::string& fraction = m_shownFraction;
     readoutTexts(main, fraction);
     if (main.empty())
         return;

@@ -11,6 +11,9 @@ public:
     // The main text "hh:mm:ss" and the milliseconds ".mmm" (hovering only); both empty
     // when nothing shows.
     void readoutTexts(std::string& main, std::string& fraction) const;
+    // A playback tick: repaints only when the texts differ from those last painted (the
+    // whole seconds change once in ten ticks).
+    void playbackTick();
 
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
@@ -20,4 +23,6 @@ protected:
 private:
     CFont m_largeFont;
     CFont m_smallFont;
+    std::string m_shownMain;
+    std::string m_shownFraction;
 };

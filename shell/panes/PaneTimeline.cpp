@@ -119,9 +119,32 @@ std::vector<std::string> CPaneTimeline::tickLabels() const {
     return labels;
 }
 
+CPaneTimeline::RulerKey CPaneTimeline::rulerKey(const CRect& client) const {
+    const COrvenDoc& doc = session();
+    return {client.Width(),    client.Height(),
+            scaledPixels(100), doc.length,
+            doc.viewStart,     doc.viewEnd,
+            doc.isPlaying,     markerLabel(doc.length * doc.cursorPosition)};
+}
+
+CPaneTimeline::Shown CPaneTimeline::shownNow() const {
+    const COrvenDoc& doc = session();
+    CRect client;
+    GetClientRect(&client);
+    return {rulerKey(client),  contentRect,       doc.cursorPosition,
+            doc.hoverPosition, doc.pausePosition, doc.isPaused};
+}
+
+void CPaneTimeline::playbackTick() {
+    if (!m_painted || !(shownNow() == m_shown))
+        Invalidate(FALSE);
+}
+
 void CPaneTimeline::OnPaint() {
     CPaintBuffer buffer(this);
     CDC& dc = buffer.dc();
+    m_shown = shownNow();
+    m_painted = true;
     paintRuler(dc, buffer.client());
     drawCursorMarker(dc);
     drawPauseLine(dc);
@@ -129,11 +152,7 @@ void CPaneTimeline::OnPaint() {
 }
 
 void CPaneTimeline::paintRuler(CDC& dc, const CRect& client) {
-    const COrvenDoc& doc = session();
-    const RulerKey key{client.Width(),    client.Height(),
-                       scaledPixels(100), doc.length,
-                       doc.viewStart,     doc.viewEnd,
-                       doc.isPlaying,     markerLabel(doc.length * doc.cursorPosition)};
+    const RulerKey key = rulerKey(client);
     if (!m_rulerValid || !(key == m_rulerKey)) {
         if (!m_rulerDc.isValid() || m_rulerBitmap.size() != CSize(key.width, key.height)) {
             m_rulerDc.CreateCompatibleDC(&dc);

@@ -11,6 +11,9 @@ class CPaneTimeline : public CAppPane {
 public:
     // The view moves the cursor (selection, keys).
     void setCursor(double fraction);
+    // A playback tick: repaints only when something the ruler shows changed since its last
+    // paint; while playing nothing on it moves.
+    void playbackTick();
 
     // The labels of ticks 0, 5, ..., 50 for the visible window.
     std::vector<std::string> tickLabels() const;
@@ -59,8 +62,23 @@ private:
         std::string marker;
         bool operator==(const RulerKey&) const = default;
     };
+    RulerKey rulerKey(const CRect& client) const;
     RulerKey m_rulerKey;
     bool m_rulerValid = false;
+
+    // Everything a paint draws from.
+    struct Shown {
+        RulerKey ruler;
+        CRect content;
+        double cursor = 0;
+        double hover = 0;
+        double pause = 0;
+        bool paused = false;
+        bool operator==(const Shown&) const = default;
+    };
+    Shown shownNow() const;
+    Shown m_shown;
+    bool m_painted = false;
     CBitmap m_rulerBitmap;
     CDC m_rulerDc;
 };

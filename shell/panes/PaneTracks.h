@@ -7,6 +7,7 @@
 #include "shell/panes/TracksCursorRule.h"
 #include "ui/ScrollBarModel.h"
 
+class CPaintArea;
 class CSegment;
 class CSegments;
 
@@ -39,6 +40,10 @@ public:
     // After the hover moved: the hover line's old and new columns, or the whole pane when
     // the view changed what the rows show since the last paint.
     void hoverChanged();
+    // A playback tick repaints the same way: only the play head's columns, when it moved.
+    void playbackTick() { hoverChanged(); }
+    // The column of the play head line as last painted or invalidated; -1 for none.
+    int shownPlayheadX() const { return m_shownPlayheadX; }
     void fitCrossFades();
     void syncNeighbourFades();
     void getOverlapRects(int track, int segment, CRect& previous, CRect& next) const;
@@ -96,15 +101,16 @@ private:
 
     // Painting, in its own file.
     void paintContent(CDC& dc);
-    void drawRows(CDC& dc);
-    void drawSegments(CDC& dc);
+    void drawRows(CDC& dc, const CPaintArea& area);
+    void drawSegments(CDC& dc, const CPaintArea& area);
     void drawSegment(CDC& dc, int track, int index);
     void drawSegmentName(CDC& dc, const CSegment& segment, const CRect& rect);
-    void drawFades(CDC& dc);
-    void drawVolumeLines(CDC& dc);
+    void drawFades(CDC& dc, const CPaintArea& area);
+    void drawVolumeLines(CDC& dc, const CPaintArea& area);
     void drawSegmentVolume(CDC& dc, CSegment& segment, const CRect& block);
-    void drawHeaders(CDC& dc);
-    template <class Draw> void forEachVisibleSegment(CDC& dc, Draw draw, bool selectedLast);
+    void drawHeaders(CDC& dc, const CPaintArea& area);
+    template <class Draw>
+    void forEachVisibleSegment(const CPaintArea& area, Draw draw, bool selectedLast);
 
     // What the last paint showed, to tell a hover step from a change of the view.
     struct Shown {

@@ -1,4 +1,5 @@
 #include "core/model/OrvenDoc.h"
+#include "shell/panes/PaintArea.h"
 #include "shell/panes/PaneTracks.h"
 #include "shell/panes/SegmentEdits.h"
 #include "ui/Drawing.h"
@@ -24,34 +25,36 @@ void CPaneTracks::OnPaint() {
 
 void CPaneTracks::paintContent(CDC& dc) {
     m_shown = shownNow();
-    m_shownPlayheadX = playheadX();
     CRect client;
     GetClientRect(&client);
+    // A part repaint keeps the line where the invalidation that moved it put it: the mixer
+    // moves on in between, and a line drawn elsewhere would be cut off by the clip.
+    const CPaintArea area(dc);
+    if (area.covers(client))
+        m_shownPlayheadX = playheadX();
     dc.FillSolidRect(&client, RGB(42, 42, 42));
-    drawRows(dc);
+    drawRows(dc, area);
     // Blocks scrolled out of the time window stay out of the margins.
     const int saved = dc.SaveDC();
     dc.IntersectClipRect(&contentRect);
-    drawSegments(dc);
-    drawFades(dc);
-    drawVolumeLines(dc);
+    drawSegments(dc, area);
+    drawFades(dc, area);
+    drawVolumeLines(dc, area);
     dc.RestoreDC(saved);
-    drawHeaders(dc);
-    drawPlayhead(&dc);
+    drawHeaders(dc, area);
+    drawPlayheadAt(&dc, m_shownPlayheadX);
     m_scroll.paint(&dc);
     drawLine(&dc, {rightRect.left, rightRect.top}, {rightRect.left, rightRect.bottom},
              RGB(150, 150, 150), 1);
 }
 
-void CPaneTracks::drawRows(CDC& dc) {
+void CPaneTracks::drawRows(CDC& dc, const CPaintArea& area) {
     const COrvenDoc& doc = session();
     const CTrackRows r = rows();
     const int gap = 2 * scaled(2);
-    CRect paint;
-    dc.GetClipBox(&paint);
     for (int i = 0; i < r.count; ++i) {
         const CTrackRows::Bounds row = r.rowBounds(i);
-        if (!row.visible || row.bottom < paint.top || row.top > paint.bottom)
+        if (!row.visible || !area.meetsRows(row.top, row.bottom))
             continue;
         const bool audible = doc.tracks.isTrackAudible(i);
         COLORREF fill = audible ? RGB(60, 60, 60) : RGB(100, 78, 50);
@@ -71,23 +74,20 @@ void CPaneTracks::drawRows(CDC& dc) {
 
 // Only the segments of visible rows that meet the area being painted.
 template <class Draw>
-void CPaneTracks::forEachVisibleSegment(CDC& dc, Draw draw, bool selectedLast) {
+void CPaneTracks::forEachVisibleSegment(const CPaintArea& area, Draw draw, bool selectedLast) {
     const COrvenDoc& doc = session();
     const CTrackRows r = rows();
-    CRect paint;
-    dc.GetClipBox(&paint);
     const int widest = 2 * scaled(6);
     const auto meets = [&](int t, int i) {
         const CSegment& s = *doc.tracks.getTrack(t).segments.getSegment(i);
         CRect block = r.segmentRect(s.start, s.end, t);
         block.right = std::max(block.right, block.left + widest);
         block.InflateRect(1, 1);
-        return block.left < paint.right && paint.left < block.right && block.top < paint.bottom &&
-               paint.top < block.bottom;
+        return area.meets(block);
     };
     for (int t = 0; t < r.count; ++t) {
         const CTrackRows::Bounds row = r.rowBounds(t);
-        if (!row.visible || row.bottom < paint.top || row.top > paint.bottom)
+        if (!row.visible || !area.meetsRows(row.top, row.bottom))
             continue;
         const CSegments& segments = doc.tracks.getTrack(t).segments;
         for (int i = 0; i < segments.getCount(); ++i) {
@@ -100,9 +100,9 @@ void CPaneTracks::forEachVisibleSegment(CDC& dc, Draw draw, bool selectedLast) {
         draw(selectedTrack, selectedSegment);
 }
 
-void CPaneTracks::drawSegments(CDC& dc) {
+void CPaneTracks::drawSegments(CDC& dc, const CPaintArea& area) {
     forEachVisibleSegment(
-        dc, [&](int t, int i) { drawSegment(dc, t, i); }, true);
+        area, [&](int t, int i) { drawSegment(dc, t, i); }, true);
 }
 
 void CPaneTracks::drawSegment(CDC& dc, int track, int index) {
@@ -128,11 +128,11 @@ void CPaneTracks::drawSegmentName(CDC& dc, const CSegment& segment, const CRect&
     m_names.draw(dc, segment.name, text, m_labelFont, hsl.toColor());
 }
 
-void CPaneTracks::drawFades(CDC& dc) {
+void CPaneTracks::drawFades(CDC& dc, const CPaintArea& area) {
     const int length = session().length;
     const CTrackRows r = rows();
     forEachVisibleSegment(
-        dc,
+        area,
         [&](int t, int i) {
             const CSegment& s = *session().tracks.getTrack(t).segments.getSegment(i);
             const double duration = (s.end - s.start) * length;
@@ -155,10 +155,10 @@ void CPaneTracks::drawFades(CDC& dc) {
         false);
 }
 
-void CPaneTracks::drawVolumeLines(CDC& dc) {
+void CPaneTracks::drawVolumeLines(CDC& dc, const CPaintArea& area) {
     const CTrackRows r = rows();
     forEachVisibleSegment(
-        dc,
+        area,
         [&](int t, int i) {
             CSegment& s = *session().tracks.getTrack(t).segments.getSegment(i);
             drawSegmentVolume(dc, s, r.segmentRect(s.start, s.end, t));
@@ -199,18 +199,15 @@ std::string CPaneTracks::headerLabel(int track) const {
     return info.typeName;
 }
 
-void CPaneTracks::drawHeaders(CDC& dc) {
+void CPaneTracks::drawHeaders(CDC& dc, const CPaintArea& area) {
     const COrvenDoc& doc = session();
     const CTrackRows r = rows();
     const CPoint mouse = getCursorPos();
     const int gap = 2 * scaled(2);
-    CRect paint;
-    dc.GetClipBox(&paint);
-    if (paint.left >= leftRect.right)
-        return;
     for (int i = 0; i < r.count; ++i) {
         const CTrackRows::Bounds row = r.rowBounds(i);
-        if (!row.visible || row.bottom < paint.top || row.top > paint.bottom)
+        if (!row.visible ||
+            !area.meets(CRect(leftRect.left, row.top, leftRect.right, row.bottom + 1)))
             continue;
         const CTrack& track = doc.tracks.getTrack(i);
         const bool selected = i == selectedTrack;
@@ -289,10 +286,8 @@ void CPaneTracks::hoverChanged() {
     }
     CRect client;
     GetClientRect(&client);
-    for (const int x : {m_shownPlayheadX, playheadX()}) {
-        if (x == -1)
-            continue;
-        const CRect column(x - 1, 0, x + 2, client.bottom);
+    const int now = playheadX();
+    for (const CRect& column : playheadMoveRects(m_shownPlayheadX, now, client.bottom))
         InvalidateRect(&column, FALSE);
-    }
+    m_shownPlayheadX = now;
 }

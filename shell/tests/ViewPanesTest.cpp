@@ -342,21 +342,24 @@ TEST(ViewPanesTest, PlaybackLocksTheToolbarAndPanelsAndLightsTheMeters) {
     EXPECT_EQ(s.readout(), "00:00:00");
     EXPECT_GT(s.meterOrange(), 20);
 
-    // Over ten ticks the toolbar and the properties pane keep what they showed.
+    // Over ten ticks the toolbar and the properties pane keep what they showed, and so does
+    // the tracks pane away from its play head (near the strip's start); the meters repaint.
     const CPoint inToolbar = s.centreOf(s.view().toolbar());
     const CPoint inPanel = s.centreOf(*tonePanel);
     const CPoint inTracks = s.centreOf(s.view().tracksPane());
+    const CPoint inMeter = s.centreOf(s.view().controlbar().levelMeter());
     const CColor magenta(255, 0, 255);
     for (int tick = 0; tick < 10; ++tick) {
         cairo_surface_t* surface = s.studio.host.render(s.top);
-        for (const CPoint at : {inToolbar, inPanel, inTracks})
+        for (const CPoint at : {inToolbar, inPanel, inTracks, inMeter})
             mark(surface, at);
         s.studio.host.advance(kPlaybackTimerMs);
         ASSERT_TRUE(doc.isPlaying) << tick;
         surface = s.studio.host.render(s.top);
         EXPECT_EQ(pixelOf(surface, inToolbar.x, inToolbar.y), magenta) << tick;
         EXPECT_EQ(pixelOf(surface, inPanel.x, inPanel.y), magenta) << tick;
-        EXPECT_NE(pixelOf(surface, inTracks.x, inTracks.y), magenta) << tick;
+        EXPECT_EQ(pixelOf(surface, inTracks.x, inTracks.y), magenta) << tick;
+        EXPECT_NE(pixelOf(surface, inMeter.x, inMeter.y), magenta) << tick;
     }
 
     for (UINT end : {UINT(UWM_STOP), UINT(UWM_PAUSE)}) {
