@@ -28,9 +28,9 @@ int usage(const char* program) {
     std::fprintf(
         stderr,
         "usage: %s --resave OUT.orv IN.orv\n"
-        "       %s IN.orv OUT.wav [--rate HZ] [--seed N]\n"
+        "       %s IN.orv OUT.wav [--rate HZ] [--seed N] [--threads N]\n"
         "       %s --reference plain|rich|music|all-kinds|file-kinds OUT.wav [--rate HZ] [--seed "
-        "N]\n",
+        "N] [--threads N]\n",
         program, program, program);
     return 2;
 }
@@ -90,9 +90,10 @@ int play(COrvenDoc& doc, double seconds) {
     return 0;
 }
 
-int render(COrvenDoc& doc, const std::string& out, unsigned rate) {
+int render(COrvenDoc& doc, const std::string& out, unsigned rate, int threads) {
     std::string renderError;
-    const CMixerStartParams params = startParams(doc, rate, renderError);
+    CMixerStartParams params = startParams(doc, rate, renderError);
+    params.renderThreads = threads;
 
     CFileEncoder encoder;
     if (!encoder.start(out, 2, kExportFormatWav, 0, 3, rate, false, true))
@@ -172,12 +173,15 @@ int main(int argc, char** argv) {
     if (argc < first + 2 || (argc - first) % 2 != 0)
         return usage(argv[0]);
     unsigned rate = 44100;
+    int threads = 0;
     for (int option = first + 2; option < argc; option += 2) {
         const long value = std::strtol(argv[option + 1], nullptr, 10);
         if (std::strcmp(argv[option], "--rate") == 0 && value >= 8000 && value <= 192000)
             rate = static_cast<unsigned>(value);
         else if (std::strcmp(argv[option], "--seed") == 0 && value >= 0 && value <= 0xFFFFFFFFL)
             fixRandomSeed(static_cast<std::uint32_t>(value));
+        else if (std::strcmp(argv[option], "--threads") == 0 && value >= 1 && value <= 256)
+            threads = static_cast<int>(value);
         else
             return usage(argv[0]);
     }
@@ -189,5 +193,5 @@ int main(int argc, char** argv) {
     } else if (!doc.OnOpenDocument(argv[first])) {
         return 1;
     }
-    return render(doc, argv[first + 1], rate);
+    return render(doc, argv[first + 1], rate, threads);
 }

@@ -6,14 +6,20 @@
 
 namespace {
 // A thread starts with seed 1, like the C library's generator.
-thread_local std::uint32_t t_state = 1;
+thread_local CRandomStream t_own;
+thread_local CRandomStream* t_current = nullptr;
 // Negative while seeds come from the time.
 std::atomic<std::int64_t> g_fixedSeed = -1;
+
+CRandomStream& current() {
+    return t_current ? *t_current : t_own;
+}
 } // namespace
 
 int getRandom15() {
-    t_state = t_state * 214013u + 2531011u;
-    return static_cast<int>((t_state >> 16) & 0x7FFF);
+    std::uint32_t& state = current().state;
+    state = state * 214013u + 2531011u;
+    return static_cast<int>((state >> 16) & 0x7FFF);
 }
 
 double getRandom01() {
@@ -36,5 +42,17 @@ void fixRandomSeed(std::uint32_t seed) {
 }
 
 void seedRandomWith(std::uint32_t seed) {
-    t_state = seed;
+    current().state = seed;
+}
+
+CRandomStream currentRandomStream() {
+    return current();
+}
+
+CRandomStreamScope::CRandomStreamScope(CRandomStream& stream) : previous_(t_current) {
+    t_current = &stream;
+}
+
+CRandomStreamScope::~CRandomStreamScope() {
+    t_current = previous_;
 }

@@ -23,6 +23,7 @@
 #include "platform/audio/AudioDevices.h"
 #include "platform/audio/AudioError.h"
 #include "platform/audio/PlaybackStream.h"
+#include "platform/system/SystemInfo.h"
 
 namespace {
 
@@ -93,6 +94,8 @@ bool CAudioMixer::createLanes() {
     try {
         laneCount_ = 2 * trackCount;
         lanes_ = std::make_unique<CMixerLane[]>(static_cast<std::size_t>(laneCount_));
+        laneOrder_.clear();
+        laneOrder_.reserve(static_cast<std::size_t>(laneCount_));
     } catch (const std::bad_alloc&) {
         laneCount_ = 0;
         return fail("Failed to create the mixer internal tracks.");
@@ -118,15 +121,38 @@ bool CAudioMixer::createLanes() {
                 lane.block.assign(2 * kMixerBlockFrames, 0.0f);
                 lane.effects = std::make_unique<CEffectsChain>();
                 lane.effects->prepare(sampleRate_);
+                if (lane.count() > 0) {
+                    createSteppers(lane);
+                    laneOrder_.push_back(l);
+                }
             } catch (const std::bad_alloc&) {
                 return fail("Failed to allocate a mixer memory track block.");
             }
             lane.index = -1;
             locateSegment(lane);
             lane.needsInit = true;
+            lane.frame = startFrame_;
+            lane.random = currentRandomStream();
         }
     }
+    std::stable_partition(laneOrder_.begin(), laneOrder_.end(), [this](int l) {
+        return tracks_->getTrack(l / 2).type == TypeTrack::Music;
+    });
     return true;
+}
+
+void CAudioMixer::createSteppers(CMixerLane& lane) const {
+    const auto rate = static_cast<int>(sampleRate_);
+    if (brainwaves_) {
+        lane.brainwaves = std::make_unique<CBrainwavesGlobal>();
+        lane.brainwaves->setGraph(brainwaves_->getGraph());
+        lane.brainwaves->start(startFrame_, rate, totalFrames_);
+    }
+    if (bilateral_) {
+        lane.bilateral = std::make_unique<CBilateralGlobal>();
+        lane.bilateral->setGraph(bilateral_->getGraph());
+        lane.bilateral->start(startFrame_, rate, totalFrames_);
+    }
 }
 
 void CAudioMixer::locateSegment(CMixerLane& lane) {
@@ -153,6 +179,7 @@ void CAudioMixer::nextSegment(CMixerLane& lane) {
 }
 
 void CAudioMixer::freeLanes() {
+    pool_.stop();
     lanes_.reset();
     laneCount_ = 0;
     run_.reset();
@@ -176,12 +203,6 @@ bool CAudioMixer::prepare(const CMixerStartParams& params) {
     computeEndFrame();
     brainwaves_ = params.brainwaves;
     bilateral_ = params.bilateral;
-    if (brainwaves_) {
-        brainwaves_->start(startFrame_, static_cast<int>(sampleRate_), totalFrames_);
-    }
-    if (bilateral_) {
-        bilateral_->start(startFrame_, static_cast<int>(sampleRate_), totalFrames_);
-    }
     masterCurve_ = params.masterCurve;
     errorWindow_ = params.errorWindow;
     error_ = false;
@@ -194,7 +215,21 @@ bool CAudioMixer::startExport(const CMixerStartParams& params) {
     }
     exporting_ = true;
     running_ = currentFrame_ < endFrame_;
+    startLaneThreads(params.renderThreads);
     return true;
+}
+
+void CAudioMixer::startLaneThreads(int threads) {
+    const int processors = platform::system::usableProcessorCount();
+    const int count =
+        std::min(threads > 0 ? threads : processors, static_cast<int>(laneOrder_.size()));
+    if (count < 2) {
+        return;
+    }
+    // Without its workers the export renders on the caller alone, with the same frames.
+    pool_.start(count, [this](int task) {
+        renderLaneOfBlock(lanes_[laneOrder_[static_cast<std::size_t>(task)]], poolFrames_);
+    });
 }
 
 bool CAudioMixer::startPlayback(const CMixerStartParams& params) {
@@ -384,12 +419,26 @@ void CAudioMixer::mixerThreadProc() {
     running_ = false;
 }
 
-void CAudioMixer::stepSteppers(FrameCount frames) {
-    for (CSessionStepper* stepper :
-         {static_cast<CSessionStepper*>(brainwaves_), static_cast<CSessionStepper*>(bilateral_)}) {
+void CAudioMixer::stepSteppers(CMixerLane& lane, FrameCount frames) {
+    for (CSessionStepper* stepper : {static_cast<CSessionStepper*>(lane.brainwaves.get()),
+                                     static_cast<CSessionStepper*>(lane.bilateral.get())}) {
         if (stepper) {
             stepper->stepFrames(frames);
         }
+    }
+}
+
+void CAudioMixer::bringSteppersTo(CMixerLane& lane, FrameCount frame) {
+    for (CSessionStepper* stepper : {static_cast<CSessionStepper*>(lane.brainwaves.get()),
+                                     static_cast<CSessionStepper*>(lane.bilateral.get())}) {
+        if (!stepper) {
+            continue;
+        }
+        // Blocks the lane did not render still moved the modulation on.
+        if (stepper->getPosition() < frame) {
+            stepper->stepFrames(frame - stepper->getPosition());
+        }
+        stepper->setPosition(frame);
     }
 }
 
@@ -401,30 +450,27 @@ void CAudioMixer::mixBlock(float* out, unsigned frames) {
         currentFrame_ = blockStart_ + frames;
         return;
     }
-    bool stepped = false;
+    if (pool_.workerCount() > 0) {
+        poolFrames_ = frames;
+        pool_.run(static_cast<int>(laneOrder_.size()));
+    } else {
+        for (int l = 0; l < laneCount_; ++l) {
+            CMixerLane& lane = lanes_[l];
+            renderLaneOfBlock(lane, frames);
+            if (lane.failed || lane.notFinite) {
+                break;
+            }
+        }
+    }
+    // The first failure in lane order is the one shown, as one thread meets it.
     for (int l = 0; l < laneCount_; ++l) {
-        CMixerLane& lane = lanes_[l];
-        // The last guard: a lane that is not finite fails like its generator.
-        const bool failed = !renderLane(lane, frames);
-        if (!failed && lane.rendered && !allFinite(lane.block.data(), 2 * std::size_t{frames}))
-            postError(kMixerNotFiniteText);
-        if (failed || error_.load()) {
+        const CMixerLane& lane = lanes_[l];
+        if (lane.failed || lane.notFinite) {
+            postError(lane.failed ? lane.sound->getErrorText() : kMixerNotFiniteText);
             std::memset(out, 0, sizeof(float) * 2 * frames);
             currentFrame_ = blockStart_ + frames;
             return;
         }
-        stepped = stepped || lane.rendered;
-    }
-    // Every lane silent: the session steppers still keep time, so that the modulation
-    // goes on in phase when a lane comes back.
-    if (!stepped) {
-        for (CSessionStepper* stepper : {static_cast<CSessionStepper*>(brainwaves_),
-                                         static_cast<CSessionStepper*>(bilateral_)}) {
-            if (stepper) {
-                stepper->setPosition(blockStart_);
-            }
-        }
-        stepSteppers(frames);
     }
     bool first = true;
     for (int l = 0; l < laneCount_; ++l) {
@@ -467,8 +513,16 @@ void CAudioMixer::mixBlock(float* out, unsigned frames) {
     currentFrame_ = blockStart_ + frames;
 }
 
+void CAudioMixer::renderLaneOfBlock(CMixerLane& lane, unsigned frames) {
+    const CRandomStreamScope random(lane.random);
+    lane.failed = !renderLane(lane, frames);
+    // The last guard: a lane that is not finite fails like its generator.
+    lane.notFinite =
+        !lane.failed && lane.rendered && !allFinite(lane.block.data(), 2 * std::size_t{frames});
+}
+
 bool CAudioMixer::renderLane(CMixerLane& lane, unsigned frames) {
-    currentFrame_ = blockStart_;
+    lane.frame = blockStart_;
     lane.rendered = lane.active.load() && lane.hasCurrentSegment();
     if (!lane.rendered) {
         if (lane.sound) {
@@ -476,12 +530,7 @@ bool CAudioMixer::renderLane(CMixerLane& lane, unsigned frames) {
         }
         return true;
     }
-    if (brainwaves_) {
-        brainwaves_->setPosition(blockStart_);
-    }
-    if (bilateral_) {
-        bilateral_->setPosition(blockStart_);
-    }
+    bringSteppersTo(lane, blockStart_);
     lane.unprocessedFrom = 0;
     for (unsigned frame = 0; frame < frames;) {
         const unsigned done = renderLaneSpan(lane, frame, frames);
@@ -489,7 +538,7 @@ bool CAudioMixer::renderLane(CMixerLane& lane, unsigned frames) {
             return false;
         }
         frame += done;
-        currentFrame_ += done;
+        lane.frame += done;
     }
     if (lane.effects->isOpen() && lane.unprocessedFrom < frames) {
         lane.sound->flushEffects();
@@ -521,12 +570,12 @@ void CAudioMixer::bindSound(CMixerLane& lane) {
     binding.effects = lane.effects.get();
     binding.segmentStartFrame = lane.startFrame;
     binding.segmentEndFrame = lane.endFrame;
-    binding.position = currentFrame_ - lane.startFrame;
+    binding.position = lane.frame - lane.startFrame;
     binding.segmentFrames =
         toFrameCount(std::floor((segment->end - segment->start) * totalFrames_), totalFrames_);
-    binding.sessionFrame = currentFrame_;
-    binding.brainwaves = brainwaves_;
-    binding.bilateral = bilateral_;
+    binding.sessionFrame = lane.frame;
+    binding.brainwaves = lane.brainwaves.get();
+    binding.bilateral = lane.bilateral.get();
     binding.masterCurve = masterCurve_;
     lane.sound->bind(binding);
 }
@@ -534,7 +583,7 @@ void CAudioMixer::bindSound(CMixerLane& lane) {
 void CAudioMixer::silence(CMixerLane& lane, unsigned frame, unsigned count) {
     std::fill_n(lane.block.begin() + 2 * frame, 2 * count, 0.0f);
     lane.sound->skipSessionFrames(count);
-    stepSteppers(count);
+    stepSteppers(lane, count);
 }
 
 unsigned CAudioMixer::renderLaneSpan(CMixerLane& lane, unsigned frame, unsigned frames) {
@@ -545,33 +594,30 @@ unsigned CAudioMixer::renderLaneSpan(CMixerLane& lane, unsigned frame, unsigned 
         return rest;
     }
     // A segment that is over ends here, also one that ended while its lane was muted.
-    while (lane.hasCurrentSegment() && currentFrame_ >= lane.endFrame) {
+    while (lane.hasCurrentSegment() && lane.frame >= lane.endFrame) {
         endSegment(lane, frame);
     }
     if (!lane.hasCurrentSegment()) {
         silence(lane, frame, rest);
         return rest;
     }
-    if (currentFrame_ < lane.startFrame) {
+    if (lane.frame < lane.startFrame) {
         const auto gap =
-            static_cast<unsigned>(std::min<FrameCount>(rest, lane.startFrame - currentFrame_));
+            static_cast<unsigned>(std::min<FrameCount>(rest, lane.startFrame - lane.frame));
         std::fill_n(lane.block.begin() + 2 * frame, 2 * gap, 0.0f);
-        stepSteppers(gap);
+        stepSteppers(lane, gap);
         return gap;
     }
     if (lane.needsInit) {
         bindSound(lane);
         if (!lane.sound->init()) {
-            postError(lane.sound->getErrorText());
             return 0;
         }
         lane.needsInit = false;
         lane.unprocessedFrom = frame;
     }
-    const auto span =
-        static_cast<unsigned>(std::min<FrameCount>(rest, lane.endFrame - currentFrame_));
+    const auto span = static_cast<unsigned>(std::min<FrameCount>(rest, lane.endFrame - lane.frame));
     if (!lane.sound->renderSpan(lane.block.data() + 2 * frame, span, frames)) {
-        postError(lane.sound->getErrorText());
         return 0;
     }
     return span;

@@ -6,7 +6,9 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "core/engine/LanePool.h"
 #include "core/engine/MixerEvent.h"
 #include "core/engine/MixerLane.h"
 #include "core/engine/MixerStartParams.h"
@@ -24,7 +26,8 @@ inline constexpr const char* kMixerNotFiniteText =
 
 // Renders a session into stereo 32-bit float frames, one block per request: on a thread of
 // its own when the output stream asks while playing, on the caller's thread when it pulls
-// while exporting.
+// while exporting, where the lanes of a block may render side by side on a few threads and
+// mix in lane order, so that the frames are the same as on one thread.
 // Everything a run needs is allocated when it starts; rendering allocates nothing and
 // takes no lock. From its start until its stop a run counts as using its tracks, which
 // then take no structural edit (CTracks::isUsedByRun).
@@ -79,6 +82,8 @@ private:
     void computeEndFrame();
     bool createLanes();
     static std::unique_ptr<CSound> createSound(int trackKind);
+    // Copies of the session steppers for the lane, started where the run starts.
+    void createSteppers(CMixerLane& lane) const;
     void locateSegment(CMixerLane& lane);
     void nextSegment(CMixerLane& lane);
     void freeLanes();
@@ -90,6 +95,10 @@ private:
     void renderRequest(float* out, unsigned frames);
     std::size_t mixerStreamProc(void* buffer, std::size_t bytes);
     void mixBlock(float* out, unsigned frames);
+    // Sets up the threads of an export that render the lanes of a block.
+    void startLaneThreads(int threads);
+    // Renders the lane and checks its frames, with its own random numbers; marks a failure.
+    void renderLaneOfBlock(CMixerLane& lane, unsigned frames);
     bool renderLane(CMixerLane& lane, unsigned frames);
     // The frames of the lane from frame on that are alike: a silent gap, or frames inside
     // the current segment. Returns how many it did (at least one), 0 after a failure.
@@ -99,7 +108,9 @@ private:
     void silence(CMixerLane& lane, unsigned frame, unsigned count);
     void bindSound(CMixerLane& lane);
     void postError(const std::string& text);
-    void stepSteppers(FrameCount frames);
+    // The lane's steppers moved on to its next frame, where a lane left behind catches up.
+    static void bringSteppersTo(CMixerLane& lane, FrameCount frame);
+    static void stepSteppers(CMixerLane& lane, FrameCount frames);
 
     std::thread thread_;
     std::unique_ptr<CMixerLane[]> lanes_;
@@ -139,6 +150,11 @@ private:
     CBrainwavesGlobal* brainwaves_ = nullptr;
     CBilateralGlobal* bilateral_ = nullptr;
     CGraph* masterCurve_ = nullptr;
+    // Lanes that have segments, the music lanes first (they take longest); the pool renders
+    // them in this order.
+    std::vector<int> laneOrder_;
+    CLanePool pool_;
+    unsigned poolFrames_ = 0; // the frames of the block the pool renders
     MixerErrorPoster errorWindow_;
     std::string errorText_;
     std::unique_ptr<platform::audio::PlaybackStream> stream_;

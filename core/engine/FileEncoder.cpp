@@ -2,6 +2,7 @@
 
 #include "core/base/TimeTexts.h"
 #include "core/engine/EngineMessage.h"
+#include "core/engine/SpanKernels.h"
 #include "platform/audio/AudioError.h"
 #include "platform/audio/EncoderCommands.h"
 
@@ -17,10 +18,6 @@ const char* const kCaption = "File Encoder";
 // About 1.5 s of 44.1 kHz stereo 16-bit samples ahead of the encoder: many pulls of the
 // mixer, and a dead encoder is still noticed within a few seconds of samples.
 constexpr std::size_t kFeederBytes = 256 * 1024;
-
-std::int16_t toInt16(float value) {
-    return static_cast<std::int16_t>(std::lrint(std::clamp(value * 32768.0f, -32768.0f, 32767.0f)));
-}
 
 } // namespace
 
@@ -164,8 +161,7 @@ bool CFileEncoder::writeFloat(const float* frames, unsigned count) {
         std::size_t samples = std::size_t{count} * channels_;
         for (std::size_t done = 0; done < samples;) {
             std::size_t piece = std::min(samples - done, convertedSamples_);
-            for (std::size_t i = 0; i < piece; ++i)
-                converted_[i] = toInt16(frames[done + i]);
+            spans::toInt16(frames + done, converted_.get(), piece);
             if (!writeBytes(converted_.get(), piece * 2))
                 return false;
             done += piece;

@@ -4,8 +4,10 @@
 #include <memory>
 #include <vector>
 
+#include "core/base/Random.h"
 #include "core/engine/EffectsChain.h"
 #include "core/engine/Sound.h"
+#include "core/model/SessionStepper.h"
 
 class CSegment;
 
@@ -29,6 +31,16 @@ struct CMixerLane {
     unsigned unprocessedFrom = 0;
     // The lane's block holds this block's frames (false: the lane was silent throughout).
     bool rendered = false;
+    // In this block its generator failed, or it gave frames that are not finite numbers.
+    bool failed = false;
+    bool notFinite = false;
+    // The session frame the lane renders next.
+    FrameCount frame = 0;
+    // The lane's own session steppers and random numbers: whichever thread renders it and
+    // whatever the other lanes did, it steps and draws the same.
+    std::unique_ptr<CBrainwavesGlobal> brainwaves;
+    std::unique_ptr<CBilateralGlobal> bilateral;
+    CRandomStream random;
 
     int count() const { return static_cast<int>(segments.size()); }
     bool hasCurrentSegment() const { return index >= 0 && index < count(); }

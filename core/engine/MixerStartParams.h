@@ -25,6 +25,9 @@ struct CMixerStartParams {
     CBilateralGlobal* bilateral = nullptr;
     CGraph* masterCurve = nullptr;
     MixerErrorPoster errorWindow;
+    // Export: the threads that render the lanes of a block, the caller's included; 0 for one
+    // per processor. Playback always renders on its one thread.
+    int renderThreads = 0;
 };
 
 // A run of the whole document from its start: its tracks, length, steppers and master

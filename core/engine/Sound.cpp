@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "core/engine/EffectsChain.h"
+#include "core/engine/SpanKernels.h"
 #include "core/model/Segment.h"
 #include "core/model/SessionStepper.h"
 
@@ -179,11 +180,7 @@ void CSound::processSpan(float* out, unsigned count) {
         if (p >= steadyFrom && p <= steadyTo) {
             const auto run =
                 static_cast<unsigned>(std::min<double>(count - i, std::floor(steadyTo - p) + 1.0));
-            float* frame = out + 2 * i;
-            for (unsigned j = 0; j < run; ++j) {
-                frame[2 * j] = static_cast<float>(frame[2 * j] * level * leftShare);
-                frame[2 * j + 1] = static_cast<float>(frame[2 * j + 1] * level * rightShare);
-            }
+            spans::scaleStereo(out + 2 * i, run, level, leftShare, rightShare);
             i += run;
             continue;
         }

@@ -4,6 +4,7 @@
 
 #include "core/base/Folders.h"
 #include "core/engine/EffectsChain.h"
+#include "core/engine/SpanKernels.h"
 #include "core/model/SegmentNoise.h"
 
 namespace {
@@ -184,10 +185,7 @@ bool CSoundNoise::renderFrames(float* out, unsigned count, unsigned blockFrames)
                                           smooth_.clip->frames() - smooth_.position});
         const float* colour = colour_.clip->frame(colour_.position);
         const float* smooth = smooth_.clip->frame(smooth_.position);
-        float* frame = out + 2 * i;
-        for (std::size_t j = 0; j < 2 * run; ++j) {
-            frame[j] = static_cast<float>(colour[j] * (1.0 - s) + smooth[j] * s);
-        }
+        spans::crossMix(out + 2 * i, colour, smooth, 2 * run, s);
         colour_.advance(run);
         smooth_.advance(run);
         i += static_cast<unsigned>(run);

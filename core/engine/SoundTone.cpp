@@ -5,6 +5,7 @@
 #include <limits>
 #include <numbers>
 
+#include "core/engine/SpanKernels.h"
 #include "core/model/SegmentTone.h"
 
 namespace {
@@ -17,39 +18,7 @@ constexpr FrameCount kReanchorFrames = 65536;
 // A run of rotations this short costs more to set up than frame by frame.
 constexpr unsigned kShortestRun = 8;
 
-// Each partial 0.9 times as loud as the one below, and the sums of the first n weights.
-struct PartialWeights {
-    double weight[CSoundTone::kMaxPartials + 1] = {};
-    double total[CSoundTone::kMaxPartials + 1] = {};
-    constexpr PartialWeights() {
-        double w = 1.0;
-        for (int k = 0; k < CSoundTone::kMaxPartials; ++k) {
-            weight[k] = w;
-            total[k + 1] = total[k] + w;
-            w *= 0.9;
-        }
-    }
-};
-constexpr PartialWeights kWeights;
-
-// The weighted mean of the partials' values. Two running sums halve the chain of
-// dependent additions; every path of the tone sums the same way.
-double mixPartials(const double* values, int count) {
-    if (count == 0) {
-        return 0.0;
-    }
-    double even = 0.0;
-    double odd = 0.0;
-    int k = 0;
-    for (; k + 1 < count; k += 2) {
-        even += kWeights.weight[k] * values[k];
-        odd += kWeights.weight[k + 1] * values[k + 1];
-    }
-    if (k < count) {
-        even += kWeights.weight[k] * values[k];
-    }
-    return (even + odd) / kWeights.total[count];
-}
+static_assert(CSoundTone::kMaxPartials == spans::kMaxPartials);
 } // namespace
 
 CSoundTone::~CSoundTone() {
@@ -144,7 +113,7 @@ double CSoundTone::partialSum(Bank& bank, double carrier, int partials) {
         }
         values[count++] = partialValue(bank[k - 1], frequency, position);
     }
-    return mixPartials(values, count);
+    return spans::mixPartials(values, count);
 }
 
 bool CSoundTone::renderFrame(float frame[2], unsigned) {
@@ -199,30 +168,34 @@ void CSoundTone::catchUpPeriods(Bank& bank, int partials, double last) {
     }
 }
 
-void CSoundTone::rotate(Bank& bank, int partials, float* out, unsigned frames) {
-    double re[kMaxPartials];
-    double im[kMaxPartials];
-    double stepRe[kMaxPartials];
-    double stepIm[kMaxPartials];
-    for (int k = 0; k < partials; ++k) {
-        re[k] = bank[k].re;
-        im[k] = bank[k].im;
-        stepRe[k] = bank[k].stepRe;
-        stepIm[k] = bank[k].stepIm;
-    }
-    for (unsigned i = 0; i < frames; ++i) {
-        for (int k = 0; k < partials; ++k) {
-            const double r = re[k] * stepRe[k] - im[k] * stepIm[k];
-            im[k] = re[k] * stepIm[k] + im[k] * stepRe[k];
-            re[k] = r;
+void CSoundTone::rotate(int leftPartials, int rightPartials, float* out, unsigned frames) {
+    spans::PhasorBank phasors[2];
+    Bank* banks[2] = {&left_, &right_};
+    const int partials[2] = {leftPartials, rightPartials};
+    for (int c = 0; c < 2; ++c) {
+        phasors[c].partials = partials[c];
+        for (int k = 0; k < partials[c]; ++k) {
+            const Partial& partial = (*banks[c])[k];
+            phasors[c].re[k] = partial.re;
+            phasors[c].im[k] = partial.im;
+            phasors[c].stepRe[k] = partial.stepRe;
+            phasors[c].stepIm[k] = partial.stepIm;
         }
-        out[2 * i] = static_cast<float>(mixPartials(im, partials));
+    }
+    if (leftPartials == rightPartials) {
+        spans::rotatePhasorPair(phasors[0], phasors[1], out, frames);
+    } else {
+        spans::rotatePhasors(phasors[0], out, frames);
+        spans::rotatePhasors(phasors[1], out + 1, frames);
     }
     const double last = static_cast<double>(position_ + frames - 1);
-    for (int k = 0; k < partials; ++k) {
-        bank[k].re = re[k];
-        bank[k].im = im[k];
-        bank[k].phasorPosition = last;
+    for (int c = 0; c < 2; ++c) {
+        for (int k = 0; k < partials[c]; ++k) {
+            Partial& partial = (*banks[c])[k];
+            partial.re = phasors[c].re[k];
+            partial.im = phasors[c].im[k];
+            partial.phasorPosition = last;
+        }
     }
 }
 
@@ -264,8 +237,7 @@ bool CSoundTone::renderFrames(float* out, unsigned count, unsigned blockFrames) 
         if (left < 0 || right < 0) {
             continue;
         }
-        rotate(left_, left, out + 2 * i, run);
-        rotate(right_, right, out + 2 * i + 1, run);
+        rotate(left, right, out + 2 * i, run);
         position_ += run;
         sessionFrame_ += run;
         i += run;

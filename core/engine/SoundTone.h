@@ -49,8 +49,9 @@ private:
     int soundingPartials(const Bank& bank, double carrier, bool fixedFrequency) const;
     // Moves the periods on to the frame last as starting them at the same frequency does.
     static void catchUpPeriods(Bank& bank, int partials, double last);
-    // The frames before the next period boundary: every partial only turns on.
-    void rotate(Bank& bank, int partials, float* out, unsigned frames);
+    // The frames before the next period boundary: every partial of both channels only turns
+    // on.
+    void rotate(int leftPartials, int rightPartials, float* out, unsigned frames);
 
     CBrainwavesLocal* brainwaveBlock_ = nullptr;
     Bank left_{};

@@ -6,8 +6,8 @@ class CArchive;
 class CGraph;
 
 // Follows a session curve frame by frame and hands out the modulation period that holds at
-// the current frame. The mixer renders each block lane after lane and puts the stepper back
-// to the block's first frame before each lane, so every lane must see the same periods.
+// the current frame. Every mixer lane steps a copy of its own from the run's start, so that
+// lanes rendering side by side see the same periods.
 class CSessionStepper {
 public:
     CSessionStepper() = default;

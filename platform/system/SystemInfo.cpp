@@ -1,10 +1,13 @@
 #include "platform/system/SystemInfo.h"
 
+#include <sched.h>
 #include <sys/utsname.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -121,6 +124,15 @@ ChassisType readChassisType() {
     }
     chassis.value = value;
     return chassis;
+}
+
+int usableProcessorCount() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        return std::max(CPU_COUNT(&set), 1);
+    }
+    return static_cast<int>(std::max(std::thread::hardware_concurrency(), 1u));
 }
 
 } // namespace platform::system

@@ -35,4 +35,8 @@ struct ChassisType {
 };
 ChassisType readChassisType();
 
+// The processors the calling thread may run on (its affinity, which taskset narrows), at
+// least 1.
+int usableProcessorCount();
+
 } // namespace platform::system

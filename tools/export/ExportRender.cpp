@@ -87,6 +87,7 @@ CExportRender::Result CExportRender::run() {
     params.brainwaves = &doc_.brainwaveStepper;
     params.bilateral = &doc_.bilateralStepper;
     params.masterCurve = &doc_.masterCurve;
+    params.renderThreads = renderThreads_;
     // Called while a pull renders its block; only the first failure is kept, the text is
     // freed with its holder.
     params.errorWindow = [this](std::unique_ptr<std::string> text) {

@@ -54,6 +54,8 @@ public:
     void setFormat(const CExportFormat& format) { format_ = format; }
     void setListener(Listener listener) { listener_ = std::move(listener); }
     void setClock(Clock clock) { clock_ = std::move(clock); }
+    // The threads that render the session's lanes; 0 (the default) for one per processor.
+    void setRenderThreads(int threads) { renderThreads_ = threads; }
 
     // Runs the export to its end; failures have shown their messages.
     Result run();
@@ -84,6 +86,7 @@ private:
     CExportFormat format_;
     Listener listener_;
     Clock clock_;
+    int renderThreads_ = 0;
     std::atomic<bool> running_ = false;
     std::unique_ptr<CFileEncoder> encoder_;
     FrameCount totalFrames_ = 0;

@@ -69,7 +69,7 @@ TEST(OrvenRender, UnknownAndOutOfRangeOptionsPrintTheUsage) {
     const std::string out = quoted(freshFolder("render-usage") / "out.wav");
     for (const std::string options :
          {"--rate 7999", "--rate 192001", "--seed -1", "--seed 4294967296", "--speed 2",
-          "--rate 8000 --seed", "--rate"}) {
+          "--rate 8000 --seed", "--rate", "--threads 0", "--threads 257"}) {
         SCOPED_TRACE(options);
         const CommandRun run = runTool("--reference plain " + out + " " + options);
         EXPECT_EQ(run.status, 2) << run.output;

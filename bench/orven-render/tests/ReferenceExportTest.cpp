@@ -45,7 +45,9 @@ std::string hex(std::uint64_t value) {
 
 // The reference sessions export exactly the frames the exporter gave when their sums were
 // taken, with the mixer rendering on a thread of its own: a change of how the export
-// renders may change its speed, never a sample.
+// renders may change its speed, never a sample. The sums of file-kinds and all-kinds were
+// taken again when each lane came to draw its own random numbers: their lanes' random
+// choices had come from one sequence in lane order. The others stayed.
 TEST(ReferenceExport, EverySessionExportsTheFramesItAlwaysGave) {
     struct Case {
         const char* session;
@@ -53,8 +55,8 @@ TEST(ReferenceExport, EverySessionExportsTheFramesItAlwaysGave) {
     };
     const Case cases[] = {
         {"plain", "b91c00ba366f4858"},     {"rich", "60fb7736f5389498"},
-        {"music", "be940da6775a3030"},     {"file-kinds", "a741f78c9ff9cae3"},
-        {"all-kinds", "47657d18d06deb64"},
+        {"music", "be940da6775a3030"},     {"file-kinds", "670eda941f2fca08"},
+        {"all-kinds", "7f37f6a4df9cdf30"},
     };
     fixRandomSeed(kSeed);
     const auto folder = freshFolder("reference-export");

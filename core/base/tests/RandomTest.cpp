@@ -85,3 +85,60 @@ TEST(Random, AFixedSeedMakesEveryThreadRepeatItsSequence) {
     seedRandomWith(4321);
     EXPECT_EQ(draws(20), here);
 }
+
+TEST(Random, AStreamKeepsItsSequenceWhicheverThreadDrawsFromIt) {
+    seedRandomWith(55);
+    const auto expected = draws(40);
+    // The stream starts where this thread stands and is drawn from in turns by two threads.
+    seedRandomWith(55);
+    CRandomStream stream = currentRandomStream();
+    std::vector<int> drawn;
+    for (int turn = 0; turn < 4; ++turn) {
+        auto drawTen = [&] {
+            const CRandomStreamScope scope(stream);
+            for (int i = 0; i < 10; ++i)
+                drawn.push_back(getRandom15());
+        };
+        if (turn % 2 == 0) {
+            drawTen();
+        } else {
+            std::thread worker(drawTen);
+            worker.join();
+        }
+    }
+    EXPECT_EQ(drawn, expected);
+    // The thread's own sequence did not move while the stream was drawn from.
+    seedRandomWith(55);
+    const auto again = draws(40);
+    seedRandomWith(55);
+    {
+        CRandomStream other = currentRandomStream();
+        const CRandomStreamScope scope(other);
+        draws(25);
+        seedRandomWith(3); // seeds the stream, not the thread
+    }
+    EXPECT_EQ(draws(40), again);
+}
+
+TEST(Random, ScopesNestAndRestoreTheOuterStream) {
+    CRandomStream outer{11};
+    CRandomStream inner{22};
+    seedRandomWith(11);
+    const auto outerExpected = draws(6);
+    seedRandomWith(22);
+    const auto innerExpected = draws(3);
+    std::vector<int> outerDrawn;
+    std::vector<int> innerDrawn;
+    {
+        const CRandomStreamScope outerScope(outer);
+        outerDrawn = draws(3);
+        {
+            const CRandomStreamScope innerScope(inner);
+            innerDrawn = draws(3);
+        }
+        const auto rest = draws(3);
+        outerDrawn.insert(outerDrawn.end(), rest.begin(), rest.end());
+    }
+    EXPECT_EQ(outerDrawn, outerExpected);
+    EXPECT_EQ(innerDrawn, innerExpected);
+}

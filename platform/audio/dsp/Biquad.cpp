@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace platform::audio::dsp {
@@ -58,6 +59,37 @@ BiquadCoefficients highPassCoefficients(double sampleRate, double cutoffHz, doub
     const double cosine = std::cos(omega);
     return normalised((1.0 + cosine) / 2.0, -(1.0 + cosine), (1.0 + cosine) / 2.0, 1.0 + alpha,
                       -2.0 * cosine, 1.0 - alpha);
+}
+
+void BiquadState::processStereo(BiquadState& left, BiquadState& right, const BiquadCoefficients& c,
+                                float* stereo, int frames) {
+    // Two doubles per instruction: the SSE2 of every x86-64 processor.
+    using Doubles = double __attribute__((vector_size(16)));
+    using Floats = float __attribute__((vector_size(8)));
+    Doubles x1 = {left.x1_, right.x1_};
+    Doubles x2 = {left.x2_, right.x2_};
+    Doubles y1 = {left.y1_, right.y1_};
+    Doubles y2 = {left.y2_, right.y2_};
+    for (int i = 0; i < frames; ++i) {
+        Floats in;
+        std::memcpy(&in, stereo + 2 * i, sizeof in);
+        const Doubles x = __builtin_convertvector(in, Doubles);
+        const Doubles y = (c.b0 * x + c.b1 * x1 + c.b2 * x2 - c.a2 * y2) - c.a1 * y1;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        const Floats out = __builtin_convertvector(y, Floats);
+        std::memcpy(stereo + 2 * i, &out, sizeof out);
+    }
+    left.x1_ = x1[0];
+    right.x1_ = x1[1];
+    left.x2_ = x2[0];
+    right.x2_ = x2[1];
+    left.y1_ = y1[0];
+    right.y1_ = y1[1];
+    left.y2_ = y2[0];
+    right.y2_ = y2[1];
 }
 
 } // namespace platform::audio::dsp

@@ -42,6 +42,10 @@ public:
         y1_ = x;
     }
     void reset() { x1_ = x2_ = y1_ = y2_ = 0.0; }
+    // process() on both channels of interleaved stereo frames, the two channels side by side
+    // in one register: each channel's samples come out exactly as process() gives them.
+    static void processStereo(BiquadState& left, BiquadState& right, const BiquadCoefficients& c,
+                              float* stereo, int frames);
 
 private:
     double x1_ = 0.0;

@@ -67,12 +67,7 @@ void BiquadFilter::process(float* stereo, int frames) {
         }
         if (weight_[0].settled() && weight_[0].current() == 1.0 && weight_[1].settled() &&
             weight_[1].current() == 1.0) {
-            // Both channels in one pass: the two recursions overlap.
-            for (int i = 0; i < count; ++i) {
-                float* sample = frame + 2 * i;
-                sample[0] = static_cast<float>(state_[0].process(coefficients_, sample[0]));
-                sample[1] = static_cast<float>(state_[1].process(coefficients_, sample[1]));
-            }
+            BiquadState::processStereo(state_[0], state_[1], coefficients_, frame, count);
             continue;
         }
         for (int channel = 0; channel < 2; ++channel) {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sched.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -97,4 +98,34 @@ TEST(RealRoot, KernelMatchesUname) {
     const KernelInfo kernel = readKernel();
     EXPECT_EQ(kernel.name, "Linux");
     EXPECT_GT(kernel.major, 2);
+}
+
+// The count follows the thread's affinity, as taskset sets it, not the machine's processors.
+TEST(UsableProcessors, FollowTheAffinityOfTheThread) {
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    EXPECT_EQ(usableProcessorCount(), CPU_COUNT(&all));
+    int first = 0;
+    while (!CPU_ISSET(first, &all))
+        ++first;
+    struct Case {
+        int processors;
+    };
+    for (const Case c : {Case{1}, Case{2}}) {
+        if (c.processors > CPU_COUNT(&all))
+            continue;
+        cpu_set_t narrowed;
+        CPU_ZERO(&narrowed);
+        for (int cpu = first, taken = 0; taken < c.processors; ++cpu) {
+            if (CPU_ISSET(cpu, &all)) {
+                CPU_SET(cpu, &narrowed);
+                ++taken;
+            }
+        }
+        ASSERT_EQ(sched_setaffinity(0, sizeof narrowed, &narrowed), 0);
+        const int counted = usableProcessorCount();
+        ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+        EXPECT_EQ(counted, c.processors);
+    }
 }

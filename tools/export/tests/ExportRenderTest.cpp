@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+#include <thread>
 
 using namespace testsupport;
 
@@ -33,13 +34,15 @@ struct ExportRun {
 std::size_t threadCount();
 
 // Exports the session with a clock that moves 30 ms per reading, so that every fourth
-// block refreshes the display. cancelAtPump > 0 cancels at that dispatch of messages.
+// block refreshes the display. cancelAtPump > 0 cancels at that dispatch of messages;
+// threads are the mixer's rendering threads (0: one per processor).
 ExportRun exportSession(CExportTestSession& session, const std::string& path,
-                        const CExportFormat& format, int cancelAtPump = 0) {
+                        const CExportFormat& format, int cancelAtPump = 0, int threads = 0) {
     CCollectedMessages shown;
     ExportRun run;
     CExportRender render(*session.doc, path);
     render.setFormat(format);
+    render.setRenderThreads(threads);
     std::int64_t ticks = 5000;
     render.setClock([&ticks] { return ticks += 30; });
     render.setListener(
@@ -198,6 +201,34 @@ TEST(ExportRenderTest, CancelAtTheFirstRefreshLeavesNoFile) {
     }
 }
 
+TEST(ExportRenderTest, CancelMidWayWithLanesOnThreadsLeavesNoFileAndNoWorker) {
+    for (int format : {kExportFormatWav, kExportFormatMp3}) {
+        SCOPED_TRACE(format);
+        CExportTestSession session(10);
+        session.addTone(0.0, 10.0);
+        session.addNoise(0.0, 10.0);
+        session.addNoise(2.0, 9.0);
+        const std::string path = fixturePath("cancel-pooled.") + std::to_string(format);
+        // A sanitizer starts a helper thread of its own once the process makes its first
+        // thread.
+        std::thread([] {}).join();
+        const std::size_t threadsBefore = threadCount();
+        ExportRun run = exportSession(session, path, {format, 3, 0, 44100}, 5, 3);
+        if (format == kExportFormatWav) {
+            EXPECT_EQ(run.threadsAtFirstPump, threadsBefore + 2) << "two workers beside the caller";
+        }
+        EXPECT_EQ(threadCount(), threadsBefore) << "no worker left running";
+        EXPECT_EQ(run.result, CExportRender::Result::Cancelled);
+        EXPECT_TRUE(run.messages.empty());
+        EXPECT_EQ(run.pumps, 5);
+        ASSERT_FALSE(run.progress.empty());
+        EXPECT_GT(run.progress.back(), 0.0) << "cancelled mid-way";
+        EXPECT_LT(run.progress.back(), 1.0);
+        EXPECT_FALSE(std::filesystem::exists(path));
+        EXPECT_FALSE(leftoversBeside(path));
+    }
+}
+
 TEST(ExportRenderTest, AFailingEncoderShowsItsMessageAndLeavesNoFile) {
     struct Case {
         const char* name;
@@ -249,13 +280,25 @@ TEST(ExportRenderTest, AFailingEncoderShowsItsMessageAndLeavesNoFile) {
 TEST(ExportRenderTest, AGeneratorFailureFailsTheExportWithItsMessage) {
     // Without the installed noise clips the noise segment cannot start.
     const ScopedVariable data("ORVEN_DATA_DIR", scratchFolder("no-data").string());
-    for (int format : {kExportFormatWav, kExportFormatMp3}) {
-        SCOPED_TRACE(format);
+    // A sanitizer starts a helper thread of its own once the process makes its first thread.
+    std::thread([] {}).join();
+    // On one thread, and with each lane on a thread of its own beside a lane that renders on.
+    struct Case {
+        int format;
+        int threads;
+    };
+    for (const Case c : {Case{kExportFormatWav, 1}, Case{kExportFormatMp3, 1},
+                         Case{kExportFormatWav, 3}, Case{kExportFormatMp3, 3}}) {
+        SCOPED_TRACE(std::to_string(c.format) + " on " + std::to_string(c.threads));
+        const int format = c.format;
         CExportTestSession session;
         session.addTone(0.0, 3.0);
         session.addNoise(1.5, 2.5);
+        session.addTone(2.0, 3.0);
         const std::string path = fixturePath("generator.") + std::to_string(format);
-        ExportRun run = exportSession(session, path, {format, 3, 0, 44100});
+        const std::size_t threadsBefore = threadCount();
+        ExportRun run = exportSession(session, path, {format, 3, 0, 44100}, 0, c.threads);
+        EXPECT_EQ(threadCount(), threadsBefore) << "no worker left running";
         EXPECT_EQ(run.result, CExportRender::Result::Failed);
         ASSERT_EQ(run.messages.size(), 1u);
         EXPECT_EQ(run.messages[0].caption, "Audio Mixer");
