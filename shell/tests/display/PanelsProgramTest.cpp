@@ -526,7 +526,7 @@ TEST(PanelsProgramTest, PresetsStoredAndAppliedRowsLockedWhilePlayingAndSpacePau
 
     // The applied preset marked the saved session: closing asks, and No ends the program.
     ASSERT_TRUE(sendDeleteWindow(window));
-    ASSERT_TRUE(windowAppears(folder, kBoxTitle)) << "the save question";
+    ASSERT_TRUE(boxAppears(folder)) << "the save question";
     ASSERT_TRUE(xdotool(folder, {"key", "Tab"}));
     ASSERT_TRUE(xdotool(folder, {"key", "Tab"}));
     ASSERT_TRUE(xdotool(folder, {"key", "Return"}));

@@ -95,11 +95,15 @@ inline Shot grabWhen(const fs::path& folder, const std::function<bool(const Shot
 // The program's message boxes carry its name; the box's own title is drawn inside.
 inline constexpr const char* kBoxTitle = "^ORVEN Studio$";
 
-// A visible window whose title matches, within the time limit, once it has the keyboard:
-// a box is mapped before the server gives it the focus, and keys sent in between go to
-// the window beneath it.
+// A visible window whose title matches, within the time limit.
 inline bool windowAppears(const fs::path& folder, const std::string& title) {
-    if (!xdotool(folder, {"search", "--sync", "--onlyvisible", "--name", title}))
+    return xdotool(folder, {"search", "--sync", "--onlyvisible", "--name", title});
+}
+
+// One of the program's message boxes, once it has the keyboard: a box is mapped before the
+// server gives it the focus, and keys sent in between go to the window beneath it.
+inline bool boxAppears(const fs::path& folder) {
+    if (!windowAppears(folder, kBoxTitle))
         return false;
     const std::string found = readText(folder / "xdotool.txt");
     for (int attempt = 0; attempt < 100; ++attempt) {

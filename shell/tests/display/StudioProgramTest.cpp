@@ -158,7 +158,7 @@ TEST(StudioProgramTest, StartsShowsTheMainWindowAndEndsWithCodeZeroWhenClosed) {
 
     // Play on the working session: it has no segment yet.
     ASSERT_TRUE(xdotool(folder, {"mousemove", "172", "1050", "click", "1"}));
-    ASSERT_TRUE(windowAppears(folder, kBoxTitle));
+    ASSERT_TRUE(boxAppears(folder));
     // Return presses only a button the user moved to.
     ASSERT_TRUE(key("Tab"));
     ASSERT_TRUE(key("Return"));
@@ -166,7 +166,7 @@ TEST(StudioProgramTest, StartsShowsTheMainWindowAndEndsWithCodeZeroWhenClosed) {
 
     // Zooming marked the session: closing asks, No ends the program.
     ASSERT_TRUE(sendDeleteWindow(window));
-    ASSERT_TRUE(windowAppears(folder, kBoxTitle));
+    ASSERT_TRUE(boxAppears(folder));
     ASSERT_TRUE(key("Tab"));
     ASSERT_TRUE(key("Tab"));
     ASSERT_TRUE(key("Return"));
@@ -281,7 +281,7 @@ TEST(StudioProgramTest, TheFirstStartShowsTheHelpIndexWhoseKeysAreTheMainWindows
                                  std::to_string(page.bottom() - 30), "click", "1"}));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_TRUE(xdotool(folder, {"key", "p"}));
-    ASSERT_TRUE(windowAppears(folder, kBoxTitle)) << "The session is empty.";
+    ASSERT_TRUE(boxAppears(folder)) << "The session is empty.";
     ASSERT_TRUE(xdotool(folder, {"key", "Tab"}));
     ASSERT_TRUE(xdotool(folder, {"key", "Return"}));
     EXPECT_TRUE(windowGoes(folder, kBoxTitle));

@@ -143,7 +143,7 @@ TEST(TracksProgramTest, SegmentsHeadersAndMuteByMouseAreSavedOnClose) {
 
     // Closing asks; Yes saves through the file chooser, where the path is typed.
     ASSERT_TRUE(sendDeleteWindow(window));
-    ASSERT_TRUE(windowAppears(folder, kBoxTitle));
+    ASSERT_TRUE(boxAppears(folder));
     ASSERT_TRUE(xdotool(folder, {"key", "Tab"}));
     ASSERT_TRUE(xdotool(folder, {"key", "Return"}));
     ASSERT_TRUE(windowGoes(folder, kBoxTitle));
