@@ -116,10 +116,11 @@ CRecorderWorker::Counters CRecorderWorker::getCounters() const {
 
 bool CRecorderWorker::onRecordData(const float* data, std::uint32_t bytes, void* user) {
     auto* self = static_cast<CRecorderWorker*>(user);
-    if (self->failed_.load())
-        return false;
     const std::uint32_t frames = bytes / kFrameBytes;
     for (std::uint32_t done = 0; done < frames;) {
+        // A failure found by the writer while this delivery runs ends it at the next block.
+        if (self->failed_.load())
+            return false;
         const std::uint32_t piece = std::min(kBlockFrames, frames - done);
         const float* source = data + std::size_t{done} * 2;
         float* block = self->block_.get();
@@ -136,7 +137,7 @@ bool CRecorderWorker::onRecordData(const float* data, std::uint32_t bytes, void*
             return false;
         done += piece;
     }
-    return true;
+    return !self->failed_.load();
 }
 
 bool CRecorderWorker::queueBlock(const float* frames, std::uint32_t count) {

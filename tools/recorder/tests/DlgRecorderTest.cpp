@@ -451,11 +451,13 @@ int recordPastTheFileSizeLimit(CModalSteps& steps, CDlgRecorder& dialog, const s
     steps.advance(3000);
     steps.then([&] {
         failed = waitUntil([&] { return dialog.worker().hasFailed(); }, std::chrono::seconds(10));
-        queued = dialog.worker().getCounters().framesQueued;
         steps.host.pump(); // the posted failure opens the message box
     });
     steps.answerBox();
     steps.then([&] {
+        // Counted once the box is answered: a delivery under way when the write failed may
+        // still end its block, but no later one may queue anything.
+        queued = dialog.worker().getCounters().framesQueued;
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         if (dialog.worker().getCounters().framesQueued != queued)
             failed = false; // the capture went on
