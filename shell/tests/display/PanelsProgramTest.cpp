@@ -459,10 +459,15 @@ TEST(PanelsProgramTest, PresetsStoredAndAppliedRowsLockedWhilePlayingAndSpacePau
         dialog = windowGeometry(folder, findWindow("Presets", 10, folder));
         return dialog.width > 0;
     };
-    const auto heardPeak = [&] {
+    // The preset's 440 Hz and not the session's 300 Hz; the default sink's monitor may also
+    // carry the tones of tests running beside this one, so only those two are weighed.
+    const auto expectPresetsCarrierHeard = [&](const char* when) {
         const std::vector<float> heard = recordMonitor(folder, 3);
-        return heard.size() > 44100u ? testsupport::tonePeakFrequency(lastSecond(heard), 200, 480)
-                                     : 0.0;
+        ASSERT_GT(heard.size(), 44100u) << when;
+        const auto last = lastSecond(heard);
+        EXPECT_NEAR(testsupport::tonePeakFrequency(last, 420, 460), 440, 1) << when;
+        EXPECT_GT(testsupport::toneAmplitude(last, 440), 10 * testsupport::toneAmplitude(last, 300))
+            << when;
     };
 
     // Presets -> Add "Calm" with the Carrier at 440 writes the preset file.
@@ -502,7 +507,7 @@ TEST(PanelsProgramTest, PresetsStoredAndAppliedRowsLockedWhilePlayingAndSpacePau
     // P plays the preset's 440 Hz.
     ASSERT_TRUE(xdotool(folder, {"windowfocus", "--sync", std::to_string(window), "key", "p"}));
     ASSERT_TRUE(playbackRuns(folder));
-    EXPECT_NEAR(heardPeak(), 440, 1);
+    expectPresetsCarrierHeard("after the preset");
 
     // While playing, times, fades, Presets, Reset and Help are disabled; the Carrier box is not.
     ASSERT_TRUE(xdotool(folder, {"mousemove", "1000", "1000"}));
@@ -517,7 +522,7 @@ TEST(PanelsProgramTest, PresetsStoredAndAppliedRowsLockedWhilePlayingAndSpacePau
     EXPECT_EQ(findWindow("Presets", 2, folder), 0u) << "no presets while playing";
     ASSERT_TRUE(click(kResetX, kButtonsY));
     ASSERT_TRUE(xdotool(folder, {"mousemove", "1000", "1000"}));
-    EXPECT_NEAR(heardPeak(), 440, 1) << "Reset does nothing while playing";
+    expectPresetsCarrierHeard("Reset does nothing while playing");
 
     // With the tone panel focused, Space pauses.
     ASSERT_TRUE(click(kOvertonesLabelX, kOvertonesLabelY));
