@@ -36,9 +36,12 @@ void CLanePool::run(int tasks) {
     if (tasks <= 0)
         return;
     const std::uint32_t round = round_.load(std::memory_order_relaxed) + 1;
-    tasks_.store(tasks, std::memory_order_relaxed);
     finished_.store(0, std::memory_order_relaxed);
-    next_.store(static_cast<std::uint64_t>(round) << 32, std::memory_order_relaxed);
+    // The round and its task count travel with the next index in one word, so a worker still
+    // on an earlier round can never claim a task with this round's count.
+    next_.store((static_cast<std::uint64_t>(round) << 32) |
+                    (static_cast<std::uint64_t>(tasks) << 16),
+                std::memory_order_relaxed);
     round_.store(round, std::memory_order_release);
     if (!workers_.empty())
         round_.notify_all();
@@ -60,10 +63,10 @@ void CLanePool::workerLoop() {
 }
 
 void CLanePool::takeTasks(std::uint32_t round) {
-    const int tasks = tasks_.load(std::memory_order_relaxed);
     std::uint64_t next = next_.load(std::memory_order_acquire);
     for (;;) {
-        const auto task = static_cast<int>(next & 0xffffffffu);
+        const auto task = static_cast<int>(next & 0xffffu);
+        const auto tasks = static_cast<int>((next >> 16) & 0xffffu);
         if ((next >> 32) != round || task >= tasks)
             return;
         if (!next_.compare_exchange_weak(next, next + 1, std::memory_order_acq_rel))

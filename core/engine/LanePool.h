@@ -33,11 +33,10 @@ private:
 
     Work work_;
     std::vector<std::thread> workers_;
-    // The round in the high half, the next task to take in the low half: a worker late from
-    // an earlier round finds its round gone and takes nothing.
+    // The round in the high half, then the round's task count and the next task to take, 16
+    // bits each: a worker late from an earlier round finds its round gone and takes nothing.
     std::atomic<std::uint64_t> next_ = 0;
     std::atomic<std::uint32_t> round_ = 0;
-    std::atomic<int> tasks_ = 0;
     std::atomic<int> finished_ = 0;
     std::atomic<bool> stop_ = false;
 };
