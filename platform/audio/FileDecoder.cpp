@@ -24,13 +24,23 @@ constexpr std::int64_t kPrerollFrames = 8192;
 template <typename Sample, typename ToFloat>
 void convertFrames(const AVFrame* frame, bool planar, unsigned channels, std::size_t first,
                    std::size_t frames, float* out, ToFloat toFloat) {
-    for (std::size_t f = first; f < frames; ++f) {
-        for (unsigned c = 0; c < channels; ++c) {
-            const std::uint8_t* data = frame->extended_data[planar ? c : 0];
-            const std::size_t index = planar ? f : f * channels + c;
+    if (!planar) {
+        // Interleaved data is one run of samples: a plain loop the compiler vectorises.
+        const std::uint8_t* data = frame->extended_data[0] + first * channels * sizeof(Sample);
+        const std::size_t count = (frames - first) * channels;
+        for (std::size_t i = 0; i < count; ++i) {
             Sample v;
-            std::memcpy(&v, data + index * sizeof(Sample), sizeof(Sample));
-            *out++ = toFloat(v);
+            std::memcpy(&v, data + i * sizeof(Sample), sizeof(Sample));
+            out[i] = toFloat(v);
+        }
+        return;
+    }
+    for (unsigned c = 0; c < channels; ++c) {
+        const std::uint8_t* data = frame->extended_data[c];
+        for (std::size_t f = first; f < frames; ++f) {
+            Sample v;
+            std::memcpy(&v, data + f * sizeof(Sample), sizeof(Sample));
+            out[(f - first) * channels + c] = toFloat(v);
         }
     }
 }

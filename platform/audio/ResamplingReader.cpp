@@ -58,6 +58,14 @@ ResamplingReader::~ResamplingReader() {
 bool ResamplingReader::resetConverter() {
     swr_free(&swr_);
     const DecoderInfo& info = source_->info();
+    converted_ = 0;
+    discard_ = 0;
+    sourceEnded_ = flushed_ = false;
+    output_.clear();
+    outputOffset_ = 0;
+    passThrough_ = info.rate == format_.rate && (info.channels == 1 || info.channels == 2);
+    if (passThrough_)
+        return true;
     AVChannelLayout in{};
     av_channel_layout_default(&in, static_cast<int>(info.channels));
     AVChannelLayout out = AV_CHANNEL_LAYOUT_STEREO;
@@ -73,20 +81,38 @@ bool ResamplingReader::resetConverter() {
         if (swr_set_matrix(swr_, matrix, 1) < 0)
             return false;
     }
-    if (swr_init(swr_) < 0)
-        return false;
-    converted_ = 0;
-    discard_ = 0;
-    sourceEnded_ = flushed_ = false;
-    output_.clear();
-    outputOffset_ = 0;
-    return true;
+    return swr_init(swr_) >= 0;
+}
+
+// The converter's output at the source's own rate is its input (a mono channel on both
+// sides), so it is produced here directly into output_.
+std::size_t ResamplingReader::refillPassThrough(std::size_t base) {
+    const unsigned channels = source_->info().channels;
+    output_.resize(base + kInputFrames * 2);
+    float* out = output_.data() + base;
+    if (channels == 2)
+        return source_->read(out, kInputFrames);
+    const std::size_t got = source_->read(input_.data(), kInputFrames);
+    for (std::size_t i = 0; i < got; ++i)
+        out[2 * i] = out[2 * i + 1] = input_[i];
+    return got;
 }
 
 // Converts the next piece of the source into output_; false once nothing more will come.
 bool ResamplingReader::refill() {
     if (flushed_)
         return false;
+    if (passThrough_) {
+        output_.erase(output_.begin(),
+                      output_.begin() + static_cast<std::ptrdiff_t>(outputOffset_ * 2));
+        outputOffset_ = 0;
+        const std::size_t base = output_.size();
+        const std::size_t made = refillPassThrough(base);
+        output_.resize(base + made * 2);
+        flushed_ = made == 0;
+        keepAfterDiscard(base, made);
+        return !flushed_;
+    }
     std::size_t got = 0;
     if (!sourceEnded_) {
         got = source_->read(input_.data(), kInputFrames);
@@ -106,14 +132,19 @@ bool ResamplingReader::refill() {
         flushed_ = true;
     made = std::max(made, 0);
     output_.resize(base + static_cast<std::size_t>(made) * 2);
-    converted_ += made;
+    keepAfterDiscard(base, static_cast<std::size_t>(made));
+    return true;
+}
+
+// Drops the frames still to be discarded after a seek from the `made` new frames at base.
+void ResamplingReader::keepAfterDiscard(std::size_t base, std::size_t made) {
+    converted_ += static_cast<std::int64_t>(made);
     if (discard_ > 0) {
         auto drop = static_cast<std::size_t>(std::min<std::int64_t>(discard_, made));
         output_.erase(output_.begin() + static_cast<std::ptrdiff_t>(base),
                       output_.begin() + static_cast<std::ptrdiff_t>(base + drop * 2));
         discard_ -= static_cast<std::int64_t>(drop);
     }
-    return true;
 }
 
 std::size_t ResamplingReader::read(void* out, std::size_t bytes) {

@@ -40,10 +40,14 @@ private:
     ResamplingReader() = default;
     bool resetConverter();
     bool refill();
+    std::size_t refillPassThrough(std::size_t base);
+    void keepAfterDiscard(std::size_t base, std::size_t made);
 
     std::unique_ptr<FileDecoder> source_;
     StreamFormat format_;
     SwrContext* swr_ = nullptr;
+    // Same rate, one or two channels: frames are copied as they come, without the converter.
+    bool passThrough_ = false;
     std::int64_t length_ = 0;
     std::int64_t position_ = 0;  // output frame of the next frame read() gives
     std::int64_t converted_ = 0; // output frames the converter has given since its reset

@@ -157,6 +157,33 @@ TEST_P(DecodingTest, ResampledToTheSessionRateKeepsPitchLengthAndSeeks) {
     }
 }
 
+// At the file's own rate nothing is resampled: the frames are the decoder's, a mono channel on
+// both sides, from the start and after any seek.
+TEST_P(DecodingTest, AtTheSourcesRateTheFramesAreTheDecodersOwn) {
+    auto decoder = FileDecoder::open(path(), false);
+    ASSERT_TRUE(decoder);
+    const std::vector<float> decoded = readAll(*decoder);
+    const unsigned ch = channels();
+    auto reader =
+        ResamplingReader::open(FileDecoder::open(path(), false), rate(), SampleFormat::Float32);
+    ASSERT_TRUE(reader);
+    const auto length = static_cast<std::size_t>(reader->length());
+    ASSERT_EQ(length * ch, decoded.size());
+    const std::vector<float> all = readFrames(*reader, length + 100);
+    for (std::size_t f = 0; f < length; ++f)
+        for (unsigned side = 0; side < 2; ++side)
+            ASSERT_EQ(all[f * 2 + side], decoded[f * ch + (ch == 2 ? side : 0)]) << "frame " << f;
+    EXPECT_EQ(peak(slice(channel(all, 2, 0), length, 100)), 0.0f);
+    for (std::int64_t target : {std::int64_t(length / 2), std::int64_t{3}, std::int64_t{5000},
+                                std::int64_t(length - 400)}) {
+        SCOPED_TRACE(target);
+        ASSERT_TRUE(reader->seek(target));
+        const std::vector<float> got = readFrames(*reader, 500);
+        for (std::size_t i = 0; i < got.size(); ++i)
+            ASSERT_EQ(got[i], all[static_cast<std::size_t>(target) * 2 + i]) << "sample " << i;
+    }
+}
+
 std::string caseName(const testing::TestParamInfo<DecodingTest::ParamType>& info) {
     return std::string(std::get<0>(info.param).name) + "_" +
            std::to_string(std::get<1>(info.param)) + "_" + std::to_string(std::get<2>(info.param)) +
