@@ -222,26 +222,33 @@ bool CSoundTone::renderFrames(float* out, unsigned count, unsigned blockFrames) 
         }
         const double next = static_cast<double>(position_);
         double frames = 0.0;
+        int left = -1;
+        int right = -1;
         if (fixed) {
+            left = soundingPartials(left_, leftCarrier_, true);
+            right = soundingPartials(right_, rightCarrier_, true);
+        }
+        // Runs cross period boundaries only while every partial has the carrier's frequency;
+        // a new carrier reaches each partial at its own boundary, so until then they run up
+        // to the earliest one.
+        const bool crossing = left >= 0 && right >= 0;
+        if (crossing) {
             frames = static_cast<double>((kReanchorFrames - position_ % kReanchorFrames) %
                                          kReanchorFrames);
         } else if (earliestBoundary_ > next && !std::isinf(earliestBoundary_)) {
             frames = std::ceil(earliestBoundary_) - next;
+            left = soundingPartials(left_, leftCarrier_, false);
+            right = soundingPartials(right_, rightCarrier_, false);
         }
         const auto run = static_cast<unsigned>(std::min<double>(count - i, frames));
-        if (run < kShortestRun) {
-            continue;
-        }
-        const int left = soundingPartials(left_, leftCarrier_, fixed);
-        const int right = soundingPartials(right_, rightCarrier_, fixed);
-        if (left < 0 || right < 0) {
+        if (run < kShortestRun || left < 0 || right < 0) {
             continue;
         }
         rotate(left, right, out + 2 * i, run);
         position_ += run;
         sessionFrame_ += run;
         i += run;
-        if (fixed) {
+        if (crossing) {
             const auto last = static_cast<double>(position_ - 1);
             catchUpPeriods(left_, left, last);
             catchUpPeriods(right_, right, last);

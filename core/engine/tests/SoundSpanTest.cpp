@@ -59,6 +59,19 @@ template <typename Sound> std::vector<float> inSpans(SoundRun<Sound>& run, unsig
     return out;
 }
 
+void expectSameFrames(const std::vector<float>& actual, const std::vector<float>& expected) {
+    ASSERT_EQ(actual.size(), expected.size());
+    std::size_t differing = 0;
+    std::size_t first = actual.size();
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+        if (actual[i] != expected[i]) {
+            first = std::min(first, i);
+            ++differing;
+        }
+    }
+    EXPECT_EQ(differing, 0u) << "first at frame " << first / 2;
+}
+
 template <typename Sound, typename Segment>
 void expectSpansMatchFrames(int type, const std::function<void(Segment&)>& configure,
                             unsigned position = 0, bool movingCurves = true) {
@@ -75,16 +88,7 @@ void expectSpansMatchFrames(int type, const std::function<void(Segment&)>& confi
     const unsigned frames = kSegmentFrames - position;
     const std::vector<float> expected = frameByFrame(one, frames);
     const std::vector<float> actual = inSpans(two, frames);
-    ASSERT_EQ(actual.size(), expected.size());
-    std::size_t differing = 0;
-    std::size_t first = actual.size();
-    for (std::size_t i = 0; i < actual.size(); ++i) {
-        if (actual[i] != expected[i]) {
-            first = std::min(first, i);
-            ++differing;
-        }
-    }
-    EXPECT_EQ(differing, 0u) << "first at frame " << first / 2;
+    expectSameFrames(actual, expected);
     EXPECT_EQ(two.sound.getPosition(), one.sound.getPosition());
     EXPECT_EQ(two.brainwaves.getPosition(), one.brainwaves.getPosition());
     EXPECT_EQ(two.bilateral.getPosition(), one.bilateral.getPosition());
@@ -188,5 +192,51 @@ TEST(SoundSpanTest, NoiseInSpansMatchesFrameByFrame) {
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         expectSpansMatchFrames<CSoundNoise, CSegmentNoise>(TypeTrack::Noise, test.configure);
+    }
+}
+
+// A carrier edited while the tone plays reaches each partial at its own period boundary;
+// until all have it, spans stop at boundaries, and the frames stay those of the frame-by-frame
+// renderer.
+TEST(SoundSpanTest, ACarrierEditedWhilePlayingMatchesFrameByFrame) {
+    struct Case {
+        const char* name;
+        double from, to;
+        unsigned overtones;
+        bool binaural;
+        unsigned editAt;
+    };
+    const Case cases[] = {
+        {"up, plain", 200.0, 230.0, 0, false, kRate},
+        {"down to a low carrier, ten overtones", 210.0, 20.0, 10, false, 2 * kRate + 3},
+        {"binaural on a steady beat, just before a re-anchoring frame", 180.0, 260.0, 4, true,
+         65536 - 100},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        auto configure = [&](CSegmentTone& tone) {
+            tone.carrier.setValue(test.from);
+            tone.overtones.setValue(test.overtones);
+            tone.brainwaves.enabled = test.binaural;
+        };
+        auto reference = makeSegment<CSegmentTone>(TypeTrack::Tone);
+        auto spanned = makeSegment<CSegmentTone>(TypeTrack::Tone);
+        configure(*reference);
+        configure(*spanned);
+        SoundRun<CSoundTone> one(kRate);
+        SoundRun<CSoundTone> two(kRate);
+        prepareCurves(one, false);
+        prepareCurves(two, false);
+        ASSERT_TRUE(one.start(*reference, kSegmentFrames, 0));
+        ASSERT_TRUE(two.start(*spanned, kSegmentFrames, 0));
+        std::vector<float> expected = frameByFrame(one, test.editAt);
+        std::vector<float> actual = inSpans(two, test.editAt);
+        reference->carrier.setValue(test.to);
+        spanned->carrier.setValue(test.to);
+        const std::vector<float> expectedAfter = frameByFrame(one, kSegmentFrames - test.editAt);
+        const std::vector<float> actualAfter = inSpans(two, kSegmentFrames - test.editAt);
+        expected.insert(expected.end(), expectedAfter.begin(), expectedAfter.end());
+        actual.insert(actual.end(), actualAfter.begin(), actualAfter.end());
+        expectSameFrames(actual, expected);
     }
 }
