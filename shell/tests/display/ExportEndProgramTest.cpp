@@ -369,7 +369,7 @@ TEST_F(ExportEndProgramTest, ExportVideoWritesTheBackgroundVideoWithTheExportAsI
     // The session's tone, as the export holds it, in place of the clip's sine.
     const std::vector<float> heard = middleOf(sound);
     const double tone = testsupport::peakFrequency(middleOf(session), session.rate);
-    EXPECT_NEAR(tone, 220.0, 30.0) << "the session's carrier";
+    EXPECT_NEAR(tone, 220.0, 1.0) << "the session's carrier, on the left";
     EXPECT_NEAR(testsupport::peakFrequency(heard, sound.rate), tone, 2.0);
     const std::vector<double> wave(heard.begin(), heard.end());
     EXPECT_GT(testsupport::toneAmplitude(wave, tone, sound.rate),
