@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <sstream>
 
 namespace testsupport {
 
@@ -40,17 +39,11 @@ std::string toneGraph(unsigned rate, unsigned channels, double seconds, double l
 
 ProbedStream probeStream(const std::string& path) {
     ProbedStream probed;
-    std::istringstream lines(
-        commandOutput("ffprobe -v error -select_streams a:0 -show_entries "
-                      "stream=codec_name,sample_rate,channels,start_time:format=duration "
-                      "-of default=nw=1 '" +
-                      path + "'"));
-    for (std::string line; std::getline(lines, line);) {
-        const auto equals = line.find('=');
-        if (equals == std::string::npos)
-            continue;
-        const std::string key = line.substr(0, equals);
-        const std::string value = line.substr(equals + 1);
+    for (const auto& [key, value] :
+         keyValueLines("ffprobe -v error -select_streams a:0 -show_entries "
+                       "stream=codec_name,sample_rate,channels,start_time:format=duration "
+                       "-of default=nw=1 '" +
+                       path + "'")) {
         if (key == "codec_name")
             probed.codec = value;
         else if (key == "sample_rate")

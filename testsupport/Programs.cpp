@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <sstream>
 
 extern char** environ;
 
@@ -41,6 +42,17 @@ std::string commandOutput(const std::string& command) {
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
         out.pop_back();
     return out;
+}
+
+std::vector<std::pair<std::string, std::string>> keyValueLines(const std::string& command) {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    std::istringstream lines(commandOutput(command));
+    for (std::string line; std::getline(lines, line);) {
+        const auto equals = line.find('=');
+        if (equals != std::string::npos)
+            pairs.emplace_back(line.substr(0, equals), line.substr(equals + 1));
+    }
+    return pairs;
 }
 
 } // namespace testsupport

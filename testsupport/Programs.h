@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // Outside programs the tests use to make and check files (sox, ffmpeg, ffprobe, pactl).
@@ -20,5 +21,8 @@ CommandRun runCommand(const std::string& command);
 
 // The standard output of a shell command line, without the line ends at its end.
 std::string commandOutput(const std::string& command);
+
+// The "key=value" lines of a command's output (ffprobe's default form), in order.
+std::vector<std::pair<std::string, std::string>> keyValueLines(const std::string& command);
 
 } // namespace testsupport

@@ -4,7 +4,6 @@
 #include "testsupport/Programs.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -78,17 +77,6 @@ std::string makeClip(Clip clip) {
     return {};
 }
 
-double parseSeconds(const std::string& text) {
-    // "4.000000" or a tag's "00:00:04.023000000".
-    if (text.empty() || text.rfind("N/A", 0) == 0)
-        return 0.0;
-    double seconds = 0.0;
-    std::istringstream parts(text);
-    for (std::string part; std::getline(parts, part, ':');)
-        seconds = seconds * 60.0 + std::stod(part);
-    return seconds;
-}
-
 } // namespace
 
 const char* clipExtension(Clip clip) {
@@ -129,65 +117,6 @@ std::string sessionSoundPath() {
         testsupport::toneGraph(44100, 2, kSessionSoundSeconds, kSessionToneHz, kSessionToneHz),
         {"-c:a", "pcm_s16le"});
     return path;
-}
-
-ProbedStreams probeStreams(const std::string& path) {
-    ProbedStreams probed;
-    std::istringstream lines(testsupport::commandOutput(
-        "ffprobe -v error -show_entries stream=index,codec_type,codec_name,duration:"
-        "stream_tags=DURATION -of default=nw=1 '" +
-        path + "'"));
-    for (std::string line; std::getline(lines, line);) {
-        const auto equals = line.find('=');
-        if (equals == std::string::npos)
-            continue;
-        const std::string key = line.substr(0, equals);
-        const std::string value = line.substr(equals + 1);
-        if (key == "index") {
-            probed.types.emplace_back();
-            probed.codecs.emplace_back();
-            probed.seconds.push_back(0.0);
-        } else if (probed.types.empty()) {
-            continue;
-        } else if (key == "codec_type") {
-            probed.types.back() = value;
-        } else if (key == "codec_name") {
-            probed.codecs.back() = value;
-        } else if ((key == "duration" || key == "TAG:DURATION") && probed.seconds.back() == 0) {
-            probed.seconds.back() = parseSeconds(value);
-        }
-    }
-    return probed;
-}
-
-std::vector<std::string> pictureHashes(const std::string& path) {
-    std::istringstream lines(
-        testsupport::commandOutput("ffmpeg -nostdin -v error -i '" + path +
-                                   "' -map 0:v:0 -fps_mode passthrough -f framemd5 -"));
-    std::vector<std::string> hashes;
-    for (std::string line; std::getline(lines, line);) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        const auto comma = line.rfind(',');
-        std::string hash = line.substr(comma == std::string::npos ? 0 : comma + 1);
-        hash.erase(0, hash.find_first_not_of(' '));
-        hashes.push_back(hash);
-    }
-    return hashes;
-}
-
-DecodedSound decodeSound(const std::string& path) {
-    static std::atomic<int> counter{0};
-    const std::string wav = fixturePath("decoded-" + std::to_string(++counter) + ".wav");
-    DecodedSound sound;
-    if (testsupport::runProgram({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", path, "-map",
-                                 "0:a:0", "-ac", "2", "-c:a", "pcm_f32le", wav}) != 0)
-        return sound;
-    const testsupport::SoundFile file = testsupport::readSoundFile(wav);
-    std::filesystem::remove(wav);
-    sound.rate = file.rate;
-    sound.samples = file.samples;
-    return sound;
 }
 
 SoundSpan soundSpan(const DecodedSound& sound) {

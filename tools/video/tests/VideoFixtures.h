@@ -1,5 +1,6 @@
 #pragma once
 
+#include "testsupport/MediaProbe.h"
 #include "tools/video/VideoPlayerError.h"
 
 #include <mutex>
@@ -36,23 +37,11 @@ inline constexpr double kSessionSoundSeconds = 3.0;
 inline constexpr double kSessionToneHz = 440.0;
 std::string sessionSoundPath();
 
-struct ProbedStreams {
-    std::vector<std::string> types;  // "video", "audio" in the file's order
-    std::vector<std::string> codecs; // codec names in the same order
-    std::vector<double> seconds;     // each stream's length, 0 when the file tells none
-};
-ProbedStreams probeStreams(const std::string& path);
-
-// The hashes of the decoded pictures of the first video stream, in order.
-std::vector<std::string> pictureHashes(const std::string& path);
-
-// The first sound stream decoded to stereo floats at its own rate.
-struct DecodedSound {
-    int rate = 0;
-    std::vector<float> samples; // interleaved stereo
-    double seconds() const { return rate ? samples.size() / 2.0 / rate : 0.0; }
-};
-DecodedSound decodeSound(const std::string& path);
+using testsupport::DecodedSound;
+using testsupport::decodeSound;
+using testsupport::pictureHashes;
+using testsupport::ProbedStreams;
+using testsupport::probeStreams;
 
 // The first and last moment at which the left channel is louder than a tenth of its peak;
 // -1 when silent.
