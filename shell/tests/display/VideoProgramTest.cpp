@@ -9,8 +9,10 @@
 #include "core/model/Segments.h"
 #include "core/model/TrackTypes.h"
 #include "platform/settings/SettingsStore.h"
+#include "testsupport/AudioFiles.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/VideoClips.h"
+#include "testsupport/engine/MonitorCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +29,10 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr double kSoundStartSeconds = 2.5;
+// The video follows what is heard, so its pictures are timed from the first sound at the
+// monitor of the studio's own sink (the sound server may start a stream late).
+constexpr double kFirstSoundWaitSeconds = 6.0;
+constexpr int kPicturesOff = 8;
 
 double secondsBetween(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
@@ -49,6 +54,8 @@ void writeVideoSession(const fs::path& path, const fs::path& video) {
         tone.start = 0.0;
         tone.end = 1.0;
         tone.overtones.setValue(0);
+        // Heard from its first frame, so that the monitor times the start.
+        tone.fadeInSeconds = 0.0;
         track.segments.insertSegment(std::move(made));
         break;
     }
@@ -116,7 +123,13 @@ TEST(VideoProgramTest, TheBackgroundVideoPlaysInStepPausesAndKeepsItsAspect) {
     const fs::path session = folder / "video.orv";
     writeVideoSession(session, clip);
 
+    // The studio plays into a sink of this test's own, whose monitor nothing else feeds.
+    testsupport::PrivateSink sink("video");
+    ASSERT_TRUE(sink.loaded());
+    testsupport::MonitorCapture monitor;
+    ASSERT_TRUE(monitor.start(sink.monitor()));
     std::vector<std::string> env = programEnvironment(data);
+    env.push_back("PULSE_SINK=" + sink.name());
     usePrivateSettings(env, config);
     const pid_t program =
         spawn({ORVEN_STUDIO_PROGRAM}, env, folder / "out.txt", folder / "err.txt");
@@ -151,9 +164,13 @@ TEST(VideoProgramTest, TheBackgroundVideoPlaysInStepPausesAndKeepsItsAspect) {
 
     ASSERT_TRUE(typeInto(window, {"key", "p"}));
     const Clock::time_point played = Clock::now();
-    std::this_thread::sleep_until(played + std::chrono::seconds(3));
+    const double firstSound = monitor.firstSoundAfter(played, 0.05f, kFirstSoundWaitSeconds);
+    ASSERT_GE(firstSound, 0.0) << "no sound at the monitor";
+    const Clock::time_point heard = played + std::chrono::duration_cast<Clock::duration>(
+                                                 std::chrono::duration<double>(firstSound));
+    std::this_thread::sleep_until(heard + std::chrono::seconds(2));
     const VideoView early = look(folder, video);
-    std::this_thread::sleep_until(played + std::chrono::seconds(5));
+    std::this_thread::sleep_until(heard + std::chrono::seconds(4));
     const VideoView late = look(folder, video);
     ASSERT_GT(early.number, 0);
     ASSERT_GT(late.number, early.number);
@@ -161,11 +178,13 @@ TEST(VideoProgramTest, TheBackgroundVideoPlaysInStepPausesAndKeepsItsAspect) {
     const int advanced = late.number - early.number;
     EXPECT_GE(advanced, 25.0 * secondsBetween(early.to, late.from) - 3) << early.number;
     EXPECT_LE(advanced, 25.0 * secondsBetween(early.from, late.to) + 3) << late.number;
-    // Never ahead of the key; behind it by no more than the sound server's start, which
-    // its null sink can hold back by up to two seconds.
-    EXPECT_LE(early.number, 25.0 * secondsBetween(played, early.to) + 3) << early.number;
-    EXPECT_GE(late.number, 25.0 * (secondsBetween(played, late.from) - kSoundStartSeconds) - 3)
-        << late.number;
+    // Each grab shows the picture of the time since the sound was first heard.
+    for (const VideoView* view : {&early, &late}) {
+        EXPECT_GE(view->number, 25.0 * secondsBetween(heard, view->from) - kPicturesOff)
+            << view->number << ", first sound " << firstSound << " s after P";
+        EXPECT_LE(view->number, 25.0 * secondsBetween(heard, view->to) + kPicturesOff)
+            << view->number << ", first sound " << firstSound << " s after P";
+    }
 
     ASSERT_TRUE(typeInto(window, {"key", "space"}));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
