@@ -2,6 +2,7 @@
 
 #include "core/engine/AudioMixer.h"
 #include "core/model/TrackTypes.h"
+#include "dialogs/properties/UiProperty.h"
 #include "platform/audio/AudioDevices.h"
 #include "platform/window/Services.h"
 #include "platform/window/WindowSystem.h"
@@ -92,6 +93,7 @@ COrvenView::COrvenView(CViewServices services)
 void COrvenView::mapViewMessages() {
     mapMessage(UWM_SESSION_CHANGED, &COrvenView::OnSessionChanged);
     mapMessage(UWM_SHOW_PROPERTY_GRAPH, &COrvenView::OnShowPropertyGraph);
+    mapMessage(UWM_PROPERTY_CHANGED, &COrvenView::OnPropertyChanged);
     mapMessage(UWM_SET_MODIFIED, [this](WPARAM, LPARAM) -> LRESULT {
         session().setSessionModified();
         return 0;
@@ -370,6 +372,18 @@ LRESULT COrvenView::OnShowPropertyGraph(WPARAM wParam, LPARAM) {
         m_graph.clearReference();
     }
     repaint();
+    return 0;
+}
+
+LRESULT COrvenView::OnPropertyChanged(WPARAM wParam, LPARAM) {
+    const auto* row = reinterpret_cast<const CUiProperty*>(wParam);
+    const CSmartProperty* property = row ? row->property() : nullptr;
+    if (!property)
+        return 0;
+    if (m_tracks.m_hWnd)
+        m_tracks.invalidateShownProperty(*property);
+    if (m_graph.m_hWnd && m_graph.showsCurve(property->graph()))
+        m_graph.Invalidate(FALSE);
     return 0;
 }
 

@@ -122,6 +122,8 @@ public:
     LRESULT OnSessionChanged(WPARAM, LPARAM);
     // A property's lane to the curve pane (wParam the property), or the list refreshed (0).
     LRESULT OnShowPropertyGraph(WPARAM, LPARAM);
+    // A parameter row's value changed (wParam the row): the panes that show its property.
+    LRESULT OnPropertyChanged(WPARAM, LPARAM);
     LRESULT OnSegmentTimesChanged(WPARAM, LPARAM);
     LRESULT OnSplitterGraphDrag(WPARAM, LPARAM);
     LRESULT OnSplitterPropertiesDrag(WPARAM, LPARAM);

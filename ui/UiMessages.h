@@ -32,7 +32,7 @@ enum class UiMessagePayload { None, Borrowed, Owned };
     X(UWM_SET_MODIFIED,               0x08, Sent,   None,     "0 / 0", "view") \
     X(UWM_HOVER_CHANGED,              0x09, Sent,   None,     "0 / 0", "view") \
     X(UWM_TRACK_FLAGS_CHANGED,        0x0A, Sent,   None,     "0 / 0", "view") \
-    X(UWM_PROPERTY_CHANGED,           0x0B, Sent,   Borrowed, "CUiProperty* / 0", "the parameter row's parent") \
+    X(UWM_PROPERTY_CHANGED,           0x0B, Sent,   Borrowed, "CUiProperty* / 0", "the parameter row's parent; a panel passes it on to the view") \
     X(UWM_MUSIC_PARAMS_CHANGED,       0x0D, Sent,   None,     "1 = recompose / 0", "music segment dialog") \
     X(UWM_SHOW_HELP,                  0x0E, Sent,   Borrowed, "std::string* topic / 1 = only if the help window is visible", "view") \
     X(UWM_PLAY,                       0x0F, Sent,   None,     "0 / 0", "view") \

@@ -20,6 +20,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -293,10 +295,39 @@ void noStall() {
                 percentile(moveMs, 0.5), percentile(moveMs, 0.99), percentile(moveMs, 1.0));
 }
 
+// Slider moves alone, the session stopped and no sound server needed: the handling and
+// painting of each move, steady enough to count instructions under callgrind
+// (--toggle-collect on ToneStudio::move).
+void movesOnly(int count) {
+    ToneStudio s;
+    if (!s.load()) {
+        std::printf("moves: no plain session\n");
+        return;
+    }
+    for (CUiProperty* row : {&s.panel->carrierRow(), &s.header->volumeRow()}) {
+        const int low = static_cast<int>(row->property()->getMin());
+        const int high = static_cast<int>(std::min(row->property()->getMax(), 1000.0));
+        std::vector<double> moveMs;
+        for (int step = 0; step < count; ++step) {
+            const int span = high - low;
+            const auto before = Clock::now();
+            s.move(*row, low + std::abs(step * 7 % (2 * span) - span));
+            moveMs.push_back(secondsSince(before) * 1000);
+        }
+        std::printf("%d %s moves, stopped: median %.3f ms, p99 %.3f ms, most %.3f ms\n", count,
+                    row->property()->getName().c_str(), percentile(moveMs, 0.5),
+                    percentile(moveMs, 0.99), percentile(moveMs, 1.0));
+    }
+}
+
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
     setupEngine();
+    if (argc == 3 && std::strcmp(argv[1], "--moves") == 0) {
+        movesOnly(std::max(1, std::atoi(argv[2])));
+        return 0;
+    }
     platform::audio::OutputInfo output;
     if (!platform::audio::getOutputInfo(output))
         platform::audio::initOutput(-1, kRate);

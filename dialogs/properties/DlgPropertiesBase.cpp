@@ -86,9 +86,11 @@ BOOL CDlgPropertiesBase::PreTranslateMessage(MSG* pMsg) {
     return CUiDialog::PreTranslateMessage(pMsg);
 }
 
-LRESULT CDlgPropertiesBase::onPropertyChanged(WPARAM, LPARAM) {
-    if (auto* view = dynamic_cast<CWnd*>(getActiveAppView()))
-        view->Invalidate(FALSE);
+// Not the whole view: a repaint of every pane for each slider step cannot keep up with a drag.
+LRESULT CDlgPropertiesBase::onPropertyChanged(WPARAM row, LPARAM) {
+    if (auto* changed = reinterpret_cast<CUiProperty*>(row))
+        changed->Invalidate(FALSE);
+    sendToView(UWM_PROPERTY_CHANGED, row);
     return 0;
 }
 

@@ -68,7 +68,8 @@ protected:
     void stretchRows(std::initializer_list<CUiProperty*> rows, int cx);
     void alignWithRow(const CUiProperty& row, CWnd& list, CWnd* label, int cx);
     CRect childRect(const CWnd& child) const;
-    // A row's change repaints the view; a panel that maps the message itself calls it.
+    // A row's change repaints the row, and the view repaints what its panes show of the
+    // row's property; a panel that maps the message itself calls it.
     LRESULT onPropertyChanged(WPARAM, LPARAM);
 
 private:

@@ -67,6 +67,10 @@ public:
     const std::vector<CGraphInfo>& lanes() const { return m_lanes; }
     const CGraphInfo& currentLane() const { return m_lane; }
     const CGraphInfo& referenceLane() const { return m_reference; }
+    // As the edited or the reference curve.
+    bool showsCurve(const CGraph& graph) const {
+        return m_lane.graph == &graph || m_reference.graph == &graph;
+    }
     int selectedPoint() const { return m_selectedPoint; }
     int hoverPoint() const { return m_hoverPoint; }
     const CRect& plotRect() const { return m_plotRect; }

@@ -10,6 +10,7 @@
 class CPaintArea;
 class CSegment;
 class CSegments;
+class CSmartProperty;
 
 // Autoscroll while a track header is dragged beyond the rows.
 inline constexpr UINT_PTR kTimerTrackDrag = 500;
@@ -44,6 +45,8 @@ public:
     void playbackTick() { hoverChanged(); }
     // The column of the play head line as last painted or invalidated; -1 for none.
     int shownPlayheadX() const { return m_shownPlayheadX; }
+    // Repaints where blocks show the property: a segment's Volume, as its line or curve.
+    void invalidateShownProperty(const CSmartProperty& property);
     void fitCrossFades();
     void syncNeighbourFades();
     void getOverlapRects(int track, int segment, CRect& previous, CRect& next) const;
@@ -108,6 +111,8 @@ private:
     void drawFades(CDC& dc, const CPaintArea& area);
     void drawVolumeLines(CDC& dc, const CPaintArea& area);
     void drawSegmentVolume(CDC& dc, CSegment& segment, const CRect& block);
+    // The band of a block that its Volume line or curve spans.
+    CRect volumeArea(const CRect& block) const;
     void drawHeaders(CDC& dc, const CPaintArea& area);
     template <class Draw>
     void forEachVisibleSegment(const CPaintArea& area, Draw draw, bool selectedLast);

@@ -166,9 +166,14 @@ void CPaneTracks::drawVolumeLines(CDC& dc, const CPaintArea& area) {
         true);
 }
 
-void CPaneTracks::drawSegmentVolume(CDC& dc, CSegment& segment, const CRect& block) {
+CRect CPaneTracks::volumeArea(const CRect& block) const {
     CRect area = block;
     area.DeflateRect(0, scaled(4));
+    return area;
+}
+
+void CPaneTracks::drawSegmentVolume(CDC& dc, CSegment& segment, const CRect& block) {
+    const CRect area = volumeArea(block);
     if (area.Width() < scaled(15) || area.Height() < scaled(3))
         return;
     const CColor tint = tintOf(segment.color);
@@ -252,6 +257,28 @@ void CPaneTracks::invalidateRowContent(int track) {
     GetClientRect(&client);
     const CRect band(contentRect.left, row.top - 1, client.right, row.bottom + 1);
     InvalidateRect(&band, FALSE);
+}
+
+void CPaneTracks::invalidateShownProperty(const CSmartProperty& property) {
+    if (!document())
+        return;
+    const CTracks& tracks = session().tracks;
+    const CTrackRows r = rows();
+    for (int t = 0; t < r.count; ++t) {
+        if (!r.rowBounds(t).visible)
+            continue;
+        const CSegments& segments = tracks.getTrack(t).segments;
+        for (int i = 0; i < segments.getCount(); ++i) {
+            const CSegment& s = *segments.getSegment(i);
+            if (&s.volume != &property)
+                continue;
+            // Room for the curve's stroke and its anti-aliasing; blocks stay in the content.
+            CRect area = volumeArea(r.segmentRect(s.start, s.end, t));
+            area.InflateRect(2, 2);
+            if (area.IntersectRect(area, contentRect))
+                InvalidateRect(&area, FALSE);
+        }
+    }
 }
 
 void CPaneTracks::invalidateHeader(int track) {

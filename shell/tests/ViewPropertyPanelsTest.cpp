@@ -7,6 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
 namespace {
 
 // The program's panels in the main window, a tone segment selected.
@@ -121,6 +129,151 @@ TEST(ViewPropertyPanelsTest, TheHeadersFadeButtonsEditTheirSide) {
     }
     EXPECT_EQ(s.tone->fadeInCurve, 6);
     EXPECT_EQ(s.tone->fadeOutCurve, 2);
+}
+
+// The main window's pixels, as painted now.
+struct Pixels {
+    int width = 0;
+    std::vector<std::uint32_t> values;
+};
+
+Pixels framePixels(Studio& studio) {
+    cairo_surface_t* surface = studio.host.render(studio.frame->m_hWnd);
+    Pixels pixels;
+    pixels.width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+        pixels.values.insert(pixels.values.end(), row, row + pixels.width);
+    }
+    return pixels;
+}
+
+// Every window painted afresh with its background, as when the main window was shown.
+void invalidateAll(CWnd& wnd) {
+    wnd.Invalidate(TRUE);
+    for (CWnd* child = wnd.GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT))
+        invalidateAll(*child);
+}
+
+// A window's rectangle in the main window's client coordinates, where its invalid area is.
+CRect inFrame(Studio& studio, const CWnd& wnd, CRect rect) {
+    wnd.ClientToScreen(&rect);
+    studio.frame->ScreenToClient(&rect);
+    return rect;
+}
+
+CRect clientOf(const CWnd& wnd) {
+    CRect rect;
+    wnd.GetClientRect(&rect);
+    return rect;
+}
+
+bool meets(const std::vector<CRect>& rects, const CRect& area) {
+    return std::any_of(rects.begin(), rects.end(), [&](const CRect& r) {
+        CRect common;
+        return common.IntersectRect(r, area) != FALSE;
+    });
+}
+
+bool within(const CRect& rect, const std::vector<CRect>& areas) {
+    return std::any_of(areas.begin(), areas.end(), [&](const CRect& area) {
+        CRect common;
+        common.IntersectRect(rect, area);
+        return common == rect;
+    });
+}
+
+// A slider step of a row as the program handles it: the row's message and the painting.
+// The narrowed repaint takes in the row and what the panes show of its property; the
+// window then shows what a fresh paint of every window shows. Cairo cuts a stroke at the
+// clip, so the block's band is compared with a few levels of allowance, all else exactly.
+TEST(ViewPropertyPanelsTest, ARowChangeRepaintsTheRowAndWhatShowsItsPropertyAsAWholeRepaint) {
+    struct Case {
+        const char* what;
+        std::function<CUiProperty&(PanelsStudio&)> row;
+        bool graphMode; // the row's curve drawn and shown in the curve pane first
+        bool block;     // the tone's block in the tracks pane repaints
+        bool curvePane; // the curve pane repaints
+    };
+    const auto carrier = [](PanelsStudio& s) -> CUiProperty& { return s.tonePanel().carrierRow(); };
+    const auto volume = [](PanelsStudio& s) -> CUiProperty& {
+        return s.pane().header()->volumeRow();
+    };
+    const Case cases[] = {
+        {"Carrier: only the row", carrier, false, false, false},
+        {"Volume: the row and the block's volume line", volume, false, true, false},
+        // No slider shows in Graph mode; its message stands for any change the row reports.
+        {"Volume as a curve: the row, the block's curve and the curve pane", volume, true, true,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PanelsStudio s;
+        COrvenView& view = *s.studio.view;
+        CUiProperty& row = c.row(s);
+        if (c.graphMode) {
+            row.property()->graph().insertPoint({0.5, 0.9});
+            row.SendMessage(WM_COMMAND, CUiProperty::kSetGraph, 0);
+            ASSERT_EQ(view.graphPane().currentLane().graph, &row.property()->graph());
+        }
+        const std::vector<std::uint32_t> before = framePixels(s.studio).values;
+        ASSERT_FALSE(platform::window::hasInvalidArea(s.studio.frame->m_hWnd));
+
+        const int position = row.slider().GetPos() > 30 ? 20 : 60;
+        row.slider().SetPos(position);
+        row.SendMessage(WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, position),
+                        reinterpret_cast<LPARAM>(row.slider().m_hWnd));
+        EXPECT_EQ(row.property()->getValue(), position);
+
+        const CPaneTracks& tracks = view.tracksPane();
+        const CRect rowRect = inFrame(s.studio, row, clientOf(row));
+        CRect band = tracks.rows().segmentRect(s.tone->start, s.tone->end, tracks.selectedTrack);
+        band.InflateRect(2, 2);
+        band = inFrame(s.studio, tracks, band);
+        const CRect curvePane = inFrame(s.studio, view.graphPane(), clientOf(view.graphPane()));
+        std::vector<CRect> allowed = {rowRect};
+        if (c.block)
+            allowed.push_back(band);
+        if (c.curvePane)
+            allowed.push_back(curvePane);
+        const std::vector<CRect> invalid = platform::window::invalidRects(s.studio.frame->m_hWnd);
+        EXPECT_TRUE(meets(invalid, rowRect));
+        EXPECT_EQ(meets(invalid, band), c.block);
+        EXPECT_EQ(meets(invalid, curvePane), c.curvePane);
+        for (const CRect& rect : invalid)
+            EXPECT_TRUE(within(rect, allowed))
+                << rect.left << "," << rect.top << " " << rect.Width() << "x" << rect.Height();
+
+        const std::vector<std::uint32_t> narrowed = framePixels(s.studio).values;
+        invalidateAll(*s.studio.frame);
+        const Pixels whole = framePixels(s.studio);
+        ASSERT_EQ(narrowed.size(), whole.values.size());
+        ASSERT_EQ(before.size(), whole.values.size());
+        int changed = 0, differing = 0, largestStep = 0;
+        for (std::size_t i = 0; i < narrowed.size(); ++i) {
+            const std::uint32_t a = narrowed[i], b = whole.values[i];
+            changed += before[i] != b;
+            if (a == b)
+                continue;
+            const CPoint at(static_cast<int>(i) % whole.width, static_cast<int>(i) / whole.width);
+            if (!c.block || !band.PtInRect(at)) {
+                ++differing;
+                continue;
+            }
+            for (int shift : {0, 8, 16})
+                largestStep =
+                    std::max(largestStep, std::abs(static_cast<int>((a >> shift) & 0xff) -
+                                                   static_cast<int>((b >> shift) & 0xff)));
+        }
+        if (!c.graphMode) {
+            EXPECT_GT(changed, 0) << "the step shows";
+        }
+        EXPECT_EQ(differing, 0);
+        EXPECT_LE(largestStep, 8);
+    }
 }
 
 } // namespace

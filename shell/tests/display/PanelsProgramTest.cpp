@@ -6,6 +6,7 @@
 #include "core/model/TrackTypes.h"
 #include "platform/settings/SettingsStore.h"
 #include "shell/tests/display/ProgramScreen.h"
+#include "shell/tests/display/ScreenText.h"
 #include "testsupport/AudioFiles.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/Signal.h"
@@ -422,7 +423,7 @@ TEST(PanelsProgramTest, ToneRowsEditedDuringPlaybackAreHeardAndSaved) {
     fs::remove(rendered);
 }
 
-TEST(PanelsProgramTest, PresetsStoredAndAppliedRowsLockedWhilePlayingAndSpacePauses) {
+TEST(PanelsProgramTest, PresetsStoredAndAppliedRowsLockedWhilePlayingSpacePausesAndPResumes) {
     if (!std::getenv("DISPLAY") || !std::getenv("PULSE_SERVER"))
         GTEST_SKIP() << "needs the X server and the sound server of test.sh";
     const fs::path folder = testsupport::freshFolder("panels-presets-program");
@@ -501,6 +502,15 @@ TEST(PanelsProgramTest, PresetsStoredAndAppliedRowsLockedWhilePlayingAndSpacePau
     ASSERT_TRUE(xdotool(folder, {"key", "Return"}));
     ASSERT_NE(findWindow("Calm - ORVEN Studio", 10, folder), 0u) << readText(folder / "err.txt");
     ASSERT_TRUE(openPresets(dialog));
+    // The list's first rows show the stored preset's name, read back from the folder.
+    const Geometry listRows{dialog.x + 15, dialog.y + 32, 336, 80};
+    const auto rowText = [&](const Shot& s, const std::string& text) {
+        return textMatch(s, listRows, text, kUiControlFontSize);
+    };
+    const Shot listed = grabWhen(folder, [&](const Shot& s) { return rowText(s, "Calm") > 0.99; });
+    const double calm = rowText(listed, "Calm");
+    EXPECT_GT(calm, 0.99);
+    EXPECT_LT(rowText(listed, "Palm"), calm - 0.01);
     ASSERT_TRUE(click(dialog.x + 174, dialog.y + 45, "2"));
     ASSERT_TRUE(windowGoes(folder, "^Presets$"));
 
@@ -528,6 +538,12 @@ TEST(PanelsProgramTest, PresetsStoredAndAppliedRowsLockedWhilePlayingAndSpacePau
     ASSERT_TRUE(click(kOvertonesLabelX, kOvertonesLabelY));
     ASSERT_TRUE(xdotool(folder, {"key", "space"}));
     EXPECT_TRUE(playbackStopped(folder)) << "Space reaches the main window";
+    // P resumes.
+    ASSERT_TRUE(xdotool(folder, {"windowfocus", "--sync", std::to_string(window), "key", "p"}));
+    ASSERT_TRUE(playbackRuns(folder)) << "P after the pause";
+    expectPresetsCarrierHeard("resumed after the pause");
+    ASSERT_TRUE(xdotool(folder, {"key", "s"}));
+    ASSERT_TRUE(playbackStopped(folder));
 
     // The applied preset marked the saved session: closing asks, and No ends the program.
     ASSERT_TRUE(sendDeleteWindow(window));
