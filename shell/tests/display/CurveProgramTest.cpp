@@ -1,17 +1,16 @@
 // The curve pane of the real program, edited with the mouse and its toolbar, saved through
 // the file chooser and read back.
 #include "shell/tests/display/ProgramScreen.h"
+#include "shell/tests/display/ScreenText.h"
 
 #include "core/base/Registry.h"
 #include "core/model/OrvenDoc.h"
 #include "platform/settings/SettingsStore.h"
 #include "testsupport/ScratchFolder.h"
 #include "ui/Theme.h"
-#include "ui/tests/Pixels.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -29,60 +28,8 @@ constexpr int kToolbarY = 764 - 57 + 25;
 constexpr int kFlatX = 391;
 constexpr int kMoreX = 479;
 constexpr int kSaveAsButtonX = 143, kSaveAsButtonY = 26;
-
-// How well a line of the box's text, laid out here in the box's text font, matches the
-// screen inside the box at its best place: the share of the text's pixels (its ink and the
-// clear pixels between) that the screen shows alike.
-double textMatch(const Shot& screen, const Geometry& box, const std::string& text) {
-    CFont font;
-    createUiFont(font, kUiFontSize + 2, false);
-    uitest::Canvas canvas(400, 40);
-    canvas.dc()->SelectObject(&font);
-    canvas.dc()->SetTextColor(RGB(255, 255, 255));
-    canvas.dc()->SetBkMode(TRANSPARENT);
-    CRect line(0, 0, 400, 40);
-    canvas.dc()->DrawText(text, &line, DT_LEFT | DT_TOP | DT_SINGLELINE);
-    struct Sample {
-        int x, y;
-        bool ink;
-    };
-    std::vector<Sample> samples;
-    int right = 0, bottom = 0;
-    for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 400; ++x) {
-            const int alpha = canvas.at(x, y).alpha;
-            if (alpha > 160 || alpha == 0)
-                samples.push_back({x, y, alpha > 160});
-            if (alpha > 160) {
-                right = std::max(right, x);
-                bottom = std::max(bottom, y);
-            }
-        }
-    // Only the text's own box counts, not the clear canvas beyond it.
-    std::erase_if(samples, [&](const Sample& s) { return s.x > right || s.y > bottom; });
-    std::vector<char> ink(static_cast<std::size_t>(box.width) * box.height);
-    for (int y = 0; y < box.height; ++y)
-        for (int x = 0; x < box.width; ++x) {
-            const Shot::Rgb c = screen.at(box.x + x, box.y + y);
-            ink[y * box.width + x] = c.r > 150 && c.g > 150 && c.b > 150;
-        }
-    const int count = static_cast<int>(samples.size());
-    double best = 0;
-    for (int top = 0; top + bottom < box.height; ++top)
-        for (int left = 0; left + right < box.width; ++left) {
-            // A place stops being counted once it misses more than the best one so far.
-            const int allowed = count - static_cast<int>(best * count);
-            int missed = 0;
-            for (const Sample& s : samples) {
-                missed += (ink[(top + s.y) * box.width + left + s.x] != 0) != s.ink;
-                if (missed > allowed)
-                    break;
-            }
-            if (missed <= allowed)
-                best = std::max(best, static_cast<double>(count - missed) / count);
-        }
-    return best;
-}
+// The message box's text font.
+constexpr double kBoxFontSize = kUiFontSize + 2;
 
 struct CurveStudio {
     fs::path folder;
@@ -200,11 +147,12 @@ TEST(CurveProgramTest, MoreStopsAtTheLimitWithABox) {
     // The box's words on the screen, ink for ink; a text one word apart matches to about 97 %.
     const Geometry at = windowGeometry(studio.folder, box);
     const Shot shown = grabWhen(studio.folder, [&](const Shot& s) {
-        return textMatch(s, at, "Cannot add more points to the graph.") > 0.99;
+        return textMatch(s, at, "Cannot add more points to the graph.", kBoxFontSize) > 0.99;
     });
-    const double match = textMatch(shown, at, "Cannot add more points to the graph.");
+    const double match = textMatch(shown, at, "Cannot add more points to the graph.", kBoxFontSize);
     EXPECT_GT(match, 0.99);
-    EXPECT_LT(textMatch(shown, at, "Cannot add more points to the curve."), match - 0.01);
+    EXPECT_LT(textMatch(shown, at, "Cannot add more points to the curve.", kBoxFontSize),
+              match - 0.01);
     // Return presses only a button the user moved to.
     ASSERT_TRUE(studio.typeInto(box, {"key", "Tab", "key", "Return"}));
     EXPECT_TRUE(windowGoes(studio.folder, kBoxTitle));
