@@ -1,28 +1,31 @@
 #pragma once
 
 #include "platform/audio/CaptureStream.h"
+#include "testsupport/engine/DeviceByName.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 namespace testsupport {
 
-// What the sound server's default source (the default sink's monitor under test.sh) hears,
-// kept as mono samples with the time each block arrived.
+// What a source of the sound server hears (by default the default source: the default
+// sink's monitor under test.sh), kept as mono samples with the time each block arrived.
 class MonitorCapture {
 public:
     using Clock = std::chrono::steady_clock;
 
     explicit MonitorCapture(unsigned rate = 44100) : rate_(rate) {}
 
-    bool start() {
-        if (!platform::audio::initInput(-1))
+    // An empty name takes the default source.
+    bool start(const std::string& source = {}) {
+        if (source.empty() ? !platform::audio::initInput(-1) : !openInputByName(source))
             return false;
         stream_ = platform::audio::CaptureStream::start(
             rate_, [this](const float* frames, std::size_t count) {
