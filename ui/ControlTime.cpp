@@ -2,6 +2,7 @@
 
 #include "ui/ControlInput.h"
 #include "ui/Drawing.h"
+#include "ui/MainWindowKeys.h"
 #include "ui/Theme.h"
 #include "ui/UiMessages.h"
 
@@ -16,6 +17,26 @@ constexpr int kLastCharacter = 7;
 
 int twoDigits(const std::string& text, std::size_t at) {
     return (text[at] - '0') * 10 + (text[at + 1] - '0');
+}
+
+// The keys the box edits by, pressed without a modifier: they stay the box's even where the
+// main window has a shortcut on them.
+bool isEditingKey(UINT key) {
+    const bool modified =
+        GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0 || GetKeyState(VK_SHIFT) < 0;
+    if (modified)
+        return false;
+    switch (key) {
+    case VK_RETURN:
+    case VK_ESCAPE:
+    case VK_HOME:
+    case VK_END:
+    case VK_LEFT:
+    case VK_RIGHT:
+        return true;
+    default:
+        return (key >= '0' && key <= '9') || (key >= VK_NUMPAD0 && key <= VK_NUMPAD9);
+    }
 }
 
 } // namespace
@@ -64,8 +85,13 @@ void CUiControlTime::getTime(int& hours, int& minutes, int& seconds) const {
 
 BOOL CUiControlTime::PreTranslateMessage(MSG* msg) {
     takeDoubleClickAsPress(this, msg);
+    // Every key belongs to the box but for the main window's shortcuts, so that a click in
+    // the box does not leave Ctrl+S or Space dead.
     if (msg->message == WM_KEYDOWN && msg->hwnd == m_hWnd) {
-        handleKey(static_cast<UINT>(msg->wParam));
+        const auto key = static_cast<UINT>(msg->wParam);
+        if (!isEditingKey(key) && offerKeyToMainWindow(*this, msg))
+            return TRUE;
+        handleKey(key);
         return TRUE;
     }
     return CWnd::PreTranslateMessage(msg);

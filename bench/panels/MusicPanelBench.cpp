@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -168,6 +169,21 @@ void ambienceDrag() {
                 heard, wall, std::max(0.0, (wall - heard) * kRate));
 }
 
+// Runs the studio until the monitor has heard 150 ms of silence, for at most 5 s.
+bool untilQuiet(MusicStudio& s, testsupport::MonitorCapture& monitor) {
+    const auto start = Clock::now();
+    while (secondsSince(start) < 5) {
+        s.run(0.05);
+        const auto now = Clock::now();
+        const std::vector<float> recent =
+            monitor.between(now - std::chrono::milliseconds(150), now);
+        if (!recent.empty() &&
+            std::none_of(recent.begin(), recent.end(), [](float v) { return std::abs(v) > 0.01f; }))
+            return true;
+    }
+    return false;
+}
+
 // A click on an instrument row while stopped: the time until the monitor hears it.
 void audition(testsupport::MonitorCapture& monitor) {
     MusicStudio s;
@@ -183,7 +199,10 @@ void audition(testsupport::MonitorCapture& monitor) {
     s.run(0.5);
     std::vector<double> delays;
     for (int row : {0, 3, 6, 9, 12}) {
-        s.run(2.2); // the earlier note ended
+        s.run(2.2); // the earlier note released
+        // A held instrument's tail would count as the next row's sound.
+        if (!untilQuiet(s, monitor))
+            std::printf("audition: the monitor stayed loud before row %d\n", row);
         CUiControlList& list = page.allList();
         list.setSelection(row);
         const auto clicked = Clock::now();

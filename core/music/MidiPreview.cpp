@@ -33,9 +33,12 @@ CMidiPreview::OpenResult CMidiPreview::open() {
     if (!renderer)
         return OpenResult::StreamFailed;
     auto stream = std::make_unique<platform::midi::MidiStream>(std::move(renderer), 1, rate);
+    // A picked instrument is heard within about 70 ms of the click, not behind the 240 ms
+    // that a session's playback keeps queued.
     auto playback = audio::PlaybackStream::create(
         {output.rate, 2, audio::SampleFormat::Float32},
-        [this](void* buffer, std::size_t bytes) { return fill(buffer, bytes); });
+        [this](void* buffer, std::size_t bytes) { return fill(buffer, bytes); },
+        audio::PlaybackStream::Buffering::Short);
     if (!playback)
         return OpenResult::StreamFailed;
     auto font = platform::midi::SoundFont::load(CMidiSynth::getSoundfontPath(), error);

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace platform::audio {
@@ -16,6 +17,10 @@ namespace platform::audio {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr unsigned kShortDeviceLatencyMs = 30;
+// No cap on the output's own latency.
+constexpr unsigned kOutputLatencyMs = std::numeric_limits<unsigned>::max();
 
 std::mutex& registryMutex() {
     static std::mutex mutex;
@@ -51,22 +56,25 @@ double totalStreamLoad() {
 } // namespace detail
 
 PlaybackStream::PlaybackStream(const StreamFormat& format, FillCallback callback,
-                               std::size_t capacity)
-    : format_(format), callback_(std::move(callback)),
-      chunkBytes_(std::max<std::size_t>(256, format.rate / 25) * format.bytesPerFrame()),
+                               std::size_t chunkBytes, std::size_t capacity)
+    : format_(format), callback_(std::move(callback)), chunkBytes_(chunkBytes),
       ring_(std::make_unique<RingBuffer>(capacity, static_cast<std::size_t>(format.rate) *
                                                        format.bytesPerFrame())) {}
 
 std::unique_ptr<PlaybackStream> PlaybackStream::create(const StreamFormat& format,
-                                                       FillCallback callback) {
+                                                       FillCallback callback, Buffering buffering) {
     if (!callback || format.channels == 0 || format.rate == 0) {
         setLastError(AudioError::Format);
         return nullptr;
     }
-    std::size_t chunk = std::max<std::size_t>(256, format.rate / 25) * format.bytesPerFrame();
+    // The ring holds four chunks; the feeder tops it up a chunk at a time.
+    const bool deep = buffering == Buffering::Deep;
+    const std::size_t chunk =
+        std::max<std::size_t>(deep ? 256 : 64, format.rate / (deep ? 25 : 100)) *
+        format.bytesPerFrame();
     std::unique_ptr<PlaybackStream> stream(
-        new PlaybackStream(format, std::move(callback), chunk * 4));
-    if (!stream->openSink())
+        new PlaybackStream(format, std::move(callback), chunk, chunk * 4));
+    if (!stream->openSink(deep ? kOutputLatencyMs : kShortDeviceLatencyMs))
         return nullptr;
     stream->scratch_ = std::make_unique<unsigned char[]>(stream->chunkBytes_);
     stream->feeder_ = std::thread([raw = stream.get()] { raw->feed(); });
@@ -80,20 +88,20 @@ std::unique_ptr<PlaybackStream> PlaybackStream::createPush(const StreamFormat& f
     }
     // Two seconds of room, far more than a monitor ever keeps queued.
     std::unique_ptr<PlaybackStream> stream(
-        new PlaybackStream(format, {}, std::size_t{format.rate} * 2 * format.bytesPerFrame()));
-    if (!stream->openSink())
+        new PlaybackStream(format, {}, 0, std::size_t{format.rate} * 2 * format.bytesPerFrame()));
+    if (!stream->openSink(kOutputLatencyMs))
         return nullptr;
     return stream;
 }
 
-bool PlaybackStream::openSink() {
+bool PlaybackStream::openSink(unsigned maxLatencyMs) {
     detail::OutputTarget target;
     if (!detail::currentOutput(target)) {
         setLastError(AudioError::NotInit);
         return false;
     }
     sink_ = target.client ? detail::openPulseSink(target.client, target.sink, format_,
-                                                  target.latencyMs, *ring_)
+                                                  std::min(target.latencyMs, maxLatencyMs), *ring_)
                           : detail::openNullSink(format_, *ring_);
     if (!sink_)
         return false;

@@ -35,9 +35,14 @@ public:
 
     enum class State { Stopped, Playing, Stalled, Paused };
 
+    // How far a callback stream runs ahead of what is heard. Deep rides out a busy machine:
+    // up to 160 ms queued, and the output's latency at the device. Short is for a sound that
+    // answers a click: up to 40 ms queued, and at most 30 ms at the device.
+    enum class Buffering { Deep, Short };
+
     // Null with the error code set when no output is open or the device refuses the stream.
-    static std::unique_ptr<PlaybackStream> create(const StreamFormat& format,
-                                                  FillCallback callback);
+    static std::unique_ptr<PlaybackStream> create(const StreamFormat& format, FillCallback callback,
+                                                  Buffering buffering = Buffering::Deep);
     static std::unique_ptr<PlaybackStream> createPush(const StreamFormat& format);
 
     ~PlaybackStream();
@@ -73,8 +78,9 @@ public:
     double takeLongestFill() { return longestFill_.exchange(0.0, std::memory_order_relaxed); }
 
 private:
-    PlaybackStream(const StreamFormat& format, FillCallback callback, std::size_t capacity);
-    bool openSink();
+    PlaybackStream(const StreamFormat& format, FillCallback callback, std::size_t chunkBytes,
+                   std::size_t capacity);
+    bool openSink(unsigned maxLatencyMs);
     void feed();
     bool peekHeard(std::size_t frames, float* interleaved, std::uint64_t& end) const;
 

@@ -52,6 +52,9 @@ public:
     void getOverlapRects(int track, int segment, CRect& previous, CRect& next) const;
     // Where the rows lie now.
     CTrackRows rows() const;
+    // A segment's block as drawn and clicked: at least 2 x 6 scaled pixels wide, so that a
+    // short segment can be seen and picked.
+    CRect blockRect(const CSegment& segment, int track) const;
     // The track's name, or its kind's name when it has none.
     std::string headerLabel(int track) const;
     const CTrackHeaderMetrics& headerMetrics() const { return m_header; }

@@ -2,6 +2,7 @@
 #include "shell/panes/PaneTracks.h"
 #include "ui/Theme.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 void CPaneTracks::updateHoverTrack(CPoint point) {
@@ -18,13 +19,19 @@ double CPaneTracks::sessionFractionAt(int x) const {
            static_cast<double>(x - strip.left) / span * (doc.viewEnd - doc.viewStart);
 }
 
+CRect CPaneTracks::blockRect(const CSegment& segment, int track) const {
+    CRect rect = rows().segmentRect(segment.start, segment.end, track);
+    rect.right = std::max(rect.right, rect.left + 2 * scaled(6));
+    return rect;
+}
+
 void CPaneTracks::updateHoverSegment(CPoint point) {
     hoverSegment = -1;
     if (hoverTrack == -1 || session().tracks.getCount() == 0)
         return;
     const CTrackRows r = rows();
     if (const CSegment* selected = getSelectedSegment()) {
-        if (r.segmentRect(selected->start, selected->end, selectedTrack).PtInRect(point)) {
+        if (blockRect(*selected, selectedTrack).PtInRect(point)) {
             hoverSegment = selectedSegment;
             return;
         }
@@ -34,8 +41,7 @@ void CPaneTracks::updateHoverSegment(CPoint point) {
     const int hit = segments.hitTest(sessionFractionAt(point.x), tolerance);
     if (hit == -1)
         return;
-    const CSegment& segment = *segments.getSegment(hit);
-    if (r.segmentRect(segment.start, segment.end, hoverTrack).PtInRect(point))
+    if (blockRect(*segments.getSegment(hit), hoverTrack).PtInRect(point))
         hoverSegment = hit;
 }
 
@@ -87,8 +93,7 @@ bool CPaneTracks::isOverSegmentColumn(CPoint point) {
     const int hit = segments.hitTest(sessionFractionAt(point.x), scaled(6) * 2 / r.sessionWidth());
     if (hit == -1)
         return false;
-    const CSegment& segment = *segments.getSegment(hit);
-    const CRect rect = r.segmentRect(segment.start, segment.end, hoverTrack);
+    const CRect rect = blockRect(*segments.getSegment(hit), hoverTrack);
     return rect.left <= point.x && point.x <= rect.right;
 }
 

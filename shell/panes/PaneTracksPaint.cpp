@@ -108,8 +108,7 @@ void CPaneTracks::drawSegments(CDC& dc, const CPaintArea& area) {
 void CPaneTracks::drawSegment(CDC& dc, int track, int index) {
     const CSegments& segments = session().tracks.getTrack(track).segments;
     const CSegment& segment = *segments.getSegment(index);
-    CRect rect = rows().segmentRect(segment.start, segment.end, track);
-    rect.right = std::max(rect.right, rect.left + 2 * scaled(6));
+    const CRect rect = blockRect(segment, track);
     CRect previous, next;
     getOverlapRects(track, index, previous, next);
     drawSegmentBlock(&dc, rect, previous.Width(), next.Width(), segment.color,

@@ -97,6 +97,18 @@ struct Studio {
         });
     }
 
+    // Ctrl+S as the user presses it, on a titled session with changes whose folder is
+    // `folder`: whether the session was written there and is no longer modified.
+    bool savesWithCtrlS(const std::filesystem::path& folder) {
+        regWriteString(RegHive::CurrentUser, "FolderSessions", folder.string());
+        session().setTitle("Keys");
+        session().setSessionModified();
+        host.modifiers = platform::window::kControl;
+        host.key('S');
+        host.modifiers = 0;
+        return std::filesystem::exists(folder / "Keys.orv") && !session().isSessionModified();
+    }
+
     int trackOfKind(int kind) {
         for (int i = 0; i < session().tracks.getCount(); ++i) {
             if (session().tracks.getTrack(i).type == kind)

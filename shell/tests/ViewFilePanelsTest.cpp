@@ -112,6 +112,32 @@ TEST(ViewFilePanelsTest, ANewExternalFileGivesTheSegmentItsLength) {
     EXPECT_TRUE(panel.trimButton().IsWindowEnabled());
 }
 
+// A block shorter than its drawn width (3 s here, a few pixels) is picked by a click
+// anywhere near its drawn middle, not only on its first pixels: with another track's
+// segment selected, the click shows the external-audio panel and makes no segment.
+TEST(ViewFilePanelsTest, AClickOnAShortBlockOfAnotherTrackShowsItsPanel) {
+    FilePanelsStudio s;
+    s.add(TypeTrack::Voice, 60, 70);
+    CSegment& audio = s.add(TypeTrack::ExternalAudio, 300, 303);
+    s.select(TypeTrack::Voice);
+    ASSERT_TRUE(s.panel<CDlgSegmentSuggestions>().IsWindowVisible());
+    CPaneTracks& tracks = s.studio.view->tracksPane();
+    const int track = s.studio.trackOfKind(TypeTrack::ExternalAudio);
+    const CRect exact = tracks.rows().segmentRect(audio.start, audio.end, track);
+    const CRect drawn = tracks.blockRect(audio, track);
+    ASSERT_LT(exact.Width(), 5);
+    ASSERT_GT(drawn.Width(), 10);
+    // Past the segment's end, inside the block the user sees.
+    CPoint point(drawn.left + drawn.Width() / 2, drawn.CenterPoint().y);
+    ASSERT_GT(point.x, exact.right);
+    tracks.ClientToScreen(&point);
+    s.studio.host.click(point);
+    EXPECT_EQ(tracks.selectedTrack, track);
+    EXPECT_EQ(tracks.selectedSegment, 0);
+    EXPECT_EQ(s.studio.session().tracks.getTrack(track).segments.getCount(), 1);
+    EXPECT_TRUE(s.panel<CDlgSegmentMusicExt>().IsWindowVisible());
+}
+
 // A click on a row gives a panel's list the focus. The list keeps its own keys, and the main
 // window's shortcuts still work: Ctrl+S saves.
 TEST(ViewFilePanelsTest, AClickInAPanelsListLeavesTheProgramsKeysWorking) {
@@ -141,8 +167,6 @@ TEST(ViewFilePanelsTest, AClickInAPanelsListLeavesTheProgramsKeysWorking) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FilePanelsStudio s;
-        const auto folder = testsupport::freshFolder("sessions/list-keys");
-        regWriteString(RegHive::CurrentUser, "FolderSessions", folder.string());
         CSegment& segment = s.add(c.kind, 60, 200);
         const std::vector<CFileListEntry> twoFiles = {{silentWav("keys-a.wav", 1), false},
                                                       {silentWav("keys-b.wav", 1), false}};
@@ -163,13 +187,7 @@ TEST(ViewFilePanelsTest, AClickInAPanelsListLeavesTheProgramsKeysWorking) {
         s.studio.host.key(VK_DOWN);
         EXPECT_EQ(list.getSelection(), 1) << "the list's own key";
 
-        s.studio.session().setTitle("Keys");
-        s.studio.session().setSessionModified();
-        s.studio.host.modifiers = platform::window::kControl;
-        s.studio.host.key('S');
-        s.studio.host.modifiers = 0;
-        EXPECT_TRUE(std::filesystem::exists(folder / "Keys.orv"));
-        EXPECT_FALSE(s.studio.session().isSessionModified());
+        EXPECT_TRUE(s.studio.savesWithCtrlS(testsupport::freshFolder("sessions/list-keys")));
     }
 }
 

@@ -130,6 +130,44 @@ TEST(ViewPropertyPanelsTest, TheHeadersFadeButtonsEditTheirSide) {
     EXPECT_EQ(s.tone->fadeInCurve, 6);
     EXPECT_EQ(s.tone->fadeOutCurve, 2);
 }
+// A click gives the header's From or To box the focus. The box keeps its editing keys, and
+// the main window's shortcuts still work: Ctrl+S saves.
+TEST(ViewPropertyPanelsTest, AClickInATimeBoxLeavesTheProgramsKeysWorking) {
+    struct Case {
+        const char* name;
+        CUiControlTime& (CDlgPropertiesTop::*box)();
+        const char* digits;
+        const char* shown;
+        double startSeconds, endSeconds;
+    };
+    for (const Case& c : {
+             Case{"from", &CDlgPropertiesTop::fromBox, "0002", "00:02:00", 120, 600},
+             Case{"to", &CDlgPropertiesTop::toBox, "0015", "00:15:00", 0, 900},
+         }) {
+        SCOPED_TRACE(c.name);
+        PanelsStudio s;
+        CUiControlTime& box = (s.pane().header()->*c.box)();
+        s.studio.host.click(s.centre(box));
+        ASSERT_EQ(CWnd::GetFocus(), &box);
+        ASSERT_TRUE(box.isEditing());
+
+        // Its own keys: the caret keys and the digits, the keypad's among them, and Enter.
+        s.studio.host.key(VK_END);
+        EXPECT_EQ(box.getCaret(), 7);
+        s.studio.host.key(VK_LEFT);
+        EXPECT_EQ(box.getCaret(), 6);
+        s.studio.host.key(VK_HOME);
+        for (const char* digit = c.digits; *digit; ++digit)
+            s.studio.host.key(digit == c.digits ? VK_NUMPAD0 : static_cast<UINT>(*digit));
+        EXPECT_EQ(box.getShownText(), c.shown);
+        s.studio.host.key(VK_RETURN);
+        EXPECT_NEAR(s.tone->start * s.studio.session().length, c.startSeconds, 1e-6);
+        EXPECT_NEAR(s.tone->end * s.studio.session().length, c.endSeconds, 1e-6);
+        ASSERT_EQ(CWnd::GetFocus(), &box);
+
+        EXPECT_TRUE(s.studio.savesWithCtrlS(testsupport::freshFolder("sessions/time-keys")));
+    }
+}
 
 // The main window's pixels, as painted now.
 struct Pixels {

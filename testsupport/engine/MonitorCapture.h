@@ -15,17 +15,17 @@
 
 namespace testsupport {
 
-// What a source of the sound server (by default the default sink's monitor under test.sh)
-// hears, kept as mono samples with the time each block arrived.
+// What a source of the sound server hears (by default the default source: the default
+// sink's monitor under test.sh), kept as mono samples with the time each block arrived.
 class MonitorCapture {
 public:
     using Clock = std::chrono::steady_clock;
 
     explicit MonitorCapture(unsigned rate = 44100) : rate_(rate) {}
 
-    // The default source, or the source of that server name (a private sink's monitor).
+    // An empty name takes the default source.
     bool start(const std::string& source = {}) {
-        if (!(source.empty() ? platform::audio::initInput(-1) : openInputByName(source)))
+        if (source.empty() ? !platform::audio::initInput(-1) : !openInputByName(source))
             return false;
         stream_ = platform::audio::CaptureStream::start(
             rate_, [this](const float* frames, std::size_t count) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -409,6 +410,36 @@ TEST(NullDeviceTest, TheLongestFillIsTakenOnce) {
     const double later = stream->takeLongestFill();
     EXPECT_GT(later, 0.0);
     EXPECT_LT(later, 0.3);
+    freeOutput();
+}
+
+// A stream that answers a click runs at most 60 ms ahead of what is heard: four 10 ms chunks
+// queued, one being made and the device's slice being taken.
+TEST(NullDeviceTest, AShortBufferedStreamRunsLittleAheadOfWhatIsHeard) {
+    const unsigned rate = 44100;
+    ASSERT_TRUE(initOutput(0, rate));
+    ToneSource tone{rate, 100, 100, 0.5, 0.5};
+    std::atomic<std::uint64_t> made{0};
+    auto stream = PlaybackStream::create(
+        {rate, 2, SampleFormat::Float32},
+        [&](void* b, std::size_t n) {
+            const std::size_t got = tone.fill(b, n);
+            made.fetch_add(got);
+            return got;
+        },
+        PlaybackStream::Buffering::Short);
+    ASSERT_TRUE(stream && stream->play());
+    std::uint64_t ahead = 0;
+    for (int i = 0; i < 250; ++i) {
+        // What was made before what was heard: the difference never overstates the lead.
+        const std::uint64_t produced = made.load();
+        const std::uint64_t heard = stream->position();
+        ahead = std::max(ahead, produced > heard ? produced - heard : 0);
+        std::this_thread::sleep_for(2ms);
+    }
+    EXPECT_GT(stream->position(), 0u);
+    EXPECT_GT(ahead, 0u);
+    EXPECT_LE(ahead, std::uint64_t{rate} * 8 * 60 / 1000);
     freeOutput();
 }
 

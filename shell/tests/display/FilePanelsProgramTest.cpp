@@ -7,8 +7,10 @@
 #include "core/model/TrackTypes.h"
 #include "platform/settings/SettingsStore.h"
 #include "shell/tests/display/ProgramScreen.h"
+#include "shell/tests/display/ScreenText.h"
 #include "testsupport/AudioFiles.h"
 #include "testsupport/ScratchFolder.h"
+#include "ui/Theme.h"
 
 #include <gtest/gtest.h>
 
@@ -47,15 +49,15 @@ Rows findRows(const Shot& screen) {
     return {tops[0], tops[1] - tops[0]};
 }
 
-// The rightmost column of a segment's block on a row (the time strip runs from 136 to 1533):
-// neither of the rows' greys.
+// The first and last columns of a segment's block on a row, between `left` and the time
+// strip's end at 1533: neither of the rows' greys.
+std::pair<int, int> blockSpan(const Shot& screen, int y, int left = 136) {
+    return screen.span(left, 1533, y, [&](int x, int yy) {
+        return !(screen.at(x, yy) == kRowGrey) && !(screen.at(x, yy) == kSelectedGrey);
+    });
+}
 int blockRight(const Shot& screen, int y) {
-    return screen
-        .span(136, 1533, y,
-              [&](int x, int yy) {
-                  return !(screen.at(x, yy) == kRowGrey) && !(screen.at(x, yy) == kSelectedGrey);
-              })
-        .second;
+    return blockSpan(screen, y).second;
 }
 
 // Places of the panels' texts at scale 1: the voice panel's file list and Gap box, the
@@ -66,6 +68,9 @@ struct Area {
 constexpr Area kFileListArea{1573, 330, 1885, 570};
 constexpr Area kGapBoxArea{1686, 638, 1735, 660};
 constexpr Area kFileLabelsArea{1647, 340, 1910, 405};
+constexpr Geometry kFileLabelsBox{kFileLabelsArea.left, kFileLabelsArea.top,
+                                  kFileLabelsArea.right - kFileLabelsArea.left + 1,
+                                  kFileLabelsArea.bottom - kFileLabelsArea.top + 1};
 
 // The pixels of light text in an area, row by row; the fills behind text are all darker.
 std::vector<bool> textPixels(const Shot& screen, Area area) {
@@ -225,22 +230,45 @@ TEST(FilePanelsProgramTest, VoiceGapAndExternalFileAreSavedAndRendered) {
     choose("", external);
 
     // The external file's panel as the chooser left it: its name and "Length: 00:00:03.000"
-    // on two lines. Then what the voice panel shows, to be seen again after reopening.
-    // A click just inside the start of a block (where its drag began) selects it.
-    const auto showPanel = [&](int track, int blockStart) {
-        return xdotool(folder,
-                       {"mousemove", std::to_string(blockStart + 2), std::to_string(middle(track)),
-                        "click", "1", "sleep", "0.5", "mousemove", "1700", "1000", "sleep", "0.3"});
+    // on two lines, the length read ink for ink in the label's font. Then what the voice
+    // panel shows, to be seen again after reopening.
+    const auto lengthShown = [](const Shot& shot) {
+        return textMatch(shot, kFileLabelsBox, "Length: 00:00:03.000", kUiControlFontSize);
+    };
+    const auto checkLength = [&](const char* when) {
+        const Shot shown = grabWhen(folder, [&](const Shot& shot) {
+            return textLines(shot, kFileLabelsArea) == 2 && lengthShown(shot) > 0.99;
+        });
+        EXPECT_EQ(textLines(shown, kFileLabelsArea), 2) << when << ": the file's name and length";
+        const double match = lengthShown(shown);
+        EXPECT_GT(match, 0.99) << when;
+        // A length one digit apart matches worse.
+        EXPECT_LT(textMatch(shown, kFileLabelsBox, "Length: 00:00:02.000", kUiControlFontSize),
+                  match)
+            << when;
+    };
+    // A block is selected by a click in its middle, where the screen shows it: a new
+    // block's start lies left of where its drag began, and a block of 3 s is drawn wider
+    // than its time.
+    const auto showPanel = [&](int track, int searchFrom) {
+        const Shot shot = grab(folder);
+        if (!shot.valid())
+            return false;
+        const auto [left, right] = blockSpan(shot, middle(track), searchFrom);
+        return left >= 0 && xdotool(folder, {"mousemove", std::to_string((left + right) / 2),
+                                             std::to_string(middle(track)), "click", "1", "sleep",
+                                             "0.5", "mousemove", "1700", "1000", "sleep", "0.3"});
     };
     ASSERT_TRUE(xdotool(folder, {"mousemove", "1700", "1000", "sleep", "0.3"}));
-    const Shot audioPanel =
-        grabWhen(folder, [](const Shot& shot) { return textLines(shot, kFileLabelsArea) == 2; });
-    ASSERT_TRUE(showPanel(voice, 200));
+    checkLength("after the chooser");
+    ASSERT_TRUE(showPanel(voice, 150));
     const Shot voicePanel =
         grabWhen(folder, [](const Shot& shot) { return textLines(shot, kFileListArea) == 3; });
-    EXPECT_EQ(textLines(audioPanel, kFileLabelsArea), 2) << "the file's name and its length";
     EXPECT_EQ(textLines(voicePanel, kFileListArea), 3) << "a row for each file";
     EXPECT_EQ(textLines(voicePanel, kGapBoxArea), 1);
+    // The external-audio block again, by a click: its panel shows the same length.
+    ASSERT_TRUE(showPanel(audio, 500));
+    checkLength("selected again");
 
     // Save through the chooser.
     ASSERT_TRUE(
@@ -272,12 +300,14 @@ TEST(FilePanelsProgramTest, VoiceGapAndExternalFileAreSavedAndRendered) {
     ASSERT_TRUE(xdotool(folder, {"key", "Return"}));
     ASSERT_NE(findWindow("Voices - ORVEN Studio", 20, folder), 0u) << readText(folder / "err.txt");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    ASSERT_TRUE(showPanel(voice, 200));
+    ASSERT_TRUE(showPanel(voice, 150));
     const Shot voiceAgain = grab(folder);
     EXPECT_EQ(textPixels(voiceAgain, kFileListArea), textPixels(voicePanel, kFileListArea))
         << "the same three names";
     EXPECT_EQ(textPixels(voiceAgain, kGapBoxArea), textPixels(voicePanel, kGapBoxArea))
         << "the same Gap";
+    ASSERT_TRUE(showPanel(audio, 500));
+    checkLength("reopened");
     // The reopened session asks to be saved on closing once its block was clicked; No ends
     // the run without writing the file again.
     ASSERT_TRUE(sendDeleteWindow(reopened));

@@ -8,6 +8,7 @@
 #include "core/model/OrvenDoc.h"
 #include "core/model/SegmentMusic.h"
 #include "core/model/TrackTypes.h"
+#include "testsupport/AudioFiles.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/Signal.h"
 #include "testsupport/engine/MonitorCapture.h"
@@ -118,8 +119,14 @@ TEST(MusicPanelProgramTest, AnInstrumentSoundsAndAPatternRecomposes) {
     const fs::path saved = studio.folder / "Music.orv";
     std::vector<std::string> env = programEnvironment(studio.data);
     usePrivateSettings(env, studio.config);
+    // The studio plays on a null sink of the test's own (its default output is the server's
+    // default sink, which PULSE_SINK names), so that only its own notes are counted.
+    testsupport::PrivateSink sink("music-panel-program");
+    ASSERT_TRUE(sink.loaded());
+    std::erase_if(env, [](const std::string& e) { return e.rfind("PULSE_SINK=", 0) == 0; });
+    env.push_back("PULSE_SINK=" + sink.name());
     testsupport::MonitorCapture monitor;
-    ASSERT_TRUE(monitor.start()) << "the default sink's monitor";
+    ASSERT_TRUE(monitor.start(sink.monitor())) << "the private sink's monitor";
 
     studio.program =
         spawn({ORVEN_STUDIO_PROGRAM}, env, studio.folder / "out.txt", studio.folder / "err.txt");
