@@ -13,13 +13,16 @@
 
 #include <sys/resource.h>
 
+#include "MusicCapture.h"
 #include "ReferenceSessions.h"
 #include "core/base/Random.h"
 #include "core/engine/AudioMixer.h"
 #include "core/engine/EngineMessage.h"
 #include "core/engine/EngineSetup.h"
 #include "core/engine/FileEncoder.h"
+#include "core/model/AtomicFile.h"
 #include "core/model/OrvenDoc.h"
+#include "core/music/MidiSynth.h"
 #include "platform/audio/AudioDevices.h"
 
 namespace {
@@ -28,9 +31,9 @@ int usage(const char* program) {
     std::fprintf(
         stderr,
         "usage: %s --resave OUT.orv IN.orv\n"
-        "       %s IN.orv OUT.wav [--rate HZ] [--seed N] [--threads N]\n"
+        "       %s IN.orv OUT.wav [--rate HZ] [--seed N] [--threads N] [--write-midi FILE]\n"
         "       %s --reference plain|rich|music|all-kinds|file-kinds OUT.wav [--rate HZ] [--seed "
-        "N] [--threads N]\n",
+        "N] [--threads N] [--length SECONDS] [--write-midi FILE]\n",
         program, program, program);
     return 2;
 }
@@ -90,6 +93,35 @@ int play(COrvenDoc& doc, double seconds) {
     return 0;
 }
 
+// The notes of the session's first music segment as a standard MIDI file, for the
+// synthesizer's own player to render beside the mixer.
+int writeMidi(COrvenDoc& doc, const std::string& path, unsigned rate) {
+    if (rate % 100 != 0) {
+        std::fprintf(stderr, "--write-midi needs a rate that is a multiple of 100 Hz\n");
+        return 1;
+    }
+    CMusicCapture capture;
+    std::string error;
+    if (!captureMusic(doc, rate, capture, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    const CMidiFile file =
+        makeStandardMidiFile(capture.events, CMidiSynth::kDrumChannel, rate, capture.frames);
+    if (!writeFileAtomically(path, file.bytes, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    std::printf("midi: %zu events to the synthesizer, %d notes on a file channel that held their "
+                "key, composer alone %.3f s of processor\n",
+                capture.events.size(), file.collisions, capture.seconds);
+    // The synthesizer's own player with the lane's settings.
+    std::printf("peer: fluidsynth -ni -q -R 0 -C 0 -g 1.3 -o synth.polyphony=512 -o "
+                "synth.cpu-cores=1 -o synth.threadsafe-api=0 -r %u -O float -F OUT.wav '%s' '%s'\n",
+                rate, CMidiSynth::getSoundfontPath().c_str(), path.c_str());
+    return 0;
+}
+
 int render(COrvenDoc& doc, const std::string& out, unsigned rate, int threads) {
     std::string renderError;
     CMixerStartParams params = startParams(doc, rate, renderError);
@@ -100,6 +132,7 @@ int render(COrvenDoc& doc, const std::string& out, unsigned rate, int threads) {
         return 1;
     CAudioMixer mixer;
     const auto began = std::chrono::steady_clock::now();
+    const double processorBefore = processSeconds();
     if (!mixer.startExport(params))
         return 1;
     std::vector<float> block(2 * kMixerBlockFrames);
@@ -128,10 +161,12 @@ int render(COrvenDoc& doc, const std::string& out, unsigned rate, int threads) {
         return 1;
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    const double processor = processSeconds() - processorBefore;
     const double audio = static_cast<double>(rendered) / rate;
-    std::printf("frames %llu, wall %.3f s (render %.3f s), real-time factor %.1f (render %.1f)\n",
+    std::printf("frames %llu, wall %.3f s (render %.3f s), real-time factor %.1f (render %.1f), "
+                "processor %.3f s\n",
                 static_cast<unsigned long long>(rendered), wall, renderSeconds, audio / wall,
-                audio / renderSeconds);
+                audio / renderSeconds, processor);
     return 0;
 }
 
@@ -174,24 +209,44 @@ int main(int argc, char** argv) {
         return usage(argv[0]);
     unsigned rate = 44100;
     int threads = 0;
+    long length = 0;
+    bool seeded = false;
+    const char* midiPath = nullptr;
     for (int option = first + 2; option < argc; option += 2) {
         const long value = std::strtol(argv[option + 1], nullptr, 10);
-        if (std::strcmp(argv[option], "--rate") == 0 && value >= 8000 && value <= 192000)
+        if (std::strcmp(argv[option], "--rate") == 0 && value >= 8000 && value <= 192000) {
             rate = static_cast<unsigned>(value);
-        else if (std::strcmp(argv[option], "--seed") == 0 && value >= 0 && value <= 0xFFFFFFFFL)
+        } else if (std::strcmp(argv[option], "--seed") == 0 && value >= 0 && value <= 0xFFFFFFFFL) {
             fixRandomSeed(static_cast<std::uint32_t>(value));
-        else if (std::strcmp(argv[option], "--threads") == 0 && value >= 1 && value <= 256)
+            seeded = true;
+        } else if (std::strcmp(argv[option], "--threads") == 0 && value >= 1 && value <= 256) {
             threads = static_cast<int>(value);
-        else
+        } else if (reference && std::strcmp(argv[option], "--length") == 0 && value >= 1 &&
+                   value <= 86400) {
+            length = value;
+        } else if (std::strcmp(argv[option], "--write-midi") == 0) {
+            midiPath = argv[option + 1];
+        } else {
             return usage(argv[0]);
+        }
     }
+    // The segment's start seeds its performance from the clock; the file and the render
+    // must play the same one.
+    if (midiPath && !seeded)
+        fixRandomSeed(1);
     if (reference) {
         if (!buildReferenceSession(argv[first], doc)) {
             std::fprintf(stderr, "unknown reference session: %s\n", argv[first]);
             return 1;
         }
+        if (length > 0)
+            doc.length = static_cast<int>(length);
     } else if (!doc.OnOpenDocument(argv[first])) {
         return 1;
+    }
+    if (midiPath) {
+        if (const int failed = writeMidi(doc, midiPath, rate))
+            return failed;
     }
     return render(doc, argv[first + 1], rate, threads);
 }

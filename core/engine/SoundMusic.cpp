@@ -2,6 +2,8 @@
 
 #include "core/model/SegmentMusic.h"
 
+#include <algorithm>
+
 namespace {
 constexpr const char* kStartFailed = "The music could not be started.";
 constexpr const char* kRenderFailed = "The music could not be played.";
@@ -21,9 +23,7 @@ bool CSoundMusic::init() {
         return false;
     music_ = static_cast<CSegmentMusic*>(segment_);
     const int rate = static_cast<int>(sampleRate_);
-    for (CSmartProperty* level :
-         {&music_->harmony, &music_->melody, &music_->percussions, &music_->drums,
-          &music_->ambience, &music_->performers, &music_->tempo})
+    for (CSmartProperty* level : levels())
         level->prepare(rate);
     if (!initInstrumentCatalogue(catalogue_)) {
         errorText_ = kStartFailed;
@@ -44,6 +44,11 @@ bool CSoundMusic::terminate() {
     return CSound::terminate();
 }
 
+std::array<CSmartProperty*, 7> CSoundMusic::levels() const {
+    return {&music_->harmony,  &music_->melody,     &music_->percussions, &music_->drums,
+            &music_->ambience, &music_->performers, &music_->tempo};
+}
+
 void CSoundMusic::passLevels(double t) {
     player_.setHarmony(music_->harmony.evaluate(t) / 100.0);
     player_.setMelody(music_->melody.evaluate(t) / 100.0);
@@ -54,24 +59,59 @@ void CSoundMusic::passLevels(double t) {
     player_.setTempo(music_->tempo.evaluate(t));
 }
 
+bool CSoundMusic::renderBlock() {
+    passLevels(segmentTime());
+    if (!player_.render(buffer_.data(), kMusicBlockFrames)) {
+        errorText_ = kRenderFailed;
+        return false;
+    }
+    bufferIndex_ = 0;
+    return true;
+}
+
 bool CSoundMusic::renderFrame(float frame[2], unsigned) {
     // Evaluated for every frame, as every property is, so that random walks keep their pace.
     const double t =
         segmentFrames_ > 1 ? static_cast<double>(position_) / (segmentFrames_ - 1) : 0.0;
-    for (CSmartProperty* level :
-         {&music_->harmony, &music_->melody, &music_->percussions, &music_->drums,
-          &music_->ambience, &music_->performers, &music_->tempo})
+    for (CSmartProperty* level : levels())
         level->evaluate(t);
-    if (bufferIndex_ >= kMusicBlockFrames) {
-        passLevels(segmentTime());
-        if (!player_.render(buffer_.data(), kMusicBlockFrames)) {
-            errorText_ = kRenderFailed;
-            return false;
-        }
-        bufferIndex_ = 0;
-    }
+    if (bufferIndex_ >= kMusicBlockFrames && !renderBlock())
+        return false;
     frame[0] = buffer_[2 * static_cast<std::size_t>(bufferIndex_)];
     frame[1] = buffer_[2 * static_cast<std::size_t>(bufferIndex_) + 1];
     ++bufferIndex_;
+    return true;
+}
+
+// A constant's evaluation changes nothing, so it need not be repeated frame by frame.
+bool CSoundMusic::levelsConstant() const {
+    for (const CSmartProperty* level : levels()) {
+        if (level->getMode() != TypePropertyMode::Value)
+            return false;
+    }
+    return true;
+}
+
+bool CSoundMusic::renderFrames(float* out, unsigned count, unsigned blockFrames) {
+    if (!levelsConstant())
+        return CSound::renderFrames(out, count, blockFrames);
+    // The block boundaries, and the levels passed there, stay where frame by frame has them.
+    const FrameCount position = position_;
+    unsigned done = 0;
+    while (done < count) {
+        if (bufferIndex_ >= kMusicBlockFrames) {
+            position_ = position + done;
+            const bool rendered = renderBlock();
+            position_ = position;
+            if (!rendered)
+                return false;
+        }
+        const unsigned run =
+            std::min(count - done, static_cast<unsigned>(kMusicBlockFrames - bufferIndex_));
+        std::copy_n(buffer_.begin() + 2 * static_cast<std::ptrdiff_t>(bufferIndex_), 2 * run,
+                    out + 2 * static_cast<std::size_t>(done));
+        bufferIndex_ += static_cast<int>(run);
+        done += run;
+    }
     return true;
 }

@@ -23,10 +23,16 @@ public:
     bool init() override;
     bool terminate() override;
     bool renderFrame(float frame[2], unsigned blockFrames) override;
+    // While every level is a constant, a span is copied from the synthesizer's blocks.
+    bool renderFrames(float* out, unsigned count, unsigned blockFrames) override;
     double getLevelFactor() const override { return 1.0; }
 
 private:
+    // The properties the performance follows while it plays.
+    std::array<CSmartProperty*, 7> levels() const;
     void passLevels(double t);
+    bool renderBlock();
+    bool levelsConstant() const;
 
     CSegmentMusic* music_ = nullptr;
     CMusicPlayer player_;

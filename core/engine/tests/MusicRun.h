@@ -5,6 +5,7 @@
 #include "core/engine/EffectsChain.h"
 #include "core/engine/SoundMusic.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,6 +72,24 @@ public:
             out.push_back(frame[0]);
             out.push_back(frame[1]);
         }
+        return out;
+    }
+
+    // The next frames as the mixer renders them: in spans of the given lengths in turn, each
+    // processed as a whole. Stops at a failing span.
+    std::vector<float> renderSpans(unsigned frames, const std::vector<unsigned>& spans) {
+        std::vector<float> out(2 * static_cast<std::size_t>(frames));
+        unsigned done = 0;
+        for (std::size_t i = 0; sound_ && done < frames; ++i) {
+            const unsigned span = std::min(spans[i % spans.size()], frames - done);
+            if (!sound_->renderSpan(out.data() + 2 * static_cast<std::size_t>(done), span,
+                                    kMixerBlockFrames)) {
+                error = sound_->getErrorText();
+                break;
+            }
+            done += span;
+        }
+        out.resize(2 * static_cast<std::size_t>(done));
         return out;
     }
 

@@ -94,6 +94,39 @@ TEST(SoundMusic, FadesAndVolumeShapeTheSynthesizersOutput) {
     EXPECT_GT(compared, 10000);
 }
 
+// The mixer's spans give exactly the frames of the generator driven frame by frame, with
+// the levels constant (copied from the synthesizer's blocks) and with the tempo on a curve
+// (evaluated frame by frame); the synthesizer's blocks and the levels passed at their starts
+// stay where they were.
+TEST(SoundMusic, SpansGiveTheFramesOfFrameByFrame) {
+    testsupport::SoundfontFolder folder("spans", kTestFont);
+    const unsigned frames = 5 * kRate;
+    for (const bool tempoCurve : {false, true}) {
+        SCOPED_TRACE(tempoCurve ? "tempo curve" : "constant levels");
+        auto segment = newMusic(9);
+        auto& music = static_cast<CSegmentMusic&>(*segment);
+        music.melody.setValue(90);
+        if (tempoCurve) {
+            music.tempo.setMode(TypePropertyMode::Graph);
+            CGraph& graph = music.tempo.graph();
+            graph.setConstant(0.1);
+            graph.movePoint(graph.getPointCount() - 1, 1.0, 0.9);
+        }
+        CMusicRun byFrame;
+        ASSERT_TRUE(byFrame.start(*segment, frames, 4)) << byFrame.error;
+        const std::vector<float> expected = byFrame.render(frames);
+        CMusicRun bySpan;
+        ASSERT_TRUE(bySpan.start(*segment, frames, 4)) << bySpan.error;
+        const std::vector<float> actual = bySpan.renderSpans(frames, {1, 2204, 17, 4410, 20000, 3});
+        ASSERT_EQ(actual.size(), expected.size()) << bySpan.error;
+        EXPECT_GT(levelOf(expected, kRate, frames).rms, 1e-3);
+        std::size_t first = 0;
+        while (first < expected.size() && actual[first] == expected[first])
+            ++first;
+        EXPECT_EQ(first, expected.size()) << "first differing frame " << first / 2;
+    }
+}
+
 TEST(SoundMusic, AMissingSoundfontFailsTheStart) {
     testsupport::SoundfontFolder folder("no-font", "");
     auto segment = newMusic(7);
