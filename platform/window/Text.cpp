@@ -168,19 +168,29 @@ TextLayout layOut(cairo_t* cr, const CFont::Impl& font, const std::string& text,
 
 // The layout kept from an earlier paint, or laid out now and kept; brought up to the
 // context's target either way.
-const TextLayout& keptLayout(cairo_t* cr, const CFont::Impl& font, const std::string& text,
-                             UINT nFormat, int width) {
+TextLayout& keptLayout(cairo_t* cr, const CFont::Impl& font, const std::string& text, UINT nFormat,
+                       int width) {
     const bool singleLine = (nFormat & DT_SINGLELINE) != 0;
     const bool wordBreak = !singleLine && (nFormat & DT_WORDBREAK);
     const bool fitted = !(nFormat & DT_CALCRECT) && (nFormat & kEllipses);
     const TextLayoutKey key{text, font.key, nFormat & kLayoutFormat,
                             wordBreak || fitted ? width : 0};
     TextLayouts& layouts = threadTextLayouts();
-    if (const TextLayout* found = layouts.find(key)) {
+    if (TextLayout* found = layouts.find(key)) {
         pango_cairo_update_layout(cr, found->layout);
         return *found;
     }
     return layouts.keep(key, layOut(cr, font, text, nFormat, width));
+}
+
+// Measured again only when Pango laid the text out anew (for a target of other font options).
+const CRect& extentsOf(TextLayout& kept) {
+    const guint serial = pango_layout_get_serial(kept.layout);
+    if (serial != kept.serial) {
+        kept.extents = extentsOf(kept.layout);
+        kept.serial = serial;
+    }
+    return kept.extents;
 }
 
 } // namespace
@@ -195,12 +205,12 @@ int CDC::DrawText(const std::string& text, LPRECT lpRect, UINT nFormat) {
     const bool singleLine = (nFormat & DT_SINGLELINE) != 0;
     const bool calculate = (nFormat & DT_CALCRECT) != 0;
     const int width = std::max(rect.Width(), 0);
-    const TextLayout& kept =
+    TextLayout& kept =
         keptLayout(m_cr ? m_cr : measuringCairo(), fontOf(m_font), text, nFormat, width);
     PangoLayout* pl = kept.layout;
     const bool widthSet = kept.widthSet;
 
-    const CRect extents = extentsOf(pl);
+    const CRect extents = extentsOf(kept);
     const int textWidth = extents.Width();
     const int textHeight = extents.Height();
     if (calculate) {
@@ -256,9 +266,9 @@ BOOL CDC::TextOut(int x, int y, const std::string& text) {
 
 CSize CDC::GetTextExtent(const std::string& text) const {
     // Shared with DrawText of the same text on a single line.
-    const TextLayout& kept = keptLayout(m_cr ? m_cr : measuringCairo(), fontOf(m_font), text,
-                                        DT_SINGLELINE | DT_NOPREFIX, 0);
-    const CRect extents = extentsOf(kept.layout);
+    TextLayout& kept = keptLayout(m_cr ? m_cr : measuringCairo(), fontOf(m_font), text,
+                                  DT_SINGLELINE | DT_NOPREFIX, 0);
+    const CRect extents = extentsOf(kept);
     return {extents.Width(), extents.Height()};
 }
 

@@ -27,7 +27,7 @@ TextLayouts::~TextLayouts() {
         g_object_unref(entry.layout.layout);
 }
 
-const TextLayout* TextLayouts::find(const TextLayoutKey& key) {
+TextLayout* TextLayouts::find(const TextLayoutKey& key) {
     const auto found = m_index.find(key);
     if (found == m_index.end())
         return nullptr;
@@ -35,7 +35,7 @@ const TextLayout* TextLayouts::find(const TextLayoutKey& key) {
     return &found->second->layout;
 }
 
-const TextLayout& TextLayouts::keep(const TextLayoutKey& key, TextLayout layout) {
+TextLayout& TextLayouts::keep(const TextLayoutKey& key, TextLayout layout) {
     if (const auto found = m_index.find(key); found != m_index.end()) {
         g_object_unref(found->second->layout.layout);
         m_order.erase(found->second);

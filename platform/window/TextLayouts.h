@@ -4,6 +4,8 @@
 // shaping is the dearest part of drawing a text; a kept layout draws the same pixels, since
 // Pango lays it out again itself when the target's font options differ.
 
+#include "platform/window/WinTypes.h"
+
 #include <pango/pangocairo.h>
 
 #include <cstddef>
@@ -24,8 +26,13 @@ struct TextLayoutKey {
 // A layout as DrawText prepared it, and whether DrawText gave it a width (word breaks,
 // ellipses), which changes how it is placed.
 struct TextLayout {
+    TextLayout(PangoLayout* laidOut, bool givenWidth) : layout(laidOut), widthSet(givenWidth) {}
+
     PangoLayout* layout = nullptr;
     bool widthSet = false;
+    // The logical extents as measured at the layout's serial: measuring walks every glyph.
+    guint serial = 0;
+    CRect extents;
 };
 
 // The most recently used layouts of one thread; each holds a reference to its layout.
@@ -37,9 +44,9 @@ public:
     TextLayouts& operator=(const TextLayouts&) = delete;
 
     // nullptr when the text is not kept; a kept one becomes the most recent.
-    const TextLayout* find(const TextLayoutKey& key);
+    TextLayout* find(const TextLayoutKey& key);
     // Takes over the layout's reference, dropping the least recently used beyond capacity.
-    const TextLayout& keep(const TextLayoutKey& key, TextLayout layout);
+    TextLayout& keep(const TextLayoutKey& key, TextLayout layout);
     std::size_t size() const { return m_order.size(); }
 
 private:
