@@ -166,8 +166,8 @@ TextLayout layOut(cairo_t* cr, const CFont::Impl& font, const std::string& text,
     return {layout.release(), widthSet};
 }
 
-// The layout kept from an earlier paint, or laid out now and kept; brought up to the
-// context's target either way.
+// The layout kept from an earlier paint, brought up to the context's target when that
+// differs from the one it was laid out for, or laid out now and kept.
 TextLayout& keptLayout(cairo_t* cr, const CFont::Impl& font, const std::string& text, UINT nFormat,
                        int width) {
     const bool singleLine = (nFormat & DT_SINGLELINE) != 0;
@@ -176,11 +176,17 @@ TextLayout& keptLayout(cairo_t* cr, const CFont::Impl& font, const std::string& 
     const TextLayoutKey key{text, font.key, nFormat & kLayoutFormat,
                             wordBreak || fitted ? width : 0};
     TextLayouts& layouts = threadTextLayouts();
+    const LayoutTarget target = layoutTargetOf(cr);
     if (TextLayout* found = layouts.find(key)) {
-        pango_cairo_update_layout(cr, found->layout);
+        if (!(found->target == target)) {
+            pango_cairo_update_layout(cr, found->layout);
+            found->target = target;
+        }
         return *found;
     }
-    return layouts.keep(key, layOut(cr, font, text, nFormat, width));
+    TextLayout& made = layouts.keep(key, layOut(cr, font, text, nFormat, width));
+    made.target = target;
+    return made;
 }
 
 // Measured again only when Pango laid the text out anew (for a target of other font options).

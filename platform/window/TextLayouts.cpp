@@ -22,6 +22,21 @@ std::size_t TextLayouts::KeyHash::operator()(const TextLayoutKey& key) const {
     return hash;
 }
 
+LayoutTarget layoutTargetOf(cairo_t* cr) {
+    LayoutTarget target;
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_surface_get_font_options(cairo_get_target(cr), options);
+    target.fontOptions = cairo_font_options_hash(options);
+    cairo_font_options_destroy(options);
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    target.xx = matrix.xx;
+    target.yx = matrix.yx;
+    target.xy = matrix.xy;
+    target.yy = matrix.yy;
+    return target;
+}
+
 TextLayouts::~TextLayouts() {
     for (Entry& entry : m_order)
         g_object_unref(entry.layout.layout);

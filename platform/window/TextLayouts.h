@@ -23,6 +23,16 @@ struct TextLayoutKey {
     bool operator==(const TextLayoutKey&) const = default;
 };
 
+// What of a cairo context a layout depends on: the target's font options and the linear
+// part of the matrix (Pango ignores the translation). Bringing a layout up to a context
+// marks it changed even when nothing did, and it would be shaped again at its next use.
+struct LayoutTarget {
+    unsigned long fontOptions = 0;
+    double xx = 1, yx = 0, xy = 0, yy = 1;
+    bool operator==(const LayoutTarget&) const = default;
+};
+LayoutTarget layoutTargetOf(cairo_t* cr);
+
 // A layout as DrawText prepared it, and whether DrawText gave it a width (word breaks,
 // ellipses), which changes how it is placed.
 struct TextLayout {
@@ -30,6 +40,7 @@ struct TextLayout {
 
     PangoLayout* layout = nullptr;
     bool widthSet = false;
+    LayoutTarget target;
     // The logical extents as measured at the layout's serial: measuring walks every glyph.
     guint serial = 0;
     CRect extents;
