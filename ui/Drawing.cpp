@@ -193,7 +193,17 @@ void drawLevelMeterBar(CDC* dc, double level, const RECT& rect, const CColor& ba
         return;
     if (squareRootScale)
         level = std::sqrt(std::max(level, 0.0));
+    const double n = borderWidth;
     cairo_save(cr);
+    // The group only as large as what the bar draws (the border's outer half, a level above
+    // full beyond the bar); without this it would be as large as the clip.
+    const double top = std::min(-n / 2, vertical ? h - h * level - n / 2 : 0.0);
+    const double right = std::max(w + n / 2, vertical ? 0.0 : w * level - n / 2);
+    const double left = std::floor(-n / 2) - 1;
+    const double up = std::floor(top) - 1;
+    cairo_rectangle(cr, rect.left + left, rect.top + up, std::ceil(right) + 1 - left,
+                    std::ceil(h + n / 2) + 1 - up);
+    cairo_clip(cr);
     {
         BlendGroup group(cr);
         cairo_translate(cr, rect.left, rect.top);
@@ -212,7 +222,6 @@ void drawLevelMeterBar(CDC* dc, double level, const RECT& rect, const CColor& ba
         cairo_pattern_add_color_stop_rgb(pattern, 0, 0, 1, 0);
         cairo_pattern_add_color_stop_rgb(pattern, 0.5, 1, 1, 0);
         cairo_pattern_add_color_stop_rgb(pattern, 1, 1, 0, 0);
-        const double n = borderWidth;
         if (vertical)
             cairo_rectangle(cr, n / 2, h - h * level - n / 2, w - n, h * level);
         else

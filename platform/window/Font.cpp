@@ -71,6 +71,10 @@ std::shared_ptr<CFont::Impl> makeFont(const LOGFONT& logFont) {
     else
         em = std::floor(11.0 * displayScale());
     pango_font_description_set_absolute_size(impl->description, em * PANGO_SCALE);
+    char* described = pango_font_description_to_string(impl->description);
+    impl->key = std::string(described) + (logFont.lfUnderline ? " u" : "") +
+                (logFont.lfStrikeOut ? " s" : "");
+    g_free(described);
     return impl;
 }
 

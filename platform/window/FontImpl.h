@@ -6,9 +6,14 @@
 
 #include <pango/pangocairo.h>
 
+#include <string>
+
 struct CFont::Impl {
     PangoFontDescription* description = nullptr;
     LOGFONT logFont;
+    // Everything of the font that shapes a text, for the kept layouts: two fonts with the
+    // same key lay a text out alike.
+    std::string key;
     ~Impl() {
         if (description)
             pango_font_description_free(description);

@@ -1,8 +1,11 @@
 #include "platform/window/Dc.h"
 
 #include "platform/window/FontImpl.h"
+#include "platform/window/TextLayouts.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 
 using namespace platform::window::detail;
 
@@ -39,12 +42,21 @@ PreparedText removePrefixes(const std::string& text) {
     return prepared;
 }
 
+CRect extentsOf(PangoLayout* layout) {
+    PangoRectangle logical;
+    pango_layout_get_pixel_extents(layout, nullptr, &logical);
+    return CRect(logical.x, logical.y, logical.x + logical.width, logical.y + logical.height);
+}
+
 class Layout {
 public:
-    explicit Layout(cairo_t* cr) : m_cr(cr), m_layout(pango_cairo_create_layout(cr)) {
+    explicit Layout(cairo_t* cr) : m_layout(pango_cairo_create_layout(cr)) {
         prepareLayout(m_layout);
     }
-    ~Layout() { g_object_unref(m_layout); }
+    ~Layout() {
+        if (m_layout)
+            g_object_unref(m_layout);
+    }
     Layout(const Layout&) = delete;
     Layout& operator=(const Layout&) = delete;
 
@@ -68,17 +80,16 @@ public:
     void setText(const std::string& text) {
         pango_layout_set_text(m_layout, text.c_str(), static_cast<int>(text.size()));
     }
-    CRect extents() const {
-        PangoRectangle logical;
-        pango_layout_get_pixel_extents(m_layout, nullptr, &logical);
-        return CRect(logical.x, logical.y, logical.x + logical.width, logical.y + logical.height);
-    }
-    int width() const { return extents().Width(); }
+    int width() const { return extentsOf(m_layout).Width(); }
     PangoLayout* get() const { return m_layout; }
-    cairo_t* cr() const { return m_cr; }
+    // Hands the reference on.
+    PangoLayout* release() {
+        PangoLayout* layout = m_layout;
+        m_layout = nullptr;
+        return layout;
+    }
 
 private:
-    cairo_t* m_cr;
     PangoLayout* m_layout;
 };
 
@@ -110,26 +121,23 @@ bool fitPath(Layout& layout, const std::string& text, int width, std::string& fi
     return layout.width() <= width;
 }
 
-} // namespace
+constexpr UINT kEllipses = DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS;
+// The format bits that change a layout; the others only place it.
+constexpr UINT kLayoutFormat =
+    DT_SINGLELINE | DT_WORDBREAK | DT_CALCRECT | DT_CENTER | DT_RIGHT | kEllipses | DT_NOPREFIX;
 
-int CDC::DrawText(const char* lpszString, int nCount, LPRECT lpRect, UINT nFormat) {
-    const std::string text = nCount < 0 ? std::string(lpszString) : std::string(lpszString, nCount);
-    return DrawText(text, lpRect, nFormat);
-}
-
-int CDC::DrawText(const std::string& text, LPRECT lpRect, UINT nFormat) {
-    CRect& rect = *static_cast<CRect*>(lpRect);
-    cairo_t* cr = m_cr ? m_cr : measuringCairo();
+// The text as DrawText shows it in a rectangle of the width.
+TextLayout layOut(cairo_t* cr, const CFont::Impl& font, const std::string& text, UINT nFormat,
+                  int width) {
     Layout layout(cr);
     const PreparedText prepared =
         (nFormat & DT_NOPREFIX) ? PreparedText{text, -1, -1} : removePrefixes(text);
-    layout.set(fontOf(m_font), prepared);
+    layout.set(font, prepared);
     PangoLayout* pl = layout.get();
 
     const bool singleLine = (nFormat & DT_SINGLELINE) != 0;
     const bool wordBreak = !singleLine && (nFormat & DT_WORDBREAK);
     const bool calculate = (nFormat & DT_CALCRECT) != 0;
-    const int width = std::max(rect.Width(), 0);
     pango_layout_set_single_paragraph_mode(pl, singleLine);
     if (nFormat & DT_CENTER)
         pango_layout_set_alignment(pl, PANGO_ALIGN_CENTER);
@@ -141,8 +149,7 @@ int CDC::DrawText(const std::string& text, LPRECT lpRect, UINT nFormat) {
         pango_layout_set_wrap(pl, PANGO_WRAP_WORD_CHAR);
         widthSet = true;
     }
-    if (!calculate && (nFormat & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)) &&
-        layout.width() > width) {
+    if (!calculate && (nFormat & kEllipses) && layout.width() > width) {
         std::string fitted;
         if ((nFormat & DT_PATH_ELLIPSIS) && fitPath(layout, prepared.text, width, fitted)) {
             layout.setText(fitted);
@@ -156,8 +163,60 @@ int CDC::DrawText(const std::string& text, LPRECT lpRect, UINT nFormat) {
             widthSet = true;
         }
     }
+    return {layout.release(), widthSet};
+}
 
-    const CRect extents = layout.extents();
+// The layout kept from an earlier paint, brought up to the context's target when that
+// differs from the one it was laid out for, or laid out now and kept.
+TextLayout& keptLayout(cairo_t* cr, const CFont::Impl& font, const std::string& text, UINT nFormat,
+                       int width) {
+    const bool singleLine = (nFormat & DT_SINGLELINE) != 0;
+    const bool wordBreak = !singleLine && (nFormat & DT_WORDBREAK);
+    const bool fitted = !(nFormat & DT_CALCRECT) && (nFormat & kEllipses);
+    const TextLayoutKey key{text, font.key, nFormat & kLayoutFormat,
+                            wordBreak || fitted ? width : 0};
+    TextLayouts& layouts = threadTextLayouts();
+    const LayoutTarget target = layoutTargetOf(cr);
+    if (TextLayout* found = layouts.find(key)) {
+        if (!(found->target == target)) {
+            pango_cairo_update_layout(cr, found->layout);
+            found->target = target;
+        }
+        return *found;
+    }
+    TextLayout& made = layouts.keep(key, layOut(cr, font, text, nFormat, width));
+    made.target = target;
+    return made;
+}
+
+// Measured again only when Pango laid the text out anew (for a target of other font options).
+const CRect& extentsOf(TextLayout& kept) {
+    const guint serial = pango_layout_get_serial(kept.layout);
+    if (serial != kept.serial) {
+        kept.extents = extentsOf(kept.layout);
+        kept.serial = serial;
+    }
+    return kept.extents;
+}
+
+} // namespace
+
+int CDC::DrawText(const char* lpszString, int nCount, LPRECT lpRect, UINT nFormat) {
+    const std::string text = nCount < 0 ? std::string(lpszString) : std::string(lpszString, nCount);
+    return DrawText(text, lpRect, nFormat);
+}
+
+int CDC::DrawText(const std::string& text, LPRECT lpRect, UINT nFormat) {
+    CRect& rect = *static_cast<CRect*>(lpRect);
+    const bool singleLine = (nFormat & DT_SINGLELINE) != 0;
+    const bool calculate = (nFormat & DT_CALCRECT) != 0;
+    const int width = std::max(rect.Width(), 0);
+    TextLayout& kept =
+        keptLayout(m_cr ? m_cr : measuringCairo(), fontOf(m_font), text, nFormat, width);
+    PangoLayout* pl = kept.layout;
+    const bool widthSet = kept.widthSet;
+
+    const CRect extents = extentsOf(kept);
     const int textWidth = extents.Width();
     const int textHeight = extents.Height();
     if (calculate) {
@@ -196,7 +255,6 @@ int CDC::DrawText(const std::string& text, LPRECT lpRect, UINT nFormat) {
         }
         setSource(m_textColor);
         cairo_move_to(m_cr, x, y - extents.top);
-        pango_cairo_update_layout(m_cr, pl);
         pango_cairo_show_layout(m_cr, pl);
         cairo_new_path(m_cr);
         cairo_restore(m_cr);
@@ -213,25 +271,36 @@ BOOL CDC::TextOut(int x, int y, const std::string& text) {
 }
 
 CSize CDC::GetTextExtent(const std::string& text) const {
-    Layout layout(m_cr ? m_cr : measuringCairo());
-    layout.set(fontOf(m_font), PreparedText{text, -1, -1});
-    pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
-    const CRect extents = layout.extents();
+    // Shared with DrawText of the same text on a single line.
+    TextLayout& kept = keptLayout(m_cr ? m_cr : measuringCairo(), fontOf(m_font), text,
+                                  DT_SINGLELINE | DT_NOPREFIX, 0);
+    const CRect extents = extentsOf(kept);
     return {extents.Width(), extents.Height()};
 }
 
 BOOL CDC::GetTextMetrics(TEXTMETRIC* lpMetrics) const {
-    Layout layout(m_cr ? m_cr : measuringCairo());
     const CFont::Impl& font = fontOf(m_font);
+    // Unhinted metrics do not depend on the target; Pango measures a sample text for them.
+    thread_local std::unordered_map<std::string, TEXTMETRIC> measured;
+    if (const auto found = measured.find(font.key); found != measured.end()) {
+        *lpMetrics = found->second;
+        return TRUE;
+    }
+    Layout layout(m_cr ? m_cr : measuringCairo());
     PangoFontMetrics* metrics = pango_context_get_metrics(pango_layout_get_context(layout.get()),
                                                           font.description, nullptr);
     const auto toPixels = [](int units) { return (units + PANGO_SCALE / 2) / PANGO_SCALE; };
-    lpMetrics->tmAscent = toPixels(pango_font_metrics_get_ascent(metrics));
-    lpMetrics->tmDescent = toPixels(pango_font_metrics_get_descent(metrics));
-    lpMetrics->tmHeight = lpMetrics->tmAscent + lpMetrics->tmDescent;
-    lpMetrics->tmAveCharWidth = toPixels(pango_font_metrics_get_approximate_char_width(metrics));
-    lpMetrics->tmMaxCharWidth = lpMetrics->tmAveCharWidth * 2;
-    lpMetrics->tmWeight = font.logFont.lfWeight;
+    TEXTMETRIC result;
+    result.tmAscent = toPixels(pango_font_metrics_get_ascent(metrics));
+    result.tmDescent = toPixels(pango_font_metrics_get_descent(metrics));
+    result.tmHeight = result.tmAscent + result.tmDescent;
+    result.tmAveCharWidth = toPixels(pango_font_metrics_get_approximate_char_width(metrics));
+    result.tmMaxCharWidth = result.tmAveCharWidth * 2;
+    result.tmWeight = font.logFont.lfWeight;
     pango_font_metrics_unref(metrics);
+    if (measured.size() >= 256)
+        measured.clear();
+    measured.emplace(font.key, result);
+    *lpMetrics = result;
     return TRUE;
 }

@@ -112,7 +112,9 @@ void CPaneControlbar::playbackTick() {
 // The readout and the meters are children inside the painted region: they repaint over it.
 void CPaneControlbar::OnPaint() {
     CPaintBuffer buffer(this);
-    drawBarBackground(&buffer.dc(), buffer.client(), false);
+    const CRect& client = buffer.client();
+    m_face.paint(buffer.dc(), client.Size(),
+                 [&client](CDC& face) { drawBarBackground(&face, client, false); });
 }
 
 BOOL CPaneControlbar::OnCommand(WPARAM wParam, LPARAM lParam) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/panes/AppPane.h"
+#include "shell/panes/PaneFace.h"
 #include "shell/panes/PaneMeterLevels.h"
 #include "shell/panes/PaneMeterSound.h"
 #include "shell/panes/PaneStatus.h"
@@ -38,6 +39,8 @@ protected:
 private:
     void layoutBar();
 
+    // Under the meters, which a tick repaints ten times a second.
+    CPaneFace m_face;
     std::array<CUiControlButtonIcon, kButtons> m_buttons;
     CPaneStatus m_status;
     CPaneMeterSound m_soundMeter;

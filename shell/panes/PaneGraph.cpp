@@ -113,10 +113,6 @@ void CPaneGraph::createToolbar() {
     m_slider.SetRange(0, 100);
 }
 
-void CPaneGraph::playbackTick() {
-    invalidatePlot();
-}
-
 void CPaneGraph::invalidateButtons() {
     for (CUiControlButtonIcon& button : m_buttons)
         if (button.m_hWnd)

@@ -46,7 +46,8 @@ public:
     // The strips, the plot and the slider; hides the base's, which knows no plot.
     void updateLayout();
     void reset();
-    // A playback tick: the plot with its play head and readout; the toolbar above it stays.
+    // A playback tick: of the plot only the readout, the position marker and the play head,
+    // where they changed since the last paint; the whole plot when the window moved.
     void playbackTick();
     // The session lanes, then lanes; select picks one of lanes (-1: the first, if any).
     void setGraphs(const std::vector<CGraphInfo>& lanes, int select);
@@ -140,7 +141,7 @@ private:
     void paintLayers(CDC& dc, const CRect& client);
     void drawUnderLayer(CDC& dc, const CRect& client);
     // The edited curve, where the side fills and the legend leave it visible.
-    void drawEditedCurve(CDC& dc, const CRect& client);
+    void drawEditedCurve(CDC& dc, const CRect& client, const GraphCurveDrawing& curve);
     GraphCurveDrawing curveDrawing(const CGraphInfo& lane, bool active, const CColor& color) const;
     void drawGrid(CDC& dc) const;
     void drawSideFills(CDC& dc) const;
@@ -150,6 +151,22 @@ private:
     void drawPositionMarker(CDC& dc) const;
     // The session fraction the readout and the marker follow: playing or hover; -1 none.
     double followedPosition() const;
+
+    // What the plot shows of the followed position, with what placed it. A part repaint
+    // draws these as the tick that asked for it found them: the mixer moves on in between,
+    // and a mark drawn elsewhere would be cut by the clip.
+    struct Followed {
+        int stripLeft = 0;
+        int stripRight = 0;
+        double viewStart = 0;
+        double viewEnd = 0;
+        CRect curve;
+        std::string readout;
+        CRect marker; // empty: none
+        int playheadX = -1;
+    };
+    Followed followedNow() const;
+    CRect readoutBox() const;
 
     CGraph* m_curve = nullptr;
     bool m_dragging = false;
@@ -177,6 +194,7 @@ private:
     HCURSOR m_cursor = nullptr;
     HCURSOR m_handCursor = nullptr;
     HCURSOR m_arrowCursor = nullptr;
+    Followed m_followed;
     LayerKey m_layerKey;
     bool m_layersValid = false;
     CBitmap m_underBitmap;
@@ -184,4 +202,11 @@ private:
     CBitmap m_scaleBitmap;
     CDC m_scaleDc;
     CGraphCurveLayer m_curveLayer;
+    // The lower layer with the edited curve on it, as the last whole paint drew it: a part
+    // repaint (a tick's marker and play head) copies it rather than stroking the curve's
+    // dashes under a clip, which cairo rasterises a little differently at its edges.
+    CBitmap m_composedBitmap;
+    CDC m_composedDc;
+    GraphCurveDrawing m_composedCurve;
+    bool m_composedValid = false;
 };

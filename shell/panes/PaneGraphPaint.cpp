@@ -2,6 +2,7 @@
 #include "core/model/OrvenDoc.h"
 #include "core/model/Segment.h"
 #include "shell/document/SessionDocument.h"
+#include "shell/panes/PaintArea.h"
 #include "shell/panes/PaneGraph.h"
 #include "ui/Drawing.h"
 #include "ui/PaintBuffer.h"
@@ -12,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -61,8 +64,11 @@ void CPaneGraph::OnPaint() {
         return;
     }
     updateCurveRect();
+    // A whole plot shows the position as it is now; a part keeps what the tick found.
+    if (CPaintArea(dc).covers(m_plotRect))
+        m_followed = followedNow();
     paintLayers(dc, client);
-    drawPlayhead(&dc);
+    drawPlayheadAt(&dc, m_followed.playheadX);
     drawPositionMarker(dc);
     const CRect band(client.left, client.top, client.right,
                      client.top + static_cast<int>(52 * g_dpiScale));
@@ -74,6 +80,66 @@ void CPaneGraph::OnPaint() {
 
 void CPaneGraph::invalidatePlot() {
     InvalidateRect(&m_plotRect, FALSE);
+}
+
+CPaneGraph::Followed CPaneGraph::followedNow() const {
+    Followed now;
+    now.stripLeft = contentRect.left;
+    now.stripRight = contentRect.right;
+    now.viewStart = session().viewStart;
+    now.viewEnd = session().viewEnd;
+    now.curve = m_curveRect;
+    const double position = followedPosition();
+    now.readout = readoutText(position);
+    now.playheadX = playheadX();
+    const double f = fractionInRange(position, m_lane.start, m_lane.end);
+    if (f == -1.0 || !m_curve)
+        return now;
+    const COrvenDoc& doc = session();
+    const double visible = doc.isPlaying ? sessionToVisible(position) : doc.hoverPosition;
+    const int width = contentRect.right - contentRect.left;
+    const int x = contentRect.left + static_cast<int>(width * visible);
+    const int y =
+        m_curveRect.bottom - static_cast<int>(m_curveRect.Height() * m_curve->evaluate(f));
+    const int k = scaledPixels(7);
+    const int left = x - k / 2;
+    const int top = y - k / 2;
+    now.marker = CRect(left, top, left + k, y + k - k / 2);
+    return now;
+}
+
+CRect CPaneGraph::readoutBox() const {
+    const int g = scaledPixels(8);
+    return CRect(m_legendRect.left + g, m_legendRect.bottom - m_lineHeight - g, m_legendRect.right,
+                 m_legendRect.bottom);
+}
+
+void CPaneGraph::playbackTick() {
+    if (!document())
+        return;
+    updateCurveRect();
+    const Followed now = followedNow();
+    const Followed& shown = m_followed;
+    const bool placedAlike = now.stripLeft == shown.stripLeft &&
+                             now.stripRight == shown.stripRight &&
+                             now.viewStart == shown.viewStart && now.viewEnd == shown.viewEnd &&
+                             now.curve == shown.curve;
+    if (!placedAlike) {
+        invalidatePlot();
+        m_followed = now;
+        return;
+    }
+    std::vector<CRect> parts;
+    if (now.readout != shown.readout)
+        parts.push_back(readoutBox());
+    if (now.marker != shown.marker)
+        parts.insert(parts.end(), {shown.marker, now.marker});
+    for (const CRect& column : playheadMoveRects(shown.playheadX, now.playheadX, m_plotRect.bottom))
+        parts.push_back(column);
+    m_followed = now;
+    for (CRect part : parts)
+        if (part.IntersectRect(part, m_plotRect))
+            InvalidateRect(&part, FALSE);
 }
 
 CPaneGraph::LayerKey CPaneGraph::layerKey(const CRect& client) const {
@@ -98,7 +164,8 @@ CPaneGraph::LayerKey CPaneGraph::layerKey(const CRect& client) const {
 
 void CPaneGraph::paintLayers(CDC& dc, const CRect& client) {
     const LayerKey key = layerKey(client);
-    if (!m_layersValid || !(key == m_layerKey)) {
+    const bool layersChanged = !m_layersValid || !(key == m_layerKey);
+    if (layersChanged) {
         if (!m_underDc.isValid() || m_underBitmap.size() != key.size) {
             m_underDc.CreateCompatibleDC(&dc);
             m_underBitmap.CreateCompatibleBitmap(&dc, key.size.cx, key.size.cy);
@@ -106,8 +173,11 @@ void CPaneGraph::paintLayers(CDC& dc, const CRect& client) {
             m_scaleDc.CreateCompatibleDC(&dc);
             m_scaleBitmap.CreateCompatibleBitmap(&dc, key.size.cx, key.size.cy);
             m_scaleDc.SelectObject(&m_scaleBitmap);
+            m_composedDc.CreateCompatibleDC(&dc);
+            m_composedBitmap.CreateCompatibleBitmap(&dc, key.size.cx, key.size.cy);
+            m_composedDc.SelectObject(&m_composedBitmap);
         }
-        if (!m_underDc.isValid() || !m_scaleDc.isValid())
+        if (!m_underDc.isValid() || !m_scaleDc.isValid() || !m_composedDc.isValid())
             return;
         m_layerKey = key;
         m_underDc.SaveDC();
@@ -123,8 +193,18 @@ void CPaneGraph::paintLayers(CDC& dc, const CRect& client) {
         m_scaleDc.RestoreDC(-1);
         m_layersValid = true;
     }
-    dc.BitBlt(0, 0, key.size.cx, key.size.cy, &m_underDc, 0, 0, SRCCOPY);
-    drawEditedCurve(dc, client);
+    GraphCurveDrawing curve;
+    if (m_curve)
+        curve = curveDrawing(m_lane, true,
+                             m_curve == m_reference.graph ? kReferenceColor : CColor(210));
+    if (layersChanged || !m_composedValid || !(curve == m_composedCurve)) {
+        m_composedDc.BitBlt(0, 0, key.size.cx, key.size.cy, &m_underDc, 0, 0, SRCCOPY);
+        if (m_curve)
+            drawEditedCurve(m_composedDc, client, curve);
+        m_composedCurve = std::move(curve);
+        m_composedValid = true;
+    }
+    dc.BitBlt(0, 0, key.size.cx, key.size.cy, &m_composedDc, 0, 0, SRCCOPY);
     drawReadout(dc);
     dc.drawSurface(m_scaleBitmap.surface(), 0, 0, key.size.cx, key.size.cy);
 }
@@ -144,11 +224,7 @@ void CPaneGraph::drawUnderLayer(CDC& dc, const CRect& client) {
                      RGB(190, 138, 64));
 }
 
-void CPaneGraph::drawEditedCurve(CDC& dc, const CRect& client) {
-    if (!m_curve)
-        return;
-    const GraphCurveDrawing curve =
-        curveDrawing(m_lane, true, m_curve == m_reference.graph ? kReferenceColor : CColor(210));
+void CPaneGraph::drawEditedCurve(CDC& dc, const CRect& client, const GraphCurveDrawing& curve) {
     drawGraphCurveDashes(&dc, curve);
     m_curveLayer.paint(dc, client.Size(), curve);
     // The side fills and the legend cover the curve rows beside the span again, copied from
@@ -245,12 +321,10 @@ void CPaneGraph::drawLegend(CDC& dc) {
 }
 
 void CPaneGraph::drawReadout(CDC& dc) {
-    const std::string text = readoutText(followedPosition());
+    const std::string& text = m_followed.readout;
     if (text.empty())
         return;
-    const int g = scaledPixels(8);
-    CRect box(m_legendRect.left + g, m_legendRect.bottom - m_lineHeight - g, m_legendRect.right,
-              m_legendRect.bottom);
+    CRect box = readoutBox();
     dc.SelectObject(&m_textFont);
     dc.SetTextColor(RGB(213, 142, 41));
     dc.SetBkMode(TRANSPARENT);
@@ -278,24 +352,12 @@ void CPaneGraph::drawScale(CDC& dc) {
 }
 
 void CPaneGraph::drawPositionMarker(CDC& dc) const {
-    const COrvenDoc& doc = session();
-    const double position = followedPosition();
-    const double f = fractionInRange(position, m_lane.start, m_lane.end);
-    if (f == -1.0 || !m_curve)
+    const CRect& box = m_followed.marker;
+    if (box.IsRectEmpty())
         return;
-    const double visible = doc.isPlaying ? sessionToVisible(position) : doc.hoverPosition;
-    const int width = contentRect.right - contentRect.left;
-    const int x = contentRect.left + static_cast<int>(width * visible);
-    const int y =
-        m_curveRect.bottom - static_cast<int>(m_curveRect.Height() * m_curve->evaluate(f));
-    const int k = scaledPixels(7);
-    const int left = x - k / 2;
-    const int top = y - k / 2;
-    const int right = left + k;
-    const int bottom = y + k - k / 2;
     const COLORREF grey = RGB(220, 220, 220);
-    dc.FillSolidRect(left, top, right - left, 2, grey);
-    dc.FillSolidRect(left, bottom - 2, right - left, 2, grey);
-    dc.FillSolidRect(left, top, 2, bottom - top, grey);
-    dc.FillSolidRect(right - 2, top, 2, bottom - top, grey);
+    dc.FillSolidRect(box.left, box.top, box.Width(), 2, grey);
+    dc.FillSolidRect(box.left, box.bottom - 2, box.Width(), 2, grey);
+    dc.FillSolidRect(box.left, box.top, 2, box.Height(), grey);
+    dc.FillSolidRect(box.right - 2, box.top, 2, box.Height(), grey);
 }

@@ -22,8 +22,10 @@ std::string CPaneMeterLevels::cpuText(double load) {
 void CPaneMeterLevels::OnPaint() {
     CPaintBuffer buffer(this);
     CDC& dc = buffer.dc();
-    const CRect r = drawBarArea(&dc);
-    drawBox(&dc, r, kUiFrameGrey, kUiDialogGradient, 1, 0, 1.0);
+    m_face.paint(dc, buffer.client().Size(), [this](CDC& face) {
+        drawBox(&face, drawBarArea(&face), kUiFrameGrey, kUiDialogGradient, 1, 0, 1.0);
+    });
+    const CRect r = barRect;
 
     double load = 0, left = 0, right = 0;
     if (session().isPlaying) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/panes/AppPane.h"
+#include "shell/panes/PaneFace.h"
 
 #include <string>
 
@@ -17,6 +18,7 @@ protected:
     void OnPaint() override;
 
 private:
+    CPaneFace m_face;
     CFont m_font;
     int m_textHeight = 0;
 };

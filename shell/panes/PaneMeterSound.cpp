@@ -17,8 +17,10 @@ int CPaneMeterSound::columnHeight(int h, double value) {
 void CPaneMeterSound::OnPaint() {
     CPaintBuffer buffer(this);
     CDC& dc = buffer.dc();
-    const CRect r = drawBarArea(&dc);
-    drawBox(&dc, r, kUiFrameGrey, kUiDialogGradient, 1, 0, 1.0);
+    m_face.paint(dc, buffer.client().Size(), [this](CDC& face) {
+        drawBox(&face, drawBarArea(&face), kUiFrameGrey, kUiDialogGradient, 1, 0, 1.0);
+    });
+    const CRect r = barRect;
 
     const bool playing = session().isPlaying;
     double left = 0, right = 0;

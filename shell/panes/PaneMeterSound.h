@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/panes/AppPane.h"
+#include "shell/panes/PaneFace.h"
 
 // The meter above the properties column: two vertical level bars and a 24-band spectrum,
 // as the mixer reports them at each paint.
@@ -14,4 +15,7 @@ public:
 protected:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override { return CWnd::PreCreateWindow(cs); }
     void OnPaint() override;
+
+private:
+    CPaneFace m_face;
 };

@@ -47,7 +47,8 @@ void CPaneStatus::OnPaint() {
     CPaintBuffer buffer(this);
     CDC& dc = buffer.dc();
     const CRect& client = buffer.client();
-    drawBarBackground(&dc, client, false);
+    m_face.paint(dc, client.Size(),
+                 [&client](CDC& face) { drawBarBackground(&face, client, false); });
     std::string& main = m_shownMain;
     std::string& fraction = m_shownFraction;
     readoutTexts(main, fraction);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/panes/AppPane.h"
+#include "shell/panes/PaneFace.h"
 
 #include <string>
 
@@ -21,6 +22,7 @@ protected:
     void OnPaint() override;
 
 private:
+    CPaneFace m_face;
     CFont m_largeFont;
     CFont m_smallFont;
     std::string m_shownMain;

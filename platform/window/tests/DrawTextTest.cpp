@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <string>
+#include <thread>
+#include <vector>
 
 using platform::testhost::TestHost;
 
@@ -233,6 +238,90 @@ TEST(DrawText, OpaqueModeFillsBehindTheText) {
     canvas.dc.DrawText("Delta", &rect, DT_SINGLELINE);
     EXPECT_EQ(canvas.dc.GetPixel(11, 11), RGB(255, 150, 0));
     EXPECT_EQ(canvas.dc.GetPixel(290, 11), RGB(255, 255, 255));
+}
+
+struct KeptCase {
+    std::string text;
+    int width;
+    UINT format;
+    bool bold;
+};
+
+// Each case on white in a picture of its own, all pixels one after the other.
+std::vector<std::uint32_t> drawCases(const std::vector<KeptCase>& cases, CFont& regular,
+                                     CFont& bold) {
+    std::vector<std::uint32_t> pixels;
+    for (const KeptCase& c : cases) {
+        CBitmap bitmap;
+        bitmap.CreateCompatibleBitmap(nullptr, kWidth, kHeight);
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        dc.SelectObject(&bitmap);
+        dc.FillSolidRect(0, 0, kWidth, kHeight, RGB(255, 255, 255));
+        dc.SelectObject(c.bold ? &bold : &regular);
+        dc.SetBkMode(TRANSPARENT);
+        dc.SetTextColor(RGB(20, 40, 60));
+        CRect rect(10, 10, 10 + c.width, 150);
+        dc.DrawText(c.text, &rect, c.format);
+        // What a caller measures shares the kept layouts too.
+        const CSize size = dc.GetTextExtent(c.text);
+        pixels.push_back(static_cast<std::uint32_t>(size.cx));
+        pixels.push_back(static_cast<std::uint32_t>(size.cy));
+        cairo_surface_t* surface = bitmap.surface();
+        cairo_surface_flush(surface);
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        for (int y = 0; y < kHeight; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+            pixels.insert(pixels.end(), row, row + kWidth);
+        }
+    }
+    return pixels;
+}
+
+// Texts drawn again come from the layouts their first drawing kept: the same text at
+// another width, with other flags or in another font must not find them, and what they
+// draw must be what a thread of its own, which keeps nothing yet, draws from new layouts.
+TEST(DrawText, KeptLayoutsDrawWhatNewOnesDraw) {
+    Canvas canvas;
+    CFont bold;
+    bold.CreateFont(-16, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 5, 0, "Segoe UI");
+    const std::string title = "A long title that runs far beyond its box";
+    const std::string words = "one two three four five six seven";
+    const std::vector<KeptCase> cases = {
+        {title, 150, DT_SINGLELINE | DT_END_ELLIPSIS, false},
+        {title, 250, DT_SINGLELINE | DT_END_ELLIPSIS, false},
+        {title, 250, DT_SINGLELINE | DT_END_ELLIPSIS, true},
+        {title, 250, DT_SINGLELINE, false},
+        {words, 90, DT_WORDBREAK, false},
+        {words, 140, DT_WORDBREAK, false},
+        {words, 140, DT_WORDBREAK | DT_CENTER, false},
+        {"Theta 6 Hz", 300, DT_SINGLELINE | DT_RIGHT | DT_VCENTER, false},
+        {"&File", 300, DT_SINGLELINE, false},
+        {"&File", 300, DT_SINGLELINE | DT_NOPREFIX, false},
+        {"/home/listener/Music/Nature/forest rain.ogg", 200,
+         DT_SINGLELINE | DT_PATH_ELLIPSIS | DT_NOPREFIX, false},
+    };
+    const std::vector<std::uint32_t> first = drawCases(cases, canvas.font, bold);
+    std::vector<KeptCase> reversed(cases.rbegin(), cases.rend());
+    const std::vector<std::uint32_t> again = drawCases(reversed, canvas.font, bold);
+    std::vector<std::uint32_t> fresh;
+    std::thread([&] { fresh = drawCases(cases, canvas.font, bold); }).join();
+    ASSERT_EQ(first.size(), fresh.size());
+    EXPECT_TRUE(first == fresh) << "kept layouts draw what new ones draw";
+    const std::size_t each = first.size() / cases.size();
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::size_t j = cases.size() - 1 - i;
+        EXPECT_TRUE(std::equal(first.begin() + i * each, first.begin() + (i + 1) * each,
+                               again.begin() + j * each))
+            << "drawn again after the others";
+    }
+    // The cases differ from each other, so a layout found under another case's key shows.
+    for (std::size_t i = 0; i + 1 < cases.size(); ++i)
+        EXPECT_FALSE(std::equal(first.begin() + i * each, first.begin() + (i + 1) * each,
+                                first.begin() + (i + 1) * each))
+            << i;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -216,6 +217,35 @@ TEST(PaneMeterSound, EmptyColumnsWhileStopped) {
         EXPECT_EQ(stage.pixel(x + 4, 41).red, 80) << i;
         EXPECT_NE(stage.pixel(x + 10, 30).red, 80) << i;
     }
+}
+
+// Every pixel of the bar, its meters over it.
+std::vector<COLORREF> barPixels(Stage& stage) {
+    stage.pane.Invalidate(FALSE);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 1920; ++x)
+            pixels.push_back(stage.host.pixel(stage.view.m_hWnd, x, y));
+    return pixels;
+}
+
+// The meters keep their faces in bitmaps: after the sound meter was made wider and narrower
+// again, both show what meters painted for the first time at that width show.
+TEST(PaneMeterSound, AKeptFaceFollowsTheWidth) {
+    std::vector<COLORREF> wideFromTheStart;
+    {
+        Stage stage;
+        stage.pane.setPropertiesWidth(633);
+        wideFromTheStart = barPixels(stage);
+    }
+    Stage stage;
+    const std::vector<COLORREF> narrow = barPixels(stage);
+    stage.pane.setPropertiesWidth(633);
+    const std::vector<COLORREF> wide = barPixels(stage);
+    EXPECT_TRUE(wide == wideFromTheStart);
+    stage.pane.setPropertiesWidth(360);
+    EXPECT_TRUE(barPixels(stage) == narrow);
+    EXPECT_FALSE(wide == narrow);
 }
 
 } // namespace

@@ -218,4 +218,34 @@ TEST(PaneGraphPaint, TheLegendCoversTheCurveLeftOfTheWindow) {
     EXPECT_GT(onPlot, 100) << "the markers and dashes show on the plot";
 }
 
+// Ticks while the hover (or the play position) moves over a curve repaint only what moved;
+// the pane must then show what a paint from scratch shows, also when the position moved on
+// again between the tick and its paint.
+TEST(PaneGraphPaint, TickPaintsMatchAPaintFromScratch) {
+    GraphStage stage;
+    setWave(stage.master(), 40, true, 0.5);
+    stage.pane.Invalidate(FALSE);
+    stage.host.render(stage.view.m_hWnd);
+    const auto tickAt = [&](double hover) {
+        stage.session().hoverPosition = hover;
+        stage.pane.playbackTick();
+    };
+    for (const double hover : {0.3, 0.3001, 0.35, 0.8, -1.0, 0.6, 0.0, 1.0}) {
+        SCOPED_TRACE(hover);
+        tickAt(hover);
+        stage.host.render(stage.view.m_hWnd);
+        const std::vector<std::uint32_t> shown = snapshot(stage);
+        const Mismatch m = mismatch(shown, paintedFromScratch(stage));
+        EXPECT_EQ(m.count, 0) << "first at " << m.firstX << ", " << m.firstY;
+    }
+    // The paint comes after the position moved on: it shows the tick's position.
+    tickAt(0.3);
+    stage.session().hoverPosition = 0.45;
+    stage.host.render(stage.view.m_hWnd);
+    const std::vector<std::uint32_t> shown = snapshot(stage);
+    stage.session().hoverPosition = 0.3;
+    const Mismatch m = mismatch(shown, paintedFromScratch(stage));
+    EXPECT_EQ(m.count, 0) << "first at " << m.firstX << ", " << m.firstY;
+}
+
 } // namespace

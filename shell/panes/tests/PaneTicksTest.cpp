@@ -112,11 +112,59 @@ TEST(PaneTicks, ScrollBarRepaintsOnlyAfterAChange) {
     expectTicks(stage, changes, CRect(0, 0, 999, 16));
 }
 
-TEST(PaneTicks, CurvePaneRepaintsItsPlotButNotItsToolbar) {
+// The curve pane follows the hover as it follows playback: a tick repaints the marker, the
+// readout and the play head's columns where they changed, never the toolbar band; the whole
+// plot when the window moved.
+TEST(PaneTicks, CurvePaneRepaintsWhatMovedOnItsPlot) {
     panetest::GraphStage stage;
+    const CRect plot(0, 52, 1000, 300);
     stage.host.render(stage.view.m_hWnd);
-    // Below the toolbar's 52 pixels at scale 1, across the whole width.
-    EXPECT_TRUE(sameArea(tickedArea(stage), {CRect(0, 52, 1000, 300)}));
+    enum class Repaint { nothing, parts, plot };
+    const struct {
+        const char* what;
+        std::function<void(COrvenDoc&)> apply;
+        Repaint repaint;
+    } cases[] = {
+        {"nothing", [](COrvenDoc&) {}, Repaint::nothing},
+        {"hover appears", [](COrvenDoc& doc) { doc.hoverPosition = 0.5; }, Repaint::parts},
+        {"hover stays", [](COrvenDoc&) {}, Repaint::nothing},
+        {"hover within its column", [](COrvenDoc& doc) { doc.hoverPosition += 0.0001; },
+         Repaint::nothing},
+        {"hover moves", [](COrvenDoc& doc) { doc.hoverPosition = 0.7; }, Repaint::parts},
+        {"hover gone", [](COrvenDoc& doc) { doc.hoverPosition = -1; }, Repaint::parts},
+        {"window moved",
+         [](COrvenDoc& doc) {
+             doc.zoom = 2;
+             doc.viewStart = 0.25;
+             doc.viewEnd = 0.75;
+         },
+         Repaint::plot},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.apply(stage.session());
+        const std::vector<CRect> rects = tickedArea(stage);
+        switch (c.repaint) {
+        case Repaint::nothing:
+            EXPECT_TRUE(rects.empty());
+            break;
+        case Repaint::parts: {
+            ASSERT_FALSE(rects.empty());
+            long area = 0;
+            for (const CRect& rect : rects) {
+                CRect inside;
+                EXPECT_TRUE(inside.IntersectRect(rect, plot) && inside == rect) << "in the plot";
+                area += static_cast<long>(rect.Width()) * rect.Height();
+            }
+            EXPECT_LT(area, plot.Width() * plot.Height() / 20);
+            break;
+        }
+        case Repaint::plot:
+            EXPECT_TRUE(sameArea(rects, {plot}));
+            break;
+        }
+        EXPECT_TRUE(tickedArea(stage).empty()) << "second tick";
+    }
 }
 
 CRect rectIn(CWnd& view, CWnd& window) {
