@@ -22,6 +22,9 @@
 
 namespace {
 
+// Every picture shown after the first second is to be within this of the session.
+constexpr double kGapTargetMs = 33.0;
+
 double processorSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -38,9 +41,12 @@ public:
     void present(const CVideoPicture& picture) override {
         window_.present(picture);
         const std::uint64_t session = sessionMs_();
-        if (session >= 1000)
-            largestGap_ = std::max(largestGap_.load(),
-                                   std::fabs(static_cast<double>(picture.timeMs) - session));
+        if (session >= 1000) {
+            const double gap = std::fabs(static_cast<double>(picture.timeMs) - session);
+            largestGap_ = std::max(largestGap_.load(), gap);
+            if (gap > kGapTargetMs)
+                ++offTarget_;
+        }
         ++shown_;
         {
             std::lock_guard lock(mutex_);
@@ -70,6 +76,7 @@ public:
     int shown() const { return shown_; }
     int painted() const { return painted_; }
     double largestGap() const { return largestGap_; }
+    int offTarget() const { return offTarget_; }
 
 private:
     std::function<std::uint64_t()> sessionMs_;
@@ -80,6 +87,7 @@ private:
     std::atomic<int> shown_ = 0;
     std::atomic<int> painted_ = 0;
     std::atomic<double> largestGap_ = 0.0;
+    std::atomic<int> offTarget_ = 0;
 };
 
 } // namespace
@@ -143,9 +151,9 @@ int runPlayBench(const std::vector<std::string>& arguments, bool paused) {
                 info.width, info.height, wall);
     if (!paused)
         std::printf("pictures shown %d of %d (dropped %d), painted %d, largest gap after 1 s "
-                    "%.0f ms\n",
+                    "%.0f ms, %d more than %.0f ms off\n",
                     sink.shown() - 1, total, std::max(0, total - (sink.shown() - 1)),
-                    sink.painted(), sink.largestGap());
+                    sink.painted(), sink.largestGap(), sink.offTarget(), kGapTargetMs);
     std::printf("processor %.1f %% of one core\n", 100.0 * cpu / wall);
     return 0;
 }

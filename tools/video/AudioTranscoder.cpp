@@ -18,6 +18,17 @@ namespace {
 // What an encoder that takes any frame size gets at a time.
 constexpr int kVariableFrameSize = 1024;
 
+// The decoder's own format where the encoder takes it, which spares the resampler a
+// conversion; else the encoder's first.
+AVSampleFormat encoderSampleFormat(const AVCodec& codec, AVSampleFormat decoded) {
+    if (!codec.sample_fmts)
+        return decoded;
+    for (const AVSampleFormat* format = codec.sample_fmts; *format != AV_SAMPLE_FMT_NONE; ++format)
+        if (*format == decoded)
+            return decoded;
+    return codec.sample_fmts[0];
+}
+
 } // namespace
 
 CAudioTranscoder::~CAudioTranscoder() {
@@ -55,7 +66,7 @@ int CAudioTranscoder::openEncoder(const char* encoderName, CVideoOutputFile& out
         return AVERROR(ENOMEM);
     m_encoder->sample_rate = m_decoder->sample_rate;
     av_channel_layout_default(&m_encoder->ch_layout, m_decoder->ch_layout.nb_channels);
-    m_encoder->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : m_decoder->sample_fmt;
+    m_encoder->sample_fmt = encoderSampleFormat(*codec, m_decoder->sample_fmt);
     m_encoder->time_base = AVRational{1, m_decoder->sample_rate};
     // Must be set before opening: the encoder then puts its header into the extradata.
     if (output.wantsGlobalHeader())

@@ -28,6 +28,8 @@ VideoJobEnd extract(const std::string& videoPath, const std::string& mp3Path,
     report.progress(0.0);
     if (streams.audioIndex < 0)
         return jobFailed(kVideoPlayerOpenFailed);
+    // The pictures are not needed: the demuxer skips them instead of reading them.
+    readOnlyStream(*input, streams.audioIndex);
     const AVStream& source = *input->streams[streams.audioIndex];
 
     CVideoOutputFile output;

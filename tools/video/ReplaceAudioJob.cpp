@@ -75,6 +75,8 @@ VideoJobEnd CReplacement::run(const std::string& sourcePath, const std::string& 
     if (openMediaFile(m_source, sourcePath) < 0 ||
         !COrvenVideoUtils::openVideoStream(m_source.get(), m_streams))
         return jobFailed(kVideoPlayerOpenFailed);
+    // The source's own sound is replaced: the demuxer skips it unread.
+    readOnlyStream(*m_source, m_streams.videoIndex);
     const AVStream& video = *m_source->streams[m_streams.videoIndex];
     m_videoTotal = static_cast<double>(knownDuration(*m_source, video));
     m_videoPosition.emplace(video);
@@ -144,6 +146,7 @@ int CReplacement::openSound(const std::string& audioPath) {
             m_audioIndex = static_cast<int>(i);
     if (m_audioIndex < 0)
         return AVERROR_STREAM_NOT_FOUND;
+    readOnlyStream(*m_audio, m_audioIndex);
     const AVStream& sound = *m_audio->streams[m_audioIndex];
     m_soundTotal = static_cast<double>(knownDuration(*m_audio, sound));
     m_soundPosition.emplace(sound);

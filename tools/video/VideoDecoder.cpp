@@ -1,5 +1,7 @@
 #include "tools/video/VideoDecoder.h"
 
+#include "tools/video/VideoJobSteps.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -27,9 +29,7 @@ TypeVideoPlayerError CVideoDecoder::openStreams() {
     frame_ = av_frame_alloc();
     if (packet_ == nullptr || frame_ == nullptr)
         return kVideoPlayerFailed;
-    for (unsigned i = 0; i < input_->nb_streams; ++i)
-        input_->streams[i]->discard =
-            static_cast<int>(i) == stream_.videoIndex ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+    video::readOnlyStream(*input_, stream_.videoIndex);
     const AVStream* stream = input_->streams[stream_.videoIndex];
     startStamp_ = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
     frameRate_ = stream_.frameRate > 0.0 ? stream_.frameRate : kDefaultFrameRate;

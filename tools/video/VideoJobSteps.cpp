@@ -25,6 +25,12 @@ std::int64_t knownDuration(const AVFormatContext& file, const AVStream& stream) 
     return 0;
 }
 
+void readOnlyStream(AVFormatContext& file, int streamIndex) {
+    for (unsigned i = 0; i < file.nb_streams; ++i)
+        file.streams[i]->discard =
+            static_cast<int>(i) == streamIndex ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+}
+
 CStreamPosition::CStreamPosition(const AVStream& stream)
     : m_timeBase(av_q2d(stream.time_base)),
       m_start(stream.start_time == AV_NOPTS_VALUE ? 0 : stream.start_time) {}

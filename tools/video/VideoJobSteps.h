@@ -17,6 +17,10 @@ int openMediaFile(InputHandle& input, const std::string& path);
 // carry none), else 0 for unknown.
 std::int64_t knownDuration(const AVFormatContext& file, const AVStream& stream);
 
+// Only the one stream's packets come out of the demuxer; the others are skipped unread where
+// the container allows it.
+void readOnlyStream(AVFormatContext& file, int streamIndex);
+
 // How far a job has read into one stream, in the stream's time base: the sum of the packet
 // durations, or where packets carry none, how far their time stamps reach.
 class CStreamPosition {

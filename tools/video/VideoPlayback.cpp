@@ -155,12 +155,24 @@ void CVideoPlayback::decodeAndShow() {
     // A newer seek is on its way: this picture is not wanted.
     if (requestedGeneration_.load() > seekGeneration_)
         return;
-    if (!paused_ && !paceForPicture(timeMs))
+    if (paused_) {
+        show(*picture, timeMs, scale(*picture));
         return;
-    show(*picture, timeMs);
+    }
+    // A late picture is dropped before it costs a scale; the one kept is scaled before the
+    // wait, so that it reaches the sink when it is due.
+    if (!keepsPace(timeMs))
+        return;
+    bool scaled = scale(*picture);
+    // On a busy machine the scale may have made it late after all.
+    if (pacer_.isLate(clock_.tickMs() + handOverMs_) || !waitUntilDue())
+        return;
+    if (scaledWidth_ != width_ || scaledHeight_ != height_)
+        scaled = scale(*picture);
+    show(*picture, timeMs, scaled);
 }
 
-bool CVideoPlayback::paceForPicture(double timeMs) {
+bool CVideoPlayback::keepsPace(double timeMs) {
     pacer_.nextPicture();
     if (sessionClock_) {
         std::uint64_t tick = 0;
@@ -168,8 +180,10 @@ bool CVideoPlayback::paceForPicture(double timeMs) {
         sessionClock_(tick, sessionMs);
         pacer_.follow(tick, sessionMs, timeMs);
     }
-    if (pacer_.isLate(clock_.tickMs()))
-        return false;
+    return !pacer_.isLate(clock_.tickMs());
+}
+
+bool CVideoPlayback::waitUntilDue() {
     const std::int64_t wait = pacer_.waitMs(clock_.tickMs(), handOverMs_);
     if (wait > 0)
         clock_.waitFor(queue_, static_cast<std::uint64_t>(wait));
@@ -187,28 +201,35 @@ void CVideoPlayback::keep(const AVFrame& picture, double timeMs) {
     keptMs_ = timeMs;
 }
 
-void CVideoPlayback::show(const AVFrame& picture, double timeMs) {
+void CVideoPlayback::show(const AVFrame& picture, double timeMs, bool scaled) {
     keep(picture, timeMs);
-    handOver(picture, timeMs);
+    present(timeMs, scaled);
     still_ = true;
     answeredGeneration_ = seekGeneration_;
 }
 
+bool CVideoPlayback::scale(const AVFrame& picture) {
+    scaledWidth_ = width_;
+    scaledHeight_ = height_;
+    return sink_ != nullptr && scaler_.scale(picture, width_, height_, scaled_);
+}
+
 void CVideoPlayback::handOver(const AVFrame& picture, double timeMs) {
+    present(timeMs, scale(picture));
+}
+
+void CVideoPlayback::present(double timeMs, bool scaled) {
     shownMs_ = timeMs;
     shown_ = true;
-    if (sink_ == nullptr)
+    if (!scaled)
         return;
-    CVideoPicture scaled;
-    if (!scaler_.scale(picture, width_, height_, scaled))
-        return;
-    scaled.timeMs = std::llround(timeMs);
-    scaled.number = std::llround(timeMs / frameMs_);
+    scaled_.timeMs = std::llround(timeMs);
+    scaled_.number = std::llround(timeMs / frameMs_);
     // The hand-over time is taken once, from the second picture on, and is allowed for
     // in every wait.
     const bool measure = !handOverMeasured_ && ++handOvers_ >= 2;
     const std::uint64_t before = measure ? clock_.tickMs() : 0;
-    sink_->present(scaled);
+    sink_->present(scaled_);
     if (measure) {
         handOverMs_ = clock_.tickMs() - before;
         handOverMeasured_ = true;

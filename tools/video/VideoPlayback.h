@@ -58,10 +58,17 @@ private:
     bool mustWait() const;
     void applySeek();
     void decodeAndShow();
-    // False when the picture is to be dropped or was overtaken by a command.
-    bool paceForPicture(double timeMs);
-    void show(const AVFrame& picture, double timeMs);
+    // False when the picture comes too late to be shown.
+    bool keepsPace(double timeMs);
+    // False when a command overtook the picture while it waited.
+    bool waitUntilDue();
+    void show(const AVFrame& picture, double timeMs, bool scaled);
+    // Scales the picture for the window's size as it is now; false when there is nothing to
+    // hand over.
+    bool scale(const AVFrame& picture);
     void handOver(const AVFrame& picture, double timeMs);
+    // Hands the picture scaled last to the sink (when scaled) as the one shown at timeMs.
+    void present(double timeMs, bool scaled);
     void keep(const AVFrame& picture, double timeMs);
 
     CVideoDecoder decoder_;
@@ -72,6 +79,9 @@ private:
     EventCallback event_;
     CVideoScaler scaler_;
     CVideoPacer pacer_;
+    CVideoPicture scaled_; // points into the scaler
+    int scaledWidth_ = 0;  // the window size scaled_ was made for
+    int scaledHeight_ = 0;
     AVFrame* kept_ = nullptr; // the picture shown last (or, while seeking, decoded last)
     double keptMs_ = 0.0;
     bool haveKept_ = false;

@@ -14,17 +14,22 @@ void CVideoWindowSink::setTarget(HWND window, UINT message) {
 }
 
 void CVideoWindowSink::present(const CVideoPicture& picture) {
-    std::lock_guard lock(mutex_);
-    Buffer& back = buffers_[front_ == 0 ? 1 : 0];
+    std::unique_lock lock(mutex_);
+    const int back = front_ == 0 ? 1 : 0;
+    paintEnded_.wait(lock, [&] { return painting_ != back; });
+    lock.unlock();
+    // Only this thread writes, and the painter takes the front only.
+    Buffer& buffer = buffers_[back];
     const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * 4;
-    back.pixels.resize(rowBytes * static_cast<std::size_t>(picture.height));
+    buffer.pixels.resize(rowBytes * static_cast<std::size_t>(picture.height));
     for (int y = 0; y < picture.height; ++y)
-        std::memcpy(back.pixels.data() + rowBytes * y, picture.pixels + picture.stride * y,
+        std::memcpy(buffer.pixels.data() + rowBytes * y, picture.pixels + picture.stride * y,
                     rowBytes);
-    back.picture = picture;
-    back.picture.pixels = back.pixels.data();
-    back.picture.stride = static_cast<int>(rowBytes);
-    front_ = front_ == 0 ? 1 : 0;
+    buffer.picture = picture;
+    buffer.picture.pixels = buffer.pixels.data();
+    buffer.picture.stride = static_cast<int>(rowBytes);
+    lock.lock();
+    front_ = back;
     if (repaintPosted_ || window_ == nullptr)
         return;
     repaintPosted_ = true;
@@ -32,24 +37,32 @@ void CVideoWindowSink::present(const CVideoPicture& picture) {
 }
 
 bool CVideoWindowSink::paint(CDC& dc, int width, int height) {
-    std::lock_guard lock(mutex_);
-    const CVideoPicture* picture = front_ >= 0 ? &buffers_[front_].picture : nullptr;
+    std::unique_lock lock(mutex_);
+    const int front = front_;
+    const CVideoPicture* picture = front >= 0 ? &buffers_[front].picture : nullptr;
     if (picture == nullptr || picture->windowWidth != width || picture->windowHeight != height) {
+        lock.unlock();
         dc.FillSolidRect(0, 0, width, height, RGB(0, 0, 0));
         return false;
     }
+    // The player leaves this buffer alone until the paint ends.
+    painting_ = front;
+    lock.unlock();
     const int right = picture->left + picture->width;
     const int bottom = picture->top + picture->height;
     dc.FillSolidRect(0, 0, width, picture->top, RGB(0, 0, 0));
     dc.FillSolidRect(0, bottom, width, height - bottom, RGB(0, 0, 0));
     dc.FillSolidRect(0, picture->top, picture->left, picture->height, RGB(0, 0, 0));
     dc.FillSolidRect(right, picture->top, width - right, picture->height, RGB(0, 0, 0));
-    // cairo reads the buffer only while painting, under the lock.
     cairo_surface_t* surface = cairo_image_surface_create_for_data(
         const_cast<unsigned char*>(picture->pixels), CAIRO_FORMAT_RGB24, picture->width,
         picture->height, picture->stride);
     dc.drawSurface(surface, picture->left, picture->top, picture->width, picture->height);
     cairo_surface_destroy(surface);
+    lock.lock();
+    painting_ = -1;
+    lock.unlock();
+    paintEnded_.notify_all();
     return true;
 }
 

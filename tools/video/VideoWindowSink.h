@@ -3,6 +3,7 @@
 #include "platform/window/WinTypes.h"
 #include "tools/video/VideoFrameSink.h"
 
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -11,7 +12,9 @@ class CDC;
 
 // The video window's side of the pictures: the player thread writes into the back buffer
 // and swaps it to the front under a lock; one repaint is posted to the window at a time,
-// and the user-interface thread paints the newest picture from the front.
+// and the user-interface thread paints the newest picture from the front. Neither copying
+// nor painting holds the lock, so a busy user-interface thread does not hold up the player;
+// the player waits only for a paint of the buffer it is about to write.
 class CVideoWindowSink : public CVideoFrameSink {
 public:
     // Where repaints are posted (message, to window), set before the player starts.
@@ -32,8 +35,10 @@ private:
     };
 
     std::mutex mutex_;
+    std::condition_variable paintEnded_;
     Buffer buffers_[2];
-    int front_ = -1; // none yet
+    int front_ = -1;    // none yet
+    int painting_ = -1; // the buffer being painted, if any
     bool repaintPosted_ = false;
     HWND window_ = nullptr;
     UINT message_ = 0;
