@@ -203,6 +203,23 @@ COLORREF TestHost::pixel(HWND top, int x, int y) {
     return RGB((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
 }
 
+std::vector<std::uint32_t> TestHost::pixels(HWND top) {
+    std::vector<std::uint32_t> all;
+    cairo_surface_t* surface = render(top);
+    if (!surface)
+        return all;
+    cairo_surface_flush(surface);
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+        all.insert(all.end(), row, row + width);
+    }
+    return all;
+}
+
 bool TestHost::isNativeVisible(HWND top) const {
     auto it = m_natives.find(top);
     return it != m_natives.end() && it->second.visible;

@@ -6,6 +6,7 @@
 #include "platform/window/Wnd.h"
 
 #include <atomic>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -57,6 +58,8 @@ public:
     // Paints what is invalid and returns the window's surface.
     cairo_surface_t* render(HWND top);
     COLORREF pixel(HWND top, int x, int y);
+    // Every pixel of the painted window, row after row, as the surface stores them.
+    std::vector<std::uint32_t> pixels(HWND top);
     // The topmost visible native window at a screen point.
     HWND topAt(CPoint screen) const;
     HWND activeWindow() const { return m_active; }

@@ -176,16 +176,9 @@ struct Pixels {
 };
 
 Pixels framePixels(Studio& studio) {
-    cairo_surface_t* surface = studio.host.render(studio.frame->m_hWnd);
     Pixels pixels;
-    pixels.width = cairo_image_surface_get_width(surface);
-    const int height = cairo_image_surface_get_height(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
-        pixels.values.insert(pixels.values.end(), row, row + pixels.width);
-    }
+    pixels.width = cairo_image_surface_get_width(studio.host.render(studio.frame->m_hWnd));
+    pixels.values = studio.host.pixels(studio.frame->m_hWnd);
     return pixels;
 }
 

@@ -19,15 +19,8 @@ constexpr int kWidth = 1000;
 constexpr int kHeight = 300;
 
 std::vector<std::uint32_t> snapshot(GraphStage& stage) {
-    cairo_surface_t* surface = stage.host.render(stage.view.m_hWnd);
-    cairo_surface_flush(surface);
-    std::vector<std::uint32_t> pixels;
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < kHeight; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
-        pixels.insert(pixels.end(), row, row + kWidth);
-    }
+    std::vector<std::uint32_t> pixels = stage.host.pixels(stage.view.m_hWnd);
+    EXPECT_EQ(pixels.size(), static_cast<std::size_t>(kWidth) * kHeight);
     return pixels;
 }
 
