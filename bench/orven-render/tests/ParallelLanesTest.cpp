@@ -8,6 +8,7 @@
 #include "testsupport/AudioFiles.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/Signal.h"
+#include "testsupport/ThreadCount.h"
 #include "testsupport/engine/CollectedMessages.h"
 #include "tools/export/ExportRender.h"
 
@@ -28,11 +29,6 @@ constexpr unsigned kExportRate = 8000;
 constexpr int kSeconds = 30;
 constexpr std::uint32_t kSeed = 20240611;
 constexpr int kPoolThreads = 4;
-
-std::size_t threadCount() {
-    const std::filesystem::directory_iterator tasks("/proc/self/task");
-    return static_cast<std::size_t>(std::distance(begin(tasks), end(tasks)));
-}
 
 // Lanes that have segments: every other segment of a track shares one.
 int lanesWithSegments(const COrvenDoc& doc) {
@@ -76,7 +72,6 @@ void makeEveryKindMove(COrvenDoc& doc) {
 struct Rendered {
     SoundFile file;
     std::size_t mostThreads = 0;
-    std::size_t threadsAfter = 0;
 };
 
 // A fresh session from the seed, exported with the given number of rendering threads.
@@ -101,7 +96,6 @@ Rendered exportSession(const std::string& name, int threads, const std::filesyst
                         }});
     EXPECT_EQ(render.run(), CExportRender::Result::Completed)
         << (shown.all().empty() ? "" : shown.all()[0].text);
-    rendered.threadsAfter = threadCount();
     rendered.file = readSoundFile(file.string());
     return rendered;
 }
@@ -122,11 +116,13 @@ TEST(ParallelLanes, EveryReferenceSessionExportsTheSameFramesOnAPool) {
         // decoders), some for good: the pool's workers are the threads beyond the one-thread
         // export's.
         const Rendered single = exportSession(session, 1, folder / "single.wav", lanes);
+        const std::size_t threadsAfterSingle = threadCount();
         const Rendered pooled = exportSession(session, kPoolThreads, folder / "pooled.wav", lanes);
         EXPECT_EQ(pooled.mostThreads - single.mostThreads,
                   static_cast<std::size_t>(std::min(kPoolThreads, lanes) - 1))
             << "a worker per lane beyond the first, four threads at most";
-        EXPECT_EQ(pooled.threadsAfter, single.threadsAfter) << "the workers end with the export";
+        EXPECT_EQ(threadCountSettled(threadsAfterSingle), threadsAfterSingle)
+            << "the workers end with the export";
         ASSERT_GE(single.file.frames, kSeconds * kExportRate);
         ASSERT_EQ(pooled.file.frames, single.file.frames);
         EXPECT_GT(rms(single.file.samples), 0.001);

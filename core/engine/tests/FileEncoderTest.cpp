@@ -3,6 +3,7 @@
 #include "platform/audio/AudioError.h"
 #include "testsupport/AudioFiles.h"
 #include "testsupport/Signal.h"
+#include "testsupport/ThreadCount.h"
 #include "testsupport/engine/CollectedMessages.h"
 
 #include <gmock/gmock.h>
@@ -241,8 +242,7 @@ TEST(FileEncoderTest, WritesGoOnWhileTheEncoderIsBehind) {
     const std::string path = fixturePath("behind.mp3");
     // A sanitizer starts a helper thread of its own once the process makes its first thread.
     std::thread([] {}).join();
-    const auto threadsBefore = std::distance(std::filesystem::directory_iterator("/proc/self/task"),
-                                             std::filesystem::directory_iterator());
+    const std::size_t threadsBefore = threadCount();
     {
         CFileEncoder encoder;
         ASSERT_TRUE(encoder.start(path, 2, kExportFormatMp3, 3, 0, 44100, false, true));
@@ -252,10 +252,7 @@ TEST(FileEncoderTest, WritesGoOnWhileTheEncoderIsBehind) {
     }
     EXPECT_FALSE(std::filesystem::exists(gaveUp)) << "the writes waited for the encoder";
     EXPECT_EQ(std::filesystem::file_size(path), 44100u * 4u);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
-                            std::filesystem::directory_iterator()),
-              threadsBefore)
-        << "no feeding thread left";
+    EXPECT_EQ(threadCountSettled(threadsBefore), threadsBefore) << "no feeding thread left";
 }
 
 TEST(FileEncoderTest, AFailedExitOrAnEmptyFileFailsTheStop) {

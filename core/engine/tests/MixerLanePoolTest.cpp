@@ -4,6 +4,7 @@
 #include "core/base/Random.h"
 #include "testsupport/ScopedVariable.h"
 #include "testsupport/ScratchFolder.h"
+#include "testsupport/ThreadCount.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +17,6 @@
 #include <vector>
 
 namespace {
-
-std::size_t threadCount() {
-    const std::filesystem::directory_iterator tasks("/proc/self/task");
-    return static_cast<std::size_t>(std::distance(begin(tasks), end(tasks)));
-}
 
 // Tracks whose lanes could share what they draw and step: random walks, modulation that
 // reads the session steppers, overlapping segments on both lanes of a track, a gap, a
@@ -86,7 +82,7 @@ bool sameBits(const std::vector<float>& a, const std::vector<float>& b) {
 TEST(MixerLanePool, EveryTaskOfEveryRoundRunsOnceAndTheWorkersEndWithTheStop) {
     // A sanitizer starts a helper thread of its own once the process makes its first thread.
     std::thread([] {}).join();
-    const std::size_t threadsBefore = threadCount();
+    const std::size_t threadsBefore = testsupport::threadCount();
     constexpr int kThreads = 4;
     constexpr int kMostTasks = 9;
     std::atomic<int> counts[kMostTasks] = {};
@@ -100,7 +96,7 @@ TEST(MixerLanePool, EveryTaskOfEveryRoundRunsOnceAndTheWorkersEndWithTheStop) {
             ids.insert(std::this_thread::get_id());
         }));
         EXPECT_EQ(pool.workerCount(), kThreads - 1);
-        EXPECT_EQ(threadCount(), threadsBefore + kThreads - 1);
+        EXPECT_EQ(testsupport::threadCount(), threadsBefore + kThreads - 1);
         int expected[kMostTasks] = {};
         for (int round = 0; round < 3000; ++round) {
             const int tasks = 1 + round % kMostTasks;
@@ -113,14 +109,15 @@ TEST(MixerLanePool, EveryTaskOfEveryRoundRunsOnceAndTheWorkersEndWithTheStop) {
         }
         pool.stop();
         EXPECT_EQ(pool.workerCount(), 0);
-        EXPECT_EQ(threadCount(), threadsBefore);
+        EXPECT_EQ(testsupport::threadCountSettled(threadsBefore), threadsBefore);
         // Started again, the pool runs as before.
         ASSERT_TRUE(pool.start(2, [&](int task) { counts[task].fetch_add(1); }));
         pool.run(kMostTasks);
         for (int task = 0; task < kMostTasks; ++task)
             EXPECT_EQ(counts[task].load(), expected[task] + 1);
     }
-    EXPECT_EQ(threadCount(), threadsBefore) << "the destructor stops the workers";
+    EXPECT_EQ(testsupport::threadCountSettled(threadsBefore), threadsBefore)
+        << "the destructor stops the workers";
     EXPECT_GE(ids.size(), 1u);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/audio/EncoderCommands.h"
 #include "testsupport/ScopedVariable.h"
 #include "testsupport/ScratchFolder.h"
+#include "testsupport/ThreadCount.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -30,8 +31,6 @@ struct ExportRun {
     int pumps = 0;
     std::size_t threadsAtFirstPump = 0;
 };
-
-std::size_t threadCount();
 
 // Exports the session with a clock that moves 30 ms per reading, so that every fourth
 // block refreshes the display. cancelAtPump > 0 cancels at that dispatch of messages;
@@ -63,12 +62,6 @@ ExportRun exportSession(CExportTestSession& session, const std::string& path,
     run.endFrame = render.getTotalFrames();
     run.messages = shown.all();
     return run;
-}
-
-// Threads of this process now.
-std::size_t threadCount() {
-    const std::filesystem::directory_iterator tasks("/proc/self/task");
-    return static_cast<std::size_t>(std::distance(begin(tasks), end(tasks)));
 }
 
 unsigned roundedUpToBlocks(unsigned frames) {
@@ -188,7 +181,7 @@ TEST(ExportRenderTest, CancelAtTheFirstRefreshLeavesNoFile) {
         const std::string path = fixturePath("cancel.") + std::to_string(format);
         const std::size_t threadsBefore = threadCount();
         ExportRun run = exportSession(session, path, {format, 3, 0, 44100}, 1);
-        EXPECT_EQ(threadCount(), threadsBefore) << "no worker left running";
+        EXPECT_EQ(threadCountSettled(threadsBefore), threadsBefore) << "no worker left running";
         if (format == kExportFormatWav) {
             EXPECT_EQ(run.threadsAtFirstPump, threadsBefore) << "rendered on the calling thread";
         }
@@ -217,7 +210,7 @@ TEST(ExportRenderTest, CancelMidWayWithLanesOnThreadsLeavesNoFileAndNoWorker) {
         if (format == kExportFormatWav) {
             EXPECT_EQ(run.threadsAtFirstPump, threadsBefore + 2) << "two workers beside the caller";
         }
-        EXPECT_EQ(threadCount(), threadsBefore) << "no worker left running";
+        EXPECT_EQ(threadCountSettled(threadsBefore), threadsBefore) << "no worker left running";
         EXPECT_EQ(run.result, CExportRender::Result::Cancelled);
         EXPECT_TRUE(run.messages.empty());
         EXPECT_EQ(run.pumps, 5);
@@ -298,7 +291,7 @@ TEST(ExportRenderTest, AGeneratorFailureFailsTheExportWithItsMessage) {
         const std::string path = fixturePath("generator.") + std::to_string(format);
         const std::size_t threadsBefore = threadCount();
         ExportRun run = exportSession(session, path, {format, 3, 0, 44100}, 0, c.threads);
-        EXPECT_EQ(threadCount(), threadsBefore) << "no worker left running";
+        EXPECT_EQ(threadCountSettled(threadsBefore), threadsBefore) << "no worker left running";
         EXPECT_EQ(run.result, CExportRender::Result::Failed);
         ASSERT_EQ(run.messages.size(), 1u);
         EXPECT_EQ(run.messages[0].caption, "Audio Mixer");
