@@ -328,7 +328,7 @@ void inputNativeMoved(HWND top, const CRect& screenRect) {
         send(top, WM_MOVE, 0, MAKELPARAM(screenRect.left, screenRect.top));
     if (IsWindow(top) && before.Size() != screenRect.Size()) {
         send(top, WM_SIZE, SIZE_RESTORED, MAKELPARAM(screenRect.Width(), screenRect.Height()));
-        invalidate(top, nullptr, true);
+        invalidate(top, nullptr);
     }
 }
 

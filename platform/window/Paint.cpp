@@ -56,8 +56,10 @@ void paintWindow(HWND hwnd, cairo_t* cr, const cairo_region_t* region, const CRe
 
     SystemState& s = state();
     s.painting.push_back({hwnd, cr, clip});
-    if (data->erase) {
-        data->erase = false;
+    // Every paint erases first, as the first one does: a child lies under its parent's
+    // paint, and the GTK host keeps nothing of the last frame, so a background that only the
+    // erase draws (a dialog's) would be lost.
+    {
         CDC dc(cr);
         send(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(&dc), 0);
     }
@@ -76,7 +78,7 @@ void paintWindow(HWND hwnd, cairo_t* cr, const cairo_region_t* region, const CRe
 
 } // namespace
 
-void invalidate(HWND hwnd, const CRect* clientRect, bool erase) {
+void invalidate(HWND hwnd, const CRect* clientRect) {
     WindowData* data = lookup(hwnd);
     if (!data || !isVisibleChain(hwnd))
         return;
@@ -93,8 +95,6 @@ void invalidate(HWND hwnd, const CRect* clientRect, bool erase) {
         return;
     const cairo_rectangle_int_t r = toCairo(area);
     cairo_region_union_rectangle(top->top->invalid, &r);
-    if (erase)
-        data->erase = true;
     if (state().host)
         state().host->invalidateNative(top->handle, area);
 }

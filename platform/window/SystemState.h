@@ -85,7 +85,7 @@ CPoint clientOriginOnScreen(HWND hwnd);
 CPoint clientOriginInTop(HWND hwnd);
 void rescheduleTimers();
 void forgetWindow(HWND hwnd);
-void invalidate(HWND hwnd, const CRect* clientRect, bool erase);
+void invalidate(HWND hwnd, const CRect* clientRect);
 void setFocusTo(HWND hwnd);
 void setCaptureTo(HWND hwnd);
 std::int64_t doubleClickTime();

@@ -35,7 +35,6 @@ struct WindowData {
     DWORD exStyle = 0;
     bool topLevel = false;
     bool destroying = false;
-    bool erase = false;
     CFont* font = nullptr;
     std::unique_ptr<TopLevelState> top;
 };

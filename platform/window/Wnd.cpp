@@ -238,7 +238,7 @@ BOOL CWnd::DestroyWindow() {
         return FALSE;
     if (!data->topLevel && isVisibleChain(self)) {
         CRect area = data->rect;
-        invalidate(data->parent, &area, true);
+        invalidate(data->parent, &area);
     }
     markDestroying(self);
     sendDestroy(self);
@@ -664,19 +664,19 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
                 where = it; // just below the given window
         }
         siblings.insert(where, self);
-        invalidate(self, nullptr, true);
+        invalidate(self, nullptr);
     }
     if (!(after == before)) {
         if (!data->topLevel) {
-            invalidate(data->parent, &before, true);
+            invalidate(data->parent, &before);
             data->rect = after;
-            invalidate(data->parent, &after, true);
+            invalidate(data->parent, &after);
         } else {
             data->rect = after;
             if (state().host)
                 state().host->moveNative(self, after);
             if (after.Size() != before.Size())
-                invalidate(self, nullptr, true);
+                invalidate(self, nullptr);
         }
         if (after.TopLeft() != before.TopLeft())
             ::SendMessage(self, WM_MOVE, 0, MAKELPARAM(after.left, after.top));
@@ -740,7 +740,7 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
             return FALSE;
         if (!data->topLevel) {
             CRect area = data->rect;
-            invalidate(data->parent, &area, true);
+            invalidate(data->parent, &area);
         }
         data->style &= ~WS_VISIBLE;
         if (isInSubtree(s.capture, self))
@@ -761,7 +761,7 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
     data->style |= WS_VISIBLE;
     if (data->topLevel && s.host)
         s.host->showNative(self, true, nCmdShow != SW_SHOWNOACTIVATE);
-    invalidate(self, nullptr, true);
+    invalidate(self, nullptr);
     return wasVisible;
 }
 
@@ -799,16 +799,16 @@ BOOL CWnd::IsWindowEnabled() const {
     return data && !(data->style & WS_DISABLED);
 }
 
-void CWnd::Invalidate(BOOL bErase) {
-    invalidate(m_hWnd, nullptr, bErase != FALSE);
+void CWnd::Invalidate(BOOL) {
+    invalidate(m_hWnd, nullptr);
 }
 
-void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase) {
+void CWnd::InvalidateRect(LPCRECT lpRect, BOOL) {
     if (lpRect) {
         const CRect rect(*lpRect);
-        invalidate(m_hWnd, &rect, bErase != FALSE);
+        invalidate(m_hWnd, &rect);
     } else {
-        invalidate(m_hWnd, nullptr, bErase != FALSE);
+        invalidate(m_hWnd, nullptr);
     }
 }
 

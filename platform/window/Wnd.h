@@ -101,6 +101,7 @@ public:
     BOOL IsWindowEnabled() const;
 
     // Painting.
+    // bErase changes nothing: every paint erases first (Paint.cpp).
     void Invalidate(BOOL bErase = TRUE);
     void InvalidateRect(LPCRECT lpRect, BOOL bErase = TRUE);
     void ValidateRect(LPCRECT lpRect);

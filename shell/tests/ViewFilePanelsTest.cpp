@@ -1,3 +1,4 @@
+#include "FramePixels.h"
 #include "Studio.h"
 
 #include "core/engine/AudioFileDurationProbe.h"
@@ -92,6 +93,33 @@ TEST(ViewFilePanelsTest, AGapTypedIntoTheVoicePanelRefitsTheSegment) {
     s.studio.host.advance(CDlgSegmentSuggestions::kGapWatchMs);
     EXPECT_NEAR(s.seconds(voice), 10.001, 1e-6); // 2 gaps of 2 s and three files of 2 s
     EXPECT_TRUE(s.studio.session().isSessionModified());
+}
+
+// The panel's update of the segment's length repaints the whole view without erasing; the
+// voice panel shows its gradient again, not the pane's flat grey, as at its first paint.
+TEST(ViewFilePanelsTest, TheLengthUpdateOfAPanelRepaintsTheViewAsItsFirstPaint) {
+    FilePanelsStudio s;
+    auto& voice = static_cast<CSegmentSuggestions&>(s.add(TypeTrack::Voice, 60, 200));
+    for (const char* name : {"paint300.wav", "paint500.wav", "paint700.wav"})
+        voice.files.push_back({silentWav(name, 2), false});
+    s.select(TypeTrack::Voice);
+    auto& panel = s.panel<CDlgSegmentSuggestions>();
+    s.type(panel.gapRow(), "2");
+    framePixels(s.studio);
+    ASSERT_FALSE(platform::window::hasInvalidArea(s.studio.frame->m_hWnd));
+    s.studio.host.advance(CDlgSegmentSuggestions::kGapWatchMs);
+    ASSERT_NEAR(s.seconds(voice), 10.001, 1e-6) << "the length followed the gap";
+    const Pixels shown = framePixels(s.studio);
+    invalidateAll(*s.studio.frame);
+    const Pixels whole = framePixels(s.studio);
+
+    CRect rect;
+    panel.GetWindowRect(&rect);
+    s.studio.frame->ScreenToClient(&rect);
+    const COLORREF paneGrey = RGB(90, 90, 90);
+    EXPECT_EQ(countColour(shown, rect, paneGrey), countColour(whole, rect, paneGrey))
+        << "the pane's grey over the panel";
+    EXPECT_EQ(differingPixels(shown, whole), 0);
 }
 
 // A new file for an external-audio segment that plays once: its block is the file's length.

@@ -1,3 +1,4 @@
+#include "FramePixels.h"
 #include "Studio.h"
 
 #include "dialogs/DlgFade.h"
@@ -6,8 +7,6 @@
 #include "ui/UiMessages.h"
 
 #include <gtest/gtest.h>
-
-#include <cairo.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -169,26 +168,6 @@ TEST(ViewPropertyPanelsTest, AClickInATimeBoxLeavesTheProgramsKeysWorking) {
     }
 }
 
-// The main window's pixels, as painted now.
-struct Pixels {
-    int width = 0;
-    std::vector<std::uint32_t> values;
-};
-
-Pixels framePixels(Studio& studio) {
-    Pixels pixels;
-    pixels.width = cairo_image_surface_get_width(studio.host.render(studio.frame->m_hWnd));
-    pixels.values = studio.host.pixels(studio.frame->m_hWnd);
-    return pixels;
-}
-
-// Every window painted afresh with its background, as when the main window was shown.
-void invalidateAll(CWnd& wnd) {
-    wnd.Invalidate(TRUE);
-    for (CWnd* child = wnd.GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT))
-        invalidateAll(*child);
-}
-
 // A window's rectangle in the main window's client coordinates, where its invalid area is.
 CRect inFrame(Studio& studio, const CWnd& wnd, CRect rect) {
     wnd.ClientToScreen(&rect);
@@ -304,6 +283,37 @@ TEST(ViewPropertyPanelsTest, ARowChangeRepaintsTheRowAndWhatShowsItsPropertyAsAW
         }
         EXPECT_EQ(differing, 0);
         EXPECT_LE(largestStep, 8);
+    }
+}
+
+// What repaints every pane without erasing (play, stop, the curve pane toggled) shows the
+// properties pane as the window's first paint did: the panels' gradient behind their rows,
+// not the pane's own flat grey.
+TEST(ViewPropertyPanelsTest, RepaintingEveryPaneKeepsThePanelsBackground) {
+    struct Case {
+        const char* what;
+        std::function<void(PanelsStudio&)> repaint;
+    };
+    const Case cases[] = {
+        {"the view's repaint", [](PanelsStudio& s) { s.studio.view->repaint(); }},
+        {"Stop with nothing playing", [](PanelsStudio& s) { s.studio.view->transport().stop(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PanelsStudio s;
+        framePixels(s.studio);
+        ASSERT_FALSE(platform::window::hasInvalidArea(s.studio.frame->m_hWnd));
+        c.repaint(s);
+        ASSERT_TRUE(platform::window::hasInvalidArea(s.studio.frame->m_hWnd));
+        const Pixels shown = framePixels(s.studio);
+        invalidateAll(*s.studio.frame);
+        const Pixels whole = framePixels(s.studio);
+
+        const CRect panel = inFrame(s.studio, s.tonePanel(), clientOf(s.tonePanel()));
+        const COLORREF paneGrey = RGB(90, 90, 90);
+        EXPECT_EQ(countColour(shown, panel, paneGrey), countColour(whole, panel, paneGrey))
+            << "the pane's grey over the panel";
+        EXPECT_EQ(differingPixels(shown, whole), 0);
     }
 }
 

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 using platform::testhost::TestHost;
 
@@ -101,13 +104,78 @@ TEST(Paint, OnlyWhatIsInvalidIsRepaintedWithEraseFirst) {
     CRect corner(25, 25, 30, 30); // clear of red
     scene.blue.InvalidateRect(&corner, FALSE);
     scene.host.render(scene.top.m_hWnd);
-    EXPECT_EQ(scene.log, (std::vector<std::string>{"top:paint", "blue:paint"}));
+    // Each window erases before it paints, asked to or not, as at its first paint.
+    EXPECT_EQ(scene.log,
+              (std::vector<std::string>{"top:erase", "top:paint", "blue:erase", "blue:paint"}));
     scene.log.clear();
     scene.red.Invalidate(TRUE);
     scene.host.render(scene.top.m_hWnd);
     // Red's area takes in the top-level below it and blue and green above it.
-    EXPECT_EQ(scene.log, (std::vector<std::string>{"top:paint", "red:erase", "red:paint",
-                                                   "green:paint", "blue:paint"}));
+    EXPECT_EQ(scene.log,
+              (std::vector<std::string>{"top:erase", "top:paint", "red:erase", "red:paint",
+                                        "green:erase", "green:paint", "blue:erase", "blue:paint"}));
+}
+
+// Paints its background only when erased, as a dialog does, and nothing in its paint.
+class Backdrop : public CWnd {
+public:
+    explicit Backdrop(COLORREF color) : m_color(color) {}
+
+protected:
+    BOOL OnEraseBkgnd(CDC* dc) override {
+        CRect client;
+        GetClientRect(&client);
+        dc->FillSolidRect(&client, m_color);
+        return TRUE;
+    }
+
+private:
+    COLORREF m_color;
+};
+
+// A repaint that takes in a child with such a background, under a parent that paints
+// itself flat, shows what the first paint showed: the child's background, not the parent's.
+TEST(Paint, ARepaintWithoutEraseKeepsTheBackgroundsOfChildrenUnderAPaintedParent) {
+    constexpr COLORREF kBackdrop = RGB(70, 70, 120);
+    struct Case {
+        const char* what;
+        std::function<void(CWnd& top, CWnd& pane)> invalidate;
+    };
+    const Case cases[] = {
+        {"the pane", [](CWnd&, CWnd& pane) { pane.Invalidate(FALSE); }},
+        {"the top-level", [](CWnd& top, CWnd&) { top.Invalidate(FALSE); }},
+        {"a part of the pane across the panel",
+         [](CWnd&, CWnd& pane) {
+             const CRect part(0, 0, 40, 40);
+             pane.InvalidateRect(&part, FALSE);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestHost host;
+        std::vector<std::string> log;
+        Swatch top{kGrey, log, "top"};
+        Swatch pane{kRed, log, "pane"};
+        Backdrop panel{kBackdrop};
+        Swatch row{kGreen, log, "row"};
+        top.Create(nullptr, "top", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 150), nullptr, 0);
+        pane.Create(nullptr, "pane", WS_CHILD | WS_VISIBLE, CRect(10, 10, 110, 110), &top, 1);
+        panel.Create(nullptr, "panel", WS_CHILD | WS_VISIBLE, CRect(10, 10, 60, 60), &pane, 2);
+        row.Create(nullptr, "row", WS_CHILD | WS_VISIBLE, CRect(5, 5, 20, 20), &panel, 3);
+        const std::vector<std::uint32_t> first = host.pixels(top.m_hWnd);
+        ASSERT_EQ(host.pixel(top.m_hWnd, 50, 50), kBackdrop);
+
+        c.invalidate(top, pane);
+        EXPECT_EQ(host.pixel(top.m_hWnd, 50, 50), kBackdrop) << "the panel's own background";
+        EXPECT_EQ(host.pixel(top.m_hWnd, 30, 30), kGreen);
+        EXPECT_EQ(host.pixel(top.m_hWnd, 100, 100), kRed);
+        const std::vector<std::uint32_t> now = host.pixels(top.m_hWnd);
+        ASSERT_EQ(now.size(), first.size());
+        int differing = 0;
+        for (std::size_t i = 0; i < now.size(); ++i)
+            differing += now[i] != first[i];
+        EXPECT_EQ(differing, 0) << "pixels unlike the first paint";
+    }
 }
 
 TEST(Paint, MovingAChildPaintsBothPlacesAndSendsSizeAtOnce) {

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -186,6 +187,81 @@ TEST(GtkHost, RealWindowTakesClicksAndTypingAndPaints) {
     EXPECT_EQ(screenPixel(editRect.right - 5, editRect.CenterPoint().y), RGB(255, 255, 255));
     EXPECT_EQ(screenPixel(padRect.right + 20, padRect.top + 5), kBackground);
     frame.DestroyWindow();
+}
+
+// Paints its background only when erased, as a dialog does, and counts its paints.
+class Backdrop : public CWnd {
+public:
+    explicit Backdrop(COLORREF color) : m_color(color) {}
+    int paints = 0;
+
+protected:
+    BOOL OnEraseBkgnd(CDC* dc) override {
+        CRect client;
+        GetClientRect(&client);
+        dc->FillSolidRect(&client, m_color);
+        return TRUE;
+    }
+    void OnPaint() override {
+        CPaintDC dc(this);
+        ++paints;
+    }
+
+private:
+    COLORREF m_color;
+};
+
+// Repaints without erasing, of a top-level and of a part of a child that paints itself flat,
+// show the backgrounds that only erasing paints, as the first paint did: GTK keeps nothing
+// of the last frame, and a child lies under its parent's paint.
+TEST(GtkHost, ARepaintWithoutEraseShowsTheBackgroundsOfTheFirstPaint) {
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs the X server of ./test.sh";
+    constexpr COLORREF kTopBackdrop = RGB(30, 30, 160);
+    constexpr COLORREF kPanelBackdrop = RGB(70, 70, 120);
+    struct Case {
+        const char* what;
+        std::function<void(CWnd& top, CWnd& pane)> invalidate;
+    };
+    const Case cases[] = {
+        {"the top-level", [](CWnd& top, CWnd&) { top.Invalidate(FALSE); }},
+        {"a part of the pane across the panel",
+         [](CWnd&, CWnd& pane) {
+             const CRect part(0, 0, 60, 60);
+             pane.InvalidateRect(&part, FALSE);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GtkHost host;
+        ASSERT_TRUE(host.ok());
+        Backdrop top(kTopBackdrop);
+        Pad pane;
+        Backdrop panel(kPanelBackdrop);
+        ASSERT_TRUE(top.CreateEx(0, nullptr, "Backgrounds", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                 CRect(200, 150, 600, 450), nullptr, 0));
+        pane.Create(nullptr, "pane", WS_CHILD | WS_VISIBLE, CRect(100, 0, 400, 300), &top, 1);
+        panel.Create(nullptr, "panel", WS_CHILD | WS_VISIBLE, CRect(20, 20, 120, 120), &pane, 2);
+        ASSERT_TRUE(runUntil([&] { return top.paints > 0 && host.xidOf(top.m_hWnd) != 0; }));
+        CRect topRect, panelRect;
+        top.GetWindowRect(&topRect);
+        panel.GetWindowRect(&panelRect);
+        const CPoint inTop(topRect.left + 50, topRect.top + 50);
+        const CPoint inPanel(panelRect.left + 10, panelRect.top + 10);
+        const CPoint inPane(panelRect.left + 30, panelRect.top - 15);
+        ASSERT_TRUE(runUntil([&] {
+            return screenPixel(inTop.x, inTop.y) == kTopBackdrop &&
+                   screenPixel(inPanel.x, inPanel.y) == kPanelBackdrop;
+        })) << "the first paint";
+
+        // The pane's new colour shows once the repaint reached the screen.
+        pane.clicked = true;
+        c.invalidate(top, pane);
+        ASSERT_TRUE(runUntil([&] { return screenPixel(inPane.x, inPane.y) == kClicked; }));
+        EXPECT_EQ(screenPixel(inPanel.x, inPanel.y), kPanelBackdrop) << "the panel's own";
+        EXPECT_EQ(screenPixel(inTop.x, inTop.y), kTopBackdrop) << "the top-level's own";
+        top.DestroyWindow();
+    }
 }
 
 } // namespace
