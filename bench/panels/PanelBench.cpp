@@ -336,7 +336,11 @@ void noStall(int rounds, double roundSeconds) {
         if (moves)
             std::printf("    %d Carrier moves in %.0f s\n", step - movesBefore, roundSeconds);
     }
+    const bool failed = mixer.hasError();
     s.studio.view->SendMessage(UWM_STOP);
+    if (failed)
+        std::printf("no stall: a generator failed, the rounds were silent (the noise lane "
+                    "needs the staged noise clips)\n");
 
     std::printf("no stall, %d rounds of %.0f s each kind, %d Carrier moves in all; padded frames "
                 "alone %llu, moving %llu; longest fill by the stream alone %.2f ms, moving %.2f "
