@@ -63,12 +63,12 @@ export ORVEN_TEST_SCRATCH="$scratch"
 # session plays. A small build of the engine, model and shell tests: it builds at low
 # priority beside the tests above and runs beside the fuzzing below (which keeps one core
 # busy for a minute), each binary in shards at once. The engine runs the tests of its
-# threads: mixer runs with live edits, playback, players, recorder, encoders, the CD
-# writer's job and the synthesizer. Its generator tests are left out: they render through
-# the same mixer hand-over and would take three more minutes of processor time. The model
-# runs whole but for its two damaged-file sweeps (single-threaded loading). The shell runs
-# its window-free transport and session-command tests and the structural commands during
-# playback.
+# threads: mixer runs with live edits, playback and its block times, players, recorder,
+# encoders, the CD writer's job and the synthesizer. Its generator tests are left out: they
+# render through the same mixer hand-over and would take three more minutes of processor
+# time. The model runs whole but for its two damaged-file sweeps (single-threaded
+# loading). The shell runs its window-free transport and session-command tests and the
+# structural commands during playback.
 tsan_build() {
   cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_C_FLAGS=-fsanitize=thread -DCMAKE_CXX_FLAGS=-fsanitize=thread \
@@ -79,7 +79,7 @@ tsan_build() {
 
 tsan_tests() {
   local runs=(
-    "orven_core_engine_tests 4 AudioMixer*:Mixer*:*Output*:Players*:BufferPlayer*:Recorder*:*Encod*:AudioCdWriterTest.*:SoundMusic.*:Music*"
+    "orven_core_engine_tests 4 AudioMixer*:Mixer*:BlockTimeLog*:*Output*:Players*:BufferPlayer*:Recorder*:*Encod*:AudioCdWriterTest.*:SoundMusic.*:Music*"
     "orven_core_model_tests 2 -SessionFile.TruncatedFilesFailCleanly:PresetStore.Damaged*"
     "orven_shell_tests 1 Transport*:SessionCommands*:StructuralCommands*"
   )

@@ -1,6 +1,7 @@
 // The tone's rows in the studio on the test host while the `plain` reference session plays on
 // the sound server's default sink: how soon a Volume change is rendered and heard, and
 // whether a Carrier slider drag lets the output run dry or slows the mixer's blocks.
+// Usage: orven-panel-bench [--rounds N] [--round-seconds S] [--no-live-edit] | --moves N
 
 #include "bench/orven-render/ReferenceSessions.h"
 #include "bench/panels/BenchPanels.h"
@@ -241,9 +242,36 @@ void liveEdit(testsupport::MonitorCapture* monitor) {
                 percentile(heardMs, 1.0), heardMs.size());
 }
 
-// The Carrier slider moved 60 times a second during playback, against the same time of
-// playback left alone.
-void noStall() {
+// What the blocks of one kind of round took, pooled over the rounds.
+struct RoundFigures {
+    std::vector<CMixerBlockTime> blocks;
+    double longestFill = 0; // the stream's own figure, request to delivery
+    std::uint64_t padded = 0;
+};
+
+// Median, p99 and longest of one of a block's times, in ms.
+struct Spread {
+    double median, p99, longest;
+};
+
+Spread spreadOf(const std::vector<CMixerBlockTime>& blocks, float CMixerBlockTime::*time) {
+    std::vector<double> ms;
+    for (const CMixerBlockTime& block : blocks)
+        ms.push_back(block.*time * 1000.0);
+    return {percentile(ms, 0.5), percentile(ms, 0.99), percentile(ms, 1.0)};
+}
+
+double percentMore(double value, double reference) {
+    return reference > 0 ? 100 * (value / reference - 1) : 0.0;
+}
+
+// The Carrier slider moved 60 times a second during playback, against playback left alone:
+// rounds of each kind in turn (alone first in odd rounds, moving first in even ones), so that
+// both meet the machine alike. Per block the mixer gives the fill's wall time (request to
+// delivery on the stream's feeder, both hand-overs included), the rendering's wall time on
+// the mixer thread and its processor time, which leaves out the time the thread was not
+// running: a move that made the mixer work longer shows there.
+void noStall(int rounds, double roundSeconds) {
     ToneStudio s;
     if (!s.load()) {
         std::printf("no stall: no plain session\n");
@@ -255,42 +283,86 @@ void noStall() {
         return;
     }
     CAudioMixer& mixer = s.studio.document->mixer;
-    s.run(2);
-    mixer.takeLongestBlockSeconds();
-    const std::uint64_t paddedBefore = mixer.getPaddedFrames();
-    s.run(kSeconds);
-    const double longestAlone = mixer.takeLongestBlockSeconds();
-    const std::uint64_t paddedAlone = mixer.getPaddedFrames() - paddedBefore;
+    // Past the tone's 3 s fade-in, whose frames are taken one by one.
+    s.run(4);
 
     CUiProperty& carrier = s.panel->carrierRow();
     const int low = static_cast<int>(carrier.property()->getMin());
     const int high = static_cast<int>(std::min(carrier.property()->getMax(), 1000.0));
     std::vector<double> moveMs;
-    const auto begin = Clock::now();
-    const auto period = std::chrono::microseconds(1000000 / 60);
-    auto next = begin;
     int step = 0;
-    while (secondsSince(begin) < kSeconds) {
-        const int span = high - low;
-        const int position = low + std::abs(step * 7 % (2 * span) - span);
-        const auto before = Clock::now();
-        s.move(carrier, position);
-        moveMs.push_back(secondsSince(before) * 1000);
-        ++step;
-        next += period;
-        std::this_thread::sleep_until(next);
-        s.studio.host.advance(
-            std::chrono::duration_cast<std::chrono::milliseconds>(period).count());
+    auto moveFor = [&](double seconds) {
+        const auto begin = Clock::now();
+        const auto period = std::chrono::microseconds(1000000 / 60);
+        auto next = begin;
+        while (secondsSince(begin) < seconds) {
+            const int span = high - low;
+            const int position = low + std::abs(step * 7 % (2 * span) - span);
+            const auto before = Clock::now();
+            s.move(carrier, position);
+            moveMs.push_back(secondsSince(before) * 1000);
+            ++step;
+            next += period;
+            std::this_thread::sleep_until(next);
+            s.studio.host.advance(
+                std::chrono::duration_cast<std::chrono::milliseconds>(period).count());
+        }
+    };
+
+    RoundFigures alone, moving;
+    for (int round = 0; round < 2 * rounds; ++round) {
+        const bool moves = (round % 2 == 1) == (round / 2 % 2 == 0);
+        mixer.takeLongestBlockSeconds();
+        mixer.takeBlockTimes();
+        const std::uint64_t paddedBefore = mixer.getPaddedFrames();
+        const int movesBefore = step;
+        if (moves)
+            moveFor(roundSeconds);
+        else
+            s.run(roundSeconds);
+        const double longestFill = mixer.takeLongestBlockSeconds();
+        const std::vector<CMixerBlockTime> blocks = mixer.takeBlockTimes();
+        const std::uint64_t padded = mixer.getPaddedFrames() - paddedBefore;
+        RoundFigures& figures = moves ? moving : alone;
+        figures.blocks.insert(figures.blocks.end(), blocks.begin(), blocks.end());
+        figures.longestFill = std::max(figures.longestFill, longestFill);
+        figures.padded += padded;
+        const Spread processor = spreadOf(blocks, &CMixerBlockTime::renderProcessor);
+        std::printf("  round %d, %s: %zu blocks, longest fill %.2f ms, rendering %.2f ms wall, "
+                    "processor p99 %.3f / longest %.3f ms; %llu frames padded\n",
+                    round / 2 + 1, moves ? "moving" : "alone ", blocks.size(), longestFill * 1000,
+                    spreadOf(blocks, &CMixerBlockTime::render).longest, processor.p99,
+                    processor.longest, static_cast<unsigned long long>(padded));
+        if (moves)
+            std::printf("    %d Carrier moves in %.0f s\n", step - movesBefore, roundSeconds);
     }
-    const double longestMoving = mixer.takeLongestBlockSeconds();
-    const std::uint64_t paddedMoving = mixer.getPaddedFrames() - paddedBefore - paddedAlone;
+    const bool failed = mixer.hasError();
     s.studio.view->SendMessage(UWM_STOP);
-    std::printf("no stall, %.0f s each: alone longest block %.2f ms, %llu frames padded; with %d "
-                "Carrier moves longest block %.2f ms (%+.0f %%), %llu frames padded\n",
-                kSeconds, longestAlone * 1000, static_cast<unsigned long long>(paddedAlone), step,
-                longestMoving * 1000,
-                longestAlone > 0 ? 100 * (longestMoving / longestAlone - 1) : 0.0,
-                static_cast<unsigned long long>(paddedMoving));
+    if (failed)
+        std::printf("no stall: a generator failed, the rounds were silent (the noise lane "
+                    "needs the staged noise clips)\n");
+
+    std::printf("no stall, %d rounds of %.0f s each kind, %d Carrier moves in all; padded frames "
+                "alone %llu, moving %llu; longest fill by the stream alone %.2f ms, moving %.2f "
+                "ms (%+.0f %%)\n",
+                rounds, roundSeconds, step, static_cast<unsigned long long>(alone.padded),
+                static_cast<unsigned long long>(moving.padded), alone.longestFill * 1000,
+                moving.longestFill * 1000, percentMore(moving.longestFill, alone.longestFill));
+    struct Measure {
+        const char* name;
+        float CMixerBlockTime::*time;
+    };
+    for (const Measure m : {Measure{"fill, wall", &CMixerBlockTime::fill},
+                            Measure{"rendering, wall", &CMixerBlockTime::render},
+                            Measure{"rendering, processor", &CMixerBlockTime::renderProcessor}}) {
+        const Spread a = spreadOf(alone.blocks, m.time);
+        const Spread b = spreadOf(moving.blocks, m.time);
+        std::printf("  %-21s median / p99 / longest ms: alone %.3f / %.3f / %.3f (%zu blocks), "
+                    "moving %.3f / %.3f / %.3f (%zu blocks): p99 %+.0f %%, longest %+.0f %%\n",
+                    m.name, a.median, a.p99, a.longest, alone.blocks.size(), b.median, b.p99,
+                    b.longest, moving.blocks.size(), percentMore(b.p99, a.p99),
+                    percentMore(b.longest, a.longest));
+    }
     std::printf("slider move handled and painted: median %.3f ms, p99 %.3f ms, most %.3f ms\n",
                 percentile(moveMs, 0.5), percentile(moveMs, 0.99), percentile(moveMs, 1.0));
 }
@@ -328,14 +400,34 @@ int main(int argc, char** argv) {
         movesOnly(std::max(1, std::atoi(argv[2])));
         return 0;
     }
+    int rounds = 2;
+    double roundSeconds = kSeconds;
+    bool live = true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) {
+            rounds = std::max(1, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--round-seconds") == 0 && i + 1 < argc) {
+            roundSeconds = std::max(1.0, std::atof(argv[++i]));
+        } else if (std::strcmp(argv[i], "--no-live-edit") == 0) {
+            live = false;
+        } else {
+            std::fprintf(stderr,
+                         "usage: %s [--rounds N] [--round-seconds S] [--no-live-edit] | "
+                         "--moves N\n",
+                         argv[0]);
+            return 2;
+        }
+    }
     platform::audio::OutputInfo output;
     if (!platform::audio::getOutputInfo(output))
         platform::audio::initOutput(-1, kRate);
-    testsupport::MonitorCapture monitor(kRate);
-    const bool monitored = monitor.start();
-    if (!monitored)
-        std::printf("no monitor to capture: the times until heard are not measured\n");
-    liveEdit(monitored ? &monitor : nullptr);
-    noStall();
+    if (live) {
+        testsupport::MonitorCapture monitor(kRate);
+        const bool monitored = monitor.start();
+        if (!monitored)
+            std::printf("no monitor to capture: the times until heard are not measured\n");
+        liveEdit(monitored ? &monitor : nullptr);
+    }
+    noStall(rounds, roundSeconds);
     return 0;
 }

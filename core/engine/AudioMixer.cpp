@@ -24,8 +24,15 @@
 #include "platform/audio/AudioError.h"
 #include "platform/audio/PlaybackStream.h"
 #include "platform/system/SystemInfo.h"
+#include "platform/system/ThreadClock.h"
 
 namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+float secondsSince(SteadyClock::time_point start) {
+    return std::chrono::duration<float>(SteadyClock::now() - start).count();
+}
 
 std::uint64_t steadyMs() {
     return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -239,6 +246,7 @@ bool CAudioMixer::startPlayback(const CMixerStartParams& params) {
     started_.reset();
     request_.reset();
     done_.reset();
+    blockTimes_.clear();
     try {
         thread_ = std::thread([this] { mixerThreadProc(); });
     } catch (const std::system_error&) {
@@ -268,6 +276,7 @@ std::size_t CAudioMixer::mixerStreamProc(void* buffer, std::size_t bytes) {
     if (stop_.load()) {
         return 0;
     }
+    const auto requested = SteadyClock::now();
     // The feeder runs on the stream's own thread, so the stream outlives this call.
     if (const platform::audio::PlaybackStream* stream = feederStream_.load()) {
         const std::uint64_t heard = stream->position();
@@ -288,6 +297,7 @@ std::size_t CAudioMixer::mixerStreamProc(void* buffer, std::size_t bytes) {
                        : kMixerBlockFrames;
     request_.set();
     done_.wait();
+    blockTimes_.add({secondsSince(requested), renderSeconds_, renderProcessorSeconds_});
     return blockFrames_ * kFrameBytes;
 }
 
@@ -412,7 +422,12 @@ void CAudioMixer::mixerThreadProc() {
     started_.set();
     request_.wait();
     while (!stop_.load()) {
+        const auto start = SteadyClock::now();
+        const double processorStart = platform::system::threadProcessorSeconds();
         renderRequest(block_, blockFrames_);
+        renderProcessorSeconds_ =
+            static_cast<float>(platform::system::threadProcessorSeconds() - processorStart);
+        renderSeconds_ = secondsSince(start);
         done_.set();
         request_.wait();
     }

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/engine/BlockTimeLog.h"
 #include "core/engine/LanePool.h"
 #include "core/engine/MixerEvent.h"
 #include "core/engine/MixerLane.h"
@@ -70,6 +71,9 @@ public:
     // seconds of the longest block (request to delivery) since the last call.
     std::uint64_t getPaddedFrames() const;
     double takeLongestBlockSeconds();
+    // Playback: the times of each block since the last call (of a longer backlog, the first
+    // CBlockTimeLog::kCapacity), from the start of the latest run on.
+    std::vector<CMixerBlockTime> takeBlockTimes() { return blockTimes_.take(); }
 
     // The text of the last failure to start.
     const std::string& getErrorText() const { return errorText_; }
@@ -144,6 +148,10 @@ private:
     CMixerEvent done_;
     float* block_ = nullptr;
     unsigned blockFrames_ = 0;
+    // The mixer thread's times of the block it hands over with done_.
+    float renderSeconds_ = 0.0f;
+    float renderProcessorSeconds_ = 0.0f;
+    CBlockTimeLog blockTimes_;
     FrameCount startFrame_ = 0;
     FrameCount currentFrame_ = 0;
     FrameCount blockStart_ = 0;

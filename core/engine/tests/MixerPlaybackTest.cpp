@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <thread>
@@ -120,6 +121,42 @@ TEST(MixerPlaybackTest, PlaysOnTheSoundServersNullSink) {
     ASSERT_TRUE(audio::getOutputInfo(info));
     ASSERT_FALSE(info.isNull);
     playAndStop();
+    audio::freeOutput();
+}
+
+// Each block of a run leaves its times: as many blocks as were heard, up to the stream's
+// queue more, each rendered within its fill and in no more processor time than it took.
+// A new run keeps only its own.
+TEST(MixerPlaybackTest, KeepsTheTimesOfEachBlockOfTheRun) {
+    audio::setNullPacing(audio::NullPacing::RealTime);
+    ASSERT_TRUE(audio::initOutput(0, 44100));
+    // The stream asks for 40 ms and queues four of those; the null device takes 10 ms.
+    constexpr double kBlocksPerSecond = 25.0;
+    constexpr double kQueuedBlocks = 6.0;
+    struct Case {
+        const char* what;
+        double heardSeconds;
+    };
+    ToneRun run;
+    for (const Case c : {Case{"first run", 0.6}, Case{"second run, times not taken", 0.3}}) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(run.mixer.startPlayback(run.session.params()));
+        ASSERT_TRUE(waitUntil([&] { return run.mixer.getPlaybackPosition() > c.heardSeconds; }));
+        const double heardBefore = run.mixer.getPlaybackPosition();
+        const std::vector<CMixerBlockTime> times = run.mixer.takeBlockTimes();
+        const double heardAfter = run.mixer.getPlaybackPosition();
+        EXPECT_GE(static_cast<double>(times.size()), std::floor(heardBefore * kBlocksPerSecond));
+        EXPECT_LE(static_cast<double>(times.size()), heardAfter * kBlocksPerSecond + kQueuedBlocks);
+        for (const CMixerBlockTime& time : times) {
+            EXPECT_GT(time.renderProcessor, 0.0f);
+            // Two clocks: the processor time may read a little more than the wall time.
+            EXPECT_LE(time.renderProcessor, time.render + 50e-6f);
+            EXPECT_LE(time.render, time.fill);
+        }
+        // The next run starts with the times of half a second of this one untaken.
+        ASSERT_TRUE(waitUntil([&] { return run.mixer.getPlaybackPosition() > heardAfter + 0.5; }));
+        run.mixer.stopPlayback();
+    }
     audio::freeOutput();
 }
 
