@@ -154,6 +154,8 @@ __attribute__((target("avx2"))) void processTwoWide(StereoSection& first, float*
     Doubles4 x2 = {first.x2[0], first.x2[1], second.x2[0], second.x2[1]};
     Doubles4 y1 = {first.y1[0], first.y1[1], second.y1[0], second.y1[1]};
     Doubles4 y2 = {first.y2[0], first.y2[1], second.y2[0], second.y2[1]};
+    // Two frames an iteration: the history then moves without copies between registers.
+#pragma GCC unroll 2
     for (int i = 0; i < frames; ++i) {
         // A frame of each block into one register's halves, by loads of their own: a frame
         // stored and read back as one wider load would wait for the stores.
