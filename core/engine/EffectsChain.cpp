@@ -175,8 +175,7 @@ void CEffectsChain::processAfterLowFilter(float* block, unsigned frames) {
         highFilterUnit_.process(block, count);
     }
     if (enhanceActive_) {
-        enhanceLow_.process(block, count);
-        enhanceHigh_.process(block, count);
+        dsp::ParametricEq::processInSeries(enhanceLow_, enhanceHigh_, block, count);
     }
     if (hasNoiseFilter_) {
         noiseFilterUnit_.process(block, count);

@@ -115,6 +115,20 @@ struct BiquadState::Pair {
     }
 };
 
+void BiquadState::processStereoInSeries(BiquadState& aLeft, BiquadState& aRight,
+                                        const BiquadCoefficients& ca, BiquadState& bLeft,
+                                        BiquadState& bRight, const BiquadCoefficients& cb,
+                                        float* stereo, int frames) {
+    StereoSection first = Pair::load(aLeft, aRight, ca);
+    StereoSection second = Pair::load(bLeft, bRight, cb);
+    for (int i = 0; i < frames; ++i) {
+        first.step(stereo + 2 * i);
+        second.step(stereo + 2 * i);
+    }
+    Pair::store(first, aLeft, aRight);
+    Pair::store(second, bLeft, bRight);
+}
+
 void BiquadState::processStereo(BiquadState& left, BiquadState& right, const BiquadCoefficients& c,
                                 float* stereo, int frames) {
     StereoSection section = Pair::load(left, right, c);

@@ -51,6 +51,12 @@ public:
     // widest way runs both in one register where the processor has AVX2 (chosen at run
     // time); the baseline way is that of every x86-64 processor.
     enum class Width { Widest, Baseline };
+    // processStereo with a, then with b, on the same block, in one pass: frame by frame,
+    // b takes what a gave, so b's recursion overlaps a's.
+    static void processStereoInSeries(BiquadState& aLeft, BiquadState& aRight,
+                                      const BiquadCoefficients& ca, BiquadState& bLeft,
+                                      BiquadState& bRight, const BiquadCoefficients& cb,
+                                      float* stereo, int frames);
     static void processTwoStereo(BiquadState& aLeft, BiquadState& aRight,
                                  const BiquadCoefficients& ca, float* blockA, BiquadState& bLeft,
                                  BiquadState& bRight, const BiquadCoefficients& cb, float* blockB,

@@ -1,5 +1,6 @@
 #include "platform/audio/dsp/Biquad.h"
 #include "platform/audio/dsp/BiquadFilter.h"
+#include "platform/audio/dsp/ParametricEq.h"
 
 #include <gtest/gtest.h>
 
@@ -140,5 +141,49 @@ TEST(BiquadStereo, TwoBlocksSideBySideFilterAsEachAlone) {
         }
         EXPECT_EQ(a[1].process(ca, 0.25), aAlone[1].process(ca, 0.25));
         EXPECT_EQ(b[0].process(cb, -0.5), bAlone[0].process(cb, -0.5));
+    }
+}
+
+// Two equaliser bands in series in one pass give the block exactly as the two one after the
+// other, whether both shape it steadily, one is flat or one glides to a new gain.
+TEST(BiquadStereo, TwoBandsInSeriesGiveTheBlockOfOneAfterTheOther) {
+    struct Case {
+        const char* name;
+        ParametricEqParams low;
+        ParametricEqParams high;
+        ParametricEqParams highLater; // set after the first block
+    };
+    const ParametricEqParams low{125.0, 8.0, 15.0};
+    const ParametricEqParams high{3000.0, 12.0, 12.0};
+    const ParametricEqParams flat{3000.0, 12.0, 0.0};
+    const Case cases[] = {
+        {"both steady", low, high, high},
+        {"one flat", low, flat, flat},
+        {"one glides", low, high, ParametricEqParams{3000.0, 12.0, -6.0}},
+    };
+    std::mt19937 random(21);
+    std::uniform_real_distribution<float> sample(-1.0f, 1.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ParametricEq a, b, aAlone, bAlone;
+        for (ParametricEq* band : {&a, &b, &aAlone, &bAlone})
+            band->prepare(44100.0);
+        a.setParameters(c.low);
+        aAlone.setParameters(c.low);
+        b.setParameters(c.high);
+        bAlone.setParameters(c.high);
+        for (int frames : {1, 37, 4096, 20000}) {
+            std::vector<float> block(2 * static_cast<std::size_t>(frames));
+            for (float& value : block)
+                value = sample(random);
+            std::vector<float> alone = block;
+            ParametricEq::processInSeries(a, b, block.data(), frames);
+            aAlone.process(alone.data(), frames);
+            bAlone.process(alone.data(), frames);
+            EXPECT_EQ(std::memcmp(block.data(), alone.data(), block.size() * sizeof(float)), 0)
+                << frames << " frames";
+            b.setParameters(c.highLater);
+            bAlone.setParameters(c.highLater);
+        }
     }
 }
