@@ -213,6 +213,7 @@ void BiquadState::processTwoStereo(BiquadState& aLeft, BiquadState& aRight,
         processTwoBaseline(first, blockA, second, blockB, frames);
     }
 #else
+    static_cast<void>(width);
     processTwoBaseline(first, blockA, second, blockB, frames);
 #endif
     Pair::store(first, aLeft, aRight);
