@@ -6,6 +6,8 @@
 // orven-export-bench cd [MINUTES]: only the audio-CD conversion of "End of Export": plain
 // exported to a 74-minute MP3 (192 kbps, 48 kHz, the most a CD holds; MINUTES for a shorter
 // one to profile) and converted to the CD's WAV.
+// orven-export-bench MINUTES wav-16: only the 16-bit WAV exports and sox, for side-by-side
+// runs of two builds.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -194,6 +196,7 @@ int main(int argc, char** argv) {
     const bool cdOnly = argc > 1 && std::string(argv[1]) == "cd";
     const int cdMinutes = cdOnly && argc > 2 ? std::max(1, std::atoi(argv[2])) : 74;
     const int minutes = argc > 1 && !cdOnly ? std::atoi(argv[1]) : 20;
+    const bool wav16Only = argc > 2 && !cdOnly && std::string(argv[2]) == "wav-16";
     for (const std::string& failure : setupEngine())
         std::fprintf(stderr, "%s\n", failure.c_str());
     std::string folder =
@@ -222,14 +225,18 @@ int main(int argc, char** argv) {
         buildReferenceSession(session, doc);
         doc.length = 60 * minutes;
         const double length = 60.0 * minutes;
-        const double bare =
-            bestOf([&] { return bareRender(doc, folder + "/bare.wav", kMixerBlockFrames); });
-        std::printf("%-8s %-10s %8.2f %10.0fx\n", session, "bare", bare, length / bare);
-        const double bare1000 =
-            bestOf([&] { return bareRender(doc, folder + "/bare.wav", kExportBlockFrames); });
-        std::printf("%-8s %-10s %8.2f %10.0fx\n", session, "bare-1000", bare1000,
-                    length / bare1000);
+        double bare = 0.0;
+        if (!wav16Only) {
+            bare = bestOf([&] { return bareRender(doc, folder + "/bare.wav", kMixerBlockFrames); });
+            std::printf("%-8s %-10s %8.2f %10.0fx\n", session, "bare", bare, length / bare);
+            const double bare1000 =
+                bestOf([&] { return bareRender(doc, folder + "/bare.wav", kExportBlockFrames); });
+            std::printf("%-8s %-10s %8.2f %10.0fx\n", session, "bare-1000", bare1000,
+                        length / bare1000);
+        }
         for (const Kind& kind : kinds) {
+            if (wav16Only && std::string(kind.name) != "wav-16")
+                continue;
             const std::string path = folder + "/" + kind.name;
             const double took = bestOf([&] { return exportRender(doc, path, kind.format); });
             std::printf("%-8s %-10s %8.2f %10.0fx", session, kind.name, took, length / took);
@@ -265,7 +272,8 @@ int main(int argc, char** argv) {
                           length, took);
         }
     }
-    cdConversionRun(folder, cdMinutes);
+    if (!wav16Only)
+        cdConversionRun(folder, cdMinutes);
     std::filesystem::remove_all(folder);
     return 0;
 }

@@ -16,6 +16,7 @@
 #include "core/engine/SoundNoise.h"
 #include "core/engine/SoundSuggestions.h"
 #include "core/engine/SoundTone.h"
+#include "core/engine/SpanKernels.h"
 #include "core/model/FrameCount.h"
 #include "core/model/Graph.h"
 #include "core/model/SessionStepper.h"
@@ -39,12 +40,8 @@ std::uint64_t steadyMs() {
                                           std::chrono::steady_clock::now().time_since_epoch())
                                           .count());
 }
-// The master curve is evaluated every this many frames and interpolated in between.
-constexpr unsigned kMasterStepFrames = 32;
-
-bool allFinite(const float* samples, std::size_t count) {
-    return std::all_of(samples, samples + count, [](float v) { return std::isfinite(v); });
-}
+// 8 KiB of stereo frames.
+constexpr unsigned kMixPieceFrames = 1024;
 } // namespace
 
 constexpr std::size_t kFrameBytes = 2 * sizeof(float);
@@ -116,24 +113,23 @@ bool CAudioMixer::createLanes() {
         for (int l = 2 * t; l < 2 * t + 2; ++l) {
             CMixerLane& lane = lanes_[l];
             lane.active = audible && lane.count() > 0;
-            // Lanes without segments never render, so they need no generator.
+            // Lanes without segments never render, so they need no generator, block or
+            // effects (whose delay memory an export would clear for nothing).
             if (lane.count() > 0) {
                 lane.sound = createSound(track.type);
                 if (!lane.sound) {
                     return fail("Failed to allocate a mixer memory sound object.");
                 }
                 lane.sound->prepareRun(sampleRate_, lane.segments);
-            }
-            try {
-                lane.block.assign(2 * kMixerBlockFrames, 0.0f);
-                lane.effects = std::make_unique<CEffectsChain>();
-                lane.effects->prepare(sampleRate_);
-                if (lane.count() > 0) {
+                try {
+                    lane.block.assign(2 * kMixerBlockFrames, 0.0f);
+                    lane.effects = std::make_unique<CEffectsChain>();
+                    lane.effects->prepare(sampleRate_);
                     createSteppers(lane);
                     laneOrder_.push_back(l);
+                } catch (const std::bad_alloc&) {
+                    return fail("Failed to allocate a mixer memory track block.");
                 }
-            } catch (const std::bad_alloc&) {
-                return fail("Failed to allocate a mixer memory track block.");
             }
             lane.index = -1;
             locateSegment(lane);
@@ -471,12 +467,14 @@ void CAudioMixer::mixBlock(float* out, unsigned frames) {
     } else {
         for (int l = 0; l < laneCount_; ++l) {
             CMixerLane& lane = lanes_[l];
-            renderLaneOfBlock(lane, frames);
-            if (lane.failed || lane.notFinite) {
+            renderLaneOfBlock(lane, frames, true);
+            if (lane.failed) {
                 break;
             }
         }
+        runPendingChains(frames);
     }
+    mixLanes(out, frames);
     // The first failure in lane order is the one shown, as one thread meets it.
     for (int l = 0; l < laneCount_; ++l) {
         const CMixerLane& lane = lanes_[l];
@@ -487,56 +485,94 @@ void CAudioMixer::mixBlock(float* out, unsigned frames) {
             return;
         }
     }
-    bool first = true;
-    for (int l = 0; l < laneCount_; ++l) {
-        const CMixerLane& lane = lanes_[l];
-        if (!lane.rendered) {
-            continue;
-        }
-        const float* in = lane.block.data();
-        if (first) {
-            std::copy_n(in, 2 * frames, out);
-            first = false;
-            continue;
-        }
-        for (unsigned i = 0; i < 2 * frames; ++i) {
-            out[i] += in[i];
-        }
-    }
-    if (first) {
-        std::memset(out, 0, sizeof(float) * 2 * frames);
-    }
+    currentFrame_ = blockStart_ + frames;
+}
+
+// The lanes in lane order, then the master gain, a piece at a time so that the piece stays
+// in the first-level cache; each lane is checked for numbers that are not finite on the way
+// (the last guard: such a lane fails like its generator).
+void CAudioMixer::mixLanes(float* out, unsigned frames) {
     const double last = totalFrames_ > 1 ? static_cast<double>(totalFrames_ - 1) : 1.0;
     auto gainAt = [&](unsigned frame) {
         return masterCurve_
                    ? 2.0 * masterCurve_->evaluate(static_cast<double>(blockStart_ + frame) / last)
                    : 2.0;
     };
-    double from = gainAt(0);
-    for (unsigned anchor = 0; anchor < frames; anchor += kMasterStepFrames) {
-        const unsigned count = std::min(kMasterStepFrames, frames - anchor);
-        const double to = gainAt(anchor + kMasterStepFrames);
-        const double slope = (to - from) / kMasterStepFrames;
-        for (unsigned i = 0; i < count; ++i) {
-            const double gain = from + slope * i;
-            float* frame = out + 2 * (anchor + i);
-            frame[0] = static_cast<float>(frame[0] * gain);
-            frame[1] = static_cast<float>(frame[1] * gain);
-        }
-        from = to;
+    for (int l = 0; l < laneCount_; ++l) {
+        lanes_[l].notFinite = false;
     }
-    currentFrame_ = blockStart_ + frames;
+    static_assert(kMixPieceFrames % spans::kRampStepFrames == 0);
+    constexpr unsigned kSteps = kMixPieceFrames / spans::kRampStepFrames;
+    double gains[kSteps + 1];
+    gains[kSteps] = gainAt(0);
+    for (unsigned start = 0; start < frames; start += kMixPieceFrames) {
+        const unsigned count = std::min(kMixPieceFrames, frames - start);
+        float* piece = out + 2 * start;
+        bool first = true;
+        for (int l = 0; l < laneCount_; ++l) {
+            CMixerLane& lane = lanes_[l];
+            // The block is silence after a failure; later lanes may not have rendered it.
+            if (lane.failed) {
+                break;
+            }
+            if (!lane.rendered) {
+                continue;
+            }
+            lane.notFinite = !spans::mixLane(piece, lane.block.data() + 2 * start,
+                                             2 * std::size_t{count}, first) ||
+                             lane.notFinite;
+            first = false;
+        }
+        if (first) {
+            std::memset(piece, 0, sizeof(float) * 2 * count);
+        }
+        // The curve is read every kRampStepFrames frames from the block's start.
+        gains[0] = gains[kSteps];
+        const unsigned steps = (count + spans::kRampStepFrames - 1) / spans::kRampStepFrames;
+        for (unsigned k = 1; k <= steps; ++k) {
+            gains[k] = gainAt(start + k * spans::kRampStepFrames);
+        }
+        gains[kSteps] = gains[steps];
+        spans::rampStereo(piece, count, gains);
+    }
 }
 
-void CAudioMixer::renderLaneOfBlock(CMixerLane& lane, unsigned frames) {
+void CAudioMixer::renderLaneOfBlock(CMixerLane& lane, unsigned frames, bool deferChain) {
     const CRandomStreamScope random(lane.random);
-    lane.failed = !renderLane(lane, frames);
-    // The last guard: a lane that is not finite fails like its generator.
-    lane.notFinite =
-        !lane.failed && lane.rendered && !allFinite(lane.block.data(), 2 * std::size_t{frames});
+    lane.failed = !renderLane(lane, frames, deferChain);
 }
 
-bool CAudioMixer::renderLane(CMixerLane& lane, unsigned frames) {
+void CAudioMixer::runPendingChains(unsigned frames) {
+    CMixerLane* waiting = nullptr;
+    auto runAlone = [frames](CMixerLane& lane) {
+        lane.effects->process(lane.block.data() + 2 * lane.unprocessedFrom,
+                              frames - lane.unprocessedFrom);
+    };
+    for (int l = 0; l < laneCount_; ++l) {
+        CMixerLane& lane = lanes_[l];
+        if (!lane.chainPending) {
+            continue;
+        }
+        lane.chainPending = false;
+        if (waiting && waiting->unprocessedFrom == lane.unprocessedFrom) {
+            const unsigned from = lane.unprocessedFrom;
+            CEffectsChain::processPair(*waiting->effects, waiting->block.data() + 2 * from,
+                                       *lane.effects, lane.block.data() + 2 * from, frames - from);
+            waiting = nullptr;
+            continue;
+        }
+        if (waiting) {
+            runAlone(*waiting);
+        }
+        waiting = &lane;
+    }
+    if (waiting) {
+        runAlone(*waiting);
+    }
+}
+
+bool CAudioMixer::renderLane(CMixerLane& lane, unsigned frames, bool deferChain) {
+    lane.chainPending = false;
     lane.frame = blockStart_;
     lane.rendered = lane.active.load() && lane.hasCurrentSegment();
     if (!lane.rendered) {
@@ -557,8 +593,12 @@ bool CAudioMixer::renderLane(CMixerLane& lane, unsigned frames) {
     }
     if (lane.effects->isOpen() && lane.unprocessedFrom < frames) {
         lane.sound->flushEffects();
-        lane.effects->process(lane.block.data() + 2 * lane.unprocessedFrom,
-                              frames - lane.unprocessedFrom);
+        if (deferChain) {
+            lane.chainPending = true;
+        } else {
+            lane.effects->process(lane.block.data() + 2 * lane.unprocessedFrom,
+                                  frames - lane.unprocessedFrom);
+        }
     }
     return true;
 }

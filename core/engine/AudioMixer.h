@@ -101,9 +101,15 @@ private:
     void mixBlock(float* out, unsigned frames);
     // Sets up the threads of an export that render the lanes of a block.
     void startLaneThreads(int threads);
-    // Renders the lane and checks its frames, with its own random numbers; marks a failure.
-    void renderLaneOfBlock(CMixerLane& lane, unsigned frames);
-    bool renderLane(CMixerLane& lane, unsigned frames);
+    // Renders the lane with its own random numbers; marks a failure. With deferChain the
+    // effects chain's last run of the block waits for runPendingChains.
+    void renderLaneOfBlock(CMixerLane& lane, unsigned frames, bool deferChain = false);
+    // The chain runs that renderLaneOfBlock left, two lanes side by side where they start at
+    // the same frame: the lanes do not share a chain, so each gives what it gives alone.
+    void runPendingChains(unsigned frames);
+    // The rendered lanes' sum under the master gain; marks the lanes that are not finite.
+    void mixLanes(float* out, unsigned frames);
+    bool renderLane(CMixerLane& lane, unsigned frames, bool deferChain);
     // The frames of the lane from frame on that are alike: a silent gap, or frames inside
     // the current segment. Returns how many it did (at least one), 0 after a failure.
     unsigned renderLaneSpan(CMixerLane& lane, unsigned frame, unsigned frames);

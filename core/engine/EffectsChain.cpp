@@ -109,11 +109,38 @@ void CEffectsChain::resetUnits() {
 }
 
 unsigned CEffectsChain::process(float* block, unsigned frames) {
-    if (!open_ || block == nullptr) {
+    if (!processBeforeLowFilter(block, frames)) {
         return 0;
     }
-    if (frames == 0) {
-        return 0;
+    lowFilterUnit_.process(block, static_cast<int>(frames));
+    processAfterLowFilter(block, frames);
+    return frames;
+}
+
+void CEffectsChain::processPair(CEffectsChain& a, float* blockA, CEffectsChain& b, float* blockB,
+                                unsigned frames) {
+    const bool aRuns = a.processBeforeLowFilter(blockA, frames);
+    const bool bRuns = b.processBeforeLowFilter(blockB, frames);
+    const int count = static_cast<int>(frames);
+    if (aRuns && bRuns) {
+        dsp::BiquadFilter::processSideBySide(a.lowFilterUnit_, blockA, b.lowFilterUnit_, blockB,
+                                             count);
+    } else if (aRuns) {
+        a.lowFilterUnit_.process(blockA, count);
+    } else if (bRuns) {
+        b.lowFilterUnit_.process(blockB, count);
+    }
+    if (aRuns) {
+        a.processAfterLowFilter(blockA, frames);
+    }
+    if (bRuns) {
+        b.processAfterLowFilter(blockB, frames);
+    }
+}
+
+bool CEffectsChain::processBeforeLowFilter(float* block, unsigned frames) {
+    if (!open_ || block == nullptr || frames == 0) {
+        return false;
     }
     applyParameters();
     if (firstBlock_) {
@@ -138,19 +165,21 @@ unsigned CEffectsChain::process(float* block, unsigned frames) {
     if (chorusActive_) {
         chorusUnit_.process(block, count);
     }
-    // The high-pass is never neutral: at 0 it still sits at 20 Hz.
-    lowFilterUnit_.process(block, count);
+    // The low filter, a high-pass, is never neutral: at 0 it still sits at 20 Hz.
+    return true;
+}
+
+void CEffectsChain::processAfterLowFilter(float* block, unsigned frames) {
+    const int count = static_cast<int>(frames);
     if (highFilterActive_) {
         highFilterUnit_.process(block, count);
     }
     if (enhanceActive_) {
-        enhanceLow_.process(block, count);
-        enhanceHigh_.process(block, count);
+        dsp::ParametricEq::processInSeries(enhanceLow_, enhanceHigh_, block, count);
     }
     if (hasNoiseFilter_) {
         noiseFilterUnit_.process(block, count);
     }
-    return frames;
 }
 
 bool CEffectsChain::close() {

@@ -46,10 +46,18 @@ public:
     // Runs the block (stereo interleaved) through the stages with the levels set last;
     // returns frames, or 0 (block untouched) when the chain is not open.
     unsigned process(float* block, unsigned frames);
+    // a.process(blockA, frames) and b.process(blockB, frames) with the same results, the two
+    // low filters run side by side: their recursions, each waiting on its last output, overlap.
+    static void processPair(CEffectsChain& a, float* blockA, CEffectsChain& b, float* blockB,
+                            unsigned frames);
     bool close();
     bool isOpen() const { return open_; }
 
 private:
+    // process() up to the low filter; false, with the block untouched, when it does not run.
+    bool processBeforeLowFilter(float* block, unsigned frames);
+    // process() after the low filter.
+    void processAfterLowFilter(float* block, unsigned frames);
     void applyParameters();
     void resetUnits();
 

@@ -29,6 +29,8 @@ struct CMixerLane {
     bool needsInit = true;
     // First frame of the block that the effects chain has not processed yet.
     unsigned unprocessedFrom = 0;
+    // The chain's run from unprocessedFrom to the block's end is left to the mixer.
+    bool chainPending = false;
     // The lane's block holds this block's frames (false: the lane was silent throughout).
     bool rendered = false;
     // In this block its generator failed, or it gave frames that are not finite numbers.

@@ -1,10 +1,19 @@
 #include "platform/audio/WavFileWriter.h"
 
 #include "platform/audio/AudioError.h"
+#include "platform/audio/Pcm16Conversion.h"
 
+#include <algorithm>
+#include <bit>
 #include <sndfile.h>
 
 namespace platform::audio {
+namespace {
+
+// 128 KiB a write.
+constexpr std::size_t kConvertedSamples = 65536;
+
+} // namespace
 
 std::unique_ptr<WavFileWriter> WavFileWriter::create(const std::string& path, unsigned rate,
                                                      unsigned channels, WavSampleType type,
@@ -33,6 +42,10 @@ std::unique_ptr<WavFileWriter> WavFileWriter::create(const std::string& path, un
         return nullptr;
     }
     sf_command(writer->file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    // The file holds little-endian samples, which raw writes take as they are.
+    if (type == WavSampleType::Int16 && input == SampleFormat::Float32 &&
+        std::endian::native == std::endian::little)
+        writer->converted_ = std::make_unique<std::int16_t[]>(kConvertedSamples);
     setLastError(AudioError::Ok);
     return writer;
 }
@@ -49,6 +62,9 @@ bool WavFileWriter::write(const void* data, std::size_t bytes) {
     }
     const std::size_t frameBytes = channels_ * bytesPerSample(input_);
     const auto frames = static_cast<sf_count_t>(bytes / frameBytes);
+    if (converted_)
+        return writeConverted(static_cast<const float*>(data),
+                              static_cast<std::size_t>(frames) * channels_);
     sf_count_t written = input_ == SampleFormat::Float32
                              ? sf_writef_float(file_, static_cast<const float*>(data), frames)
                              : sf_writef_short(file_, static_cast<const short*>(data), frames);
@@ -59,9 +75,37 @@ bool WavFileWriter::write(const void* data, std::size_t bytes) {
     return true;
 }
 
+bool WavFileWriter::writeConverted(const float* samples, std::size_t count) {
+    while (count > 0) {
+        const std::size_t piece = std::min(count, kConvertedSamples - convertedCount_);
+        floatToPcm16(samples, converted_.get() + convertedCount_, piece);
+        convertedCount_ += piece;
+        samples += piece;
+        count -= piece;
+        if (convertedCount_ == kConvertedSamples && !flushConverted())
+            return false;
+    }
+    return true;
+}
+
+bool WavFileWriter::flushConverted() {
+    const auto bytes = static_cast<sf_count_t>(convertedCount_ * sizeof(std::int16_t));
+    const bool written = bytes == 0 || sf_write_raw(file_, converted_.get(), bytes) == bytes;
+    convertedCount_ = 0;
+    if (!written)
+        setLastError(AudioError::Write);
+    return written;
+}
+
 bool WavFileWriter::finish() {
     if (file_ == nullptr)
         return false;
+    if (!flushConverted()) {
+        sf_close(file_);
+        file_ = nullptr;
+        target_.discard();
+        return false;
+    }
     sf_write_sync(file_);
     bool closed = sf_close(file_) == 0;
     file_ = nullptr;

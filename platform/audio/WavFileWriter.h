@@ -3,6 +3,7 @@
 #include "platform/audio/SampleFormat.h"
 #include "platform/system/ReplacingFile.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -14,7 +15,9 @@ namespace platform::audio {
 enum class WavSampleType { Int16, Int24, Int32, Float32 };
 
 // Writes interleaved frames into a WAV or RF64 file. Float input beyond full scale is
-// clipped, never wrapped around.
+// clipped, never wrapped around. Float input to 16 bits is converted here and gathered into
+// large writes (a write per call cost more than the conversion); a failure of such a write
+// shows at the write or finish() that makes it.
 class WavFileWriter {
 public:
     // Null with the error code set when the file cannot be created.
@@ -32,11 +35,16 @@ public:
 
 private:
     WavFileWriter() = default;
+    bool writeConverted(const float* samples, std::size_t count);
+    bool flushConverted();
 
     SNDFILE* file_ = nullptr;
     system::ReplacingFile target_;
     unsigned channels_ = 2;
     SampleFormat input_ = SampleFormat::Float32;
+    // Converted 16-bit samples not yet written; null when libsndfile converts.
+    std::unique_ptr<std::int16_t[]> converted_;
+    std::size_t convertedCount_ = 0;
 };
 
 } // namespace platform::audio

@@ -160,21 +160,86 @@ TEST(SpanKernels, BothChannelsTogetherTurnAsEachChannelAlone) {
         spans::PhasorBank leftAlone = left;
         spans::PhasorBank rightAlone = right;
         constexpr unsigned kFrames = 3001;
-        std::vector<float> together(2 * kFrames, 7.0f);
         std::vector<float> alone(2 * kFrames, 7.0f);
-        spans::rotatePhasorPair(left, right, together.data(), kFrames);
         spans::rotatePhasors(leftAlone, alone.data(), kFrames);
         spans::rotatePhasors(rightAlone, alone.data() + 1, kFrames);
-        EXPECT_TRUE(sameBits(together, alone));
-        for (int k = 0; k < partials; ++k) {
-            EXPECT_EQ(left.re[k], leftAlone.re[k]);
-            EXPECT_EQ(left.im[k], leftAlone.im[k]);
-            EXPECT_EQ(right.re[k], rightAlone.re[k]);
-            EXPECT_EQ(right.im[k], rightAlone.im[k]);
+        // The kernel this processor runs (four doubles at a time with AVX2) and the baseline.
+        for (auto* pair : {&spans::rotatePhasorPair, &spans::rotatePhasorPairBaseline}) {
+            spans::PhasorBank leftTogether = left;
+            spans::PhasorBank rightTogether = right;
+            std::vector<float> together(2 * kFrames, 7.0f);
+            pair(leftTogether, rightTogether, together.data(), kFrames);
+            EXPECT_TRUE(sameBits(together, alone));
+            for (int k = 0; k < partials; ++k) {
+                EXPECT_EQ(leftTogether.re[k], leftAlone.re[k]);
+                EXPECT_EQ(leftTogether.im[k], leftAlone.im[k]);
+                EXPECT_EQ(rightTogether.re[k], rightAlone.re[k]);
+                EXPECT_EQ(rightTogether.im[k], rightAlone.im[k]);
+            }
+            if (partials > 0) {
+                // The phasors turned: the last frame is the sines' weighted mean, not silence.
+                EXPECT_NE(together[2 * kFrames - 2], 0.0f);
+            }
         }
-        if (partials > 0) {
-            // The phasors turned: the last frame is the sines' weighted mean, not silence.
-            EXPECT_NE(together[2 * kFrames - 2], 0.0f);
+    }
+}
+
+TEST(SpanKernels, TheMixAddsLanesAsOneByOneAndFindsEveryNumberThatIsNotFinite) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        std::size_t samples;
+        std::size_t at; // where the lane holds bad; past the end for none
+        float bad;
+    };
+    const Case cases[] = {{1, 1, 0.0f},   {7, 7, 0.0f},      {4001, 4001, 0.0f},
+                          {4001, 0, nan}, {4001, 4000, inf}, {4001, 2047, -inf},
+                          {9, 8, -nan},   {33, 31, nan},     {1, 0, inf}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.samples << " samples, " << c.bad << " at " << c.at);
+        std::vector<float> lane = samples(c.samples, 5);
+        if (c.at < c.samples)
+            lane[c.at] = c.bad;
+        const std::vector<float> before = samples(c.samples, 6);
+        for (bool first : {true, false}) {
+            std::vector<float> kernel = before;
+            std::vector<float> expected = before;
+            const bool finite = spans::mixLane(kernel.data(), lane.data(), c.samples, first);
+            for (std::size_t i = 0; i < c.samples; ++i)
+                expected[i] = first ? lane[i] : expected[i] + lane[i];
+            EXPECT_EQ(finite, c.at >= c.samples) << (first ? "first" : "added");
+            EXPECT_TRUE(sameBits(kernel, expected)) << (first ? "first" : "added");
+        }
+    }
+}
+
+TEST(SpanKernels, TheMasterRampGivesTheSamplesOfTheOneByOneLoop) {
+    // Gains for up to 33 steps: steady, rising from silence, wandering, tiny.
+    auto gainsOf = [](int kind) {
+        std::vector<double> gains(34);
+        for (std::size_t k = 0; k < gains.size(); ++k) {
+            const double x = static_cast<double>(k);
+            gains[k] = kind == 0   ? 2.0
+                       : kind == 1 ? x / 16.0
+                       : kind == 2 ? 1.7 + std::sin(x)
+                                   : 1e-30 * x;
+        }
+        return gains;
+    };
+    for (int kind = 0; kind < 4; ++kind) {
+        const std::vector<double> gains = gainsOf(kind);
+        for (unsigned frames : {1u, 2u, 31u, 32u, 33u, 1000u, 1024u}) {
+            std::vector<float> kernel = samples(2 * frames, frames + 11);
+            std::vector<float> expected = kernel;
+            spans::rampStereo(kernel.data(), frames, gains.data());
+            for (unsigned i = 0; i < frames; ++i) {
+                const unsigned step = i / spans::kRampStepFrames;
+                const double slope = (gains[step + 1] - gains[step]) / spans::kRampStepFrames;
+                const double gain = gains[step] + slope * (i % spans::kRampStepFrames);
+                expected[2 * i] = static_cast<float>(expected[2 * i] * gain);
+                expected[2 * i + 1] = static_cast<float>(expected[2 * i + 1] * gain);
+            }
+            EXPECT_TRUE(sameBits(kernel, expected)) << "gains " << kind << ", " << frames;
         }
     }
 }

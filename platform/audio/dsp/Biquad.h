@@ -46,8 +46,25 @@ public:
     // in one register: each channel's samples come out exactly as process() gives them.
     static void processStereo(BiquadState& left, BiquadState& right, const BiquadCoefficients& c,
                               float* stereo, int frames);
+    // processStereo on two blocks of as many frames at once (state a and coefficients ca on
+    // block a, b on b): the two recursions overlap, each waiting on its own last output. The
+    // widest way runs both in one register where the processor has AVX2 (chosen at run
+    // time); the baseline way is that of every x86-64 processor.
+    enum class Width { Widest, Baseline };
+    // processStereo with a, then with b, on the same block, in one pass: frame by frame,
+    // b takes what a gave, so b's recursion overlaps a's.
+    static void processStereoInSeries(BiquadState& aLeft, BiquadState& aRight,
+                                      const BiquadCoefficients& ca, BiquadState& bLeft,
+                                      BiquadState& bRight, const BiquadCoefficients& cb,
+                                      float* stereo, int frames);
+    static void processTwoStereo(BiquadState& aLeft, BiquadState& aRight,
+                                 const BiquadCoefficients& ca, float* blockA, BiquadState& bLeft,
+                                 BiquadState& bRight, const BiquadCoefficients& cb, float* blockB,
+                                 int frames, Width width = Width::Widest);
 
 private:
+    struct Pair;
+
     double x1_ = 0.0;
     double x2_ = 0.0;
     double y1_ = 0.0;

@@ -94,4 +94,24 @@ void BiquadFilter::process(float* stereo, int frames) {
     }
 }
 
+bool BiquadFilter::isSteadyOnBothChannels() const {
+    return log2Cutoff_.settled() && bandwidthOctaves_.settled() && q_.settled() &&
+           weight_[0].settled() && weight_[0].current() == 1.0 && weight_[1].settled() &&
+           weight_[1].current() == 1.0;
+}
+
+void BiquadFilter::processSideBySide(BiquadFilter& a, float* blockA, BiquadFilter& b, float* blockB,
+                                     int frames) {
+    if (!a.isSteadyOnBothChannels() || !b.isSteadyOnBothChannels()) {
+        a.process(blockA, frames);
+        b.process(blockB, frames);
+        return;
+    }
+    ScopedNoDenormals noDenormals;
+    a.started_ = true;
+    b.started_ = true;
+    BiquadState::processTwoStereo(a.state_[0], a.state_[1], a.coefficients_, blockA, b.state_[0],
+                                  b.state_[1], b.coefficients_, blockB, frames);
+}
+
 } // namespace platform::audio::dsp

@@ -35,9 +35,15 @@ public:
     void setParameters(const BiquadFilterParams& params);
     const BiquadFilterParams& parameters() const { return params_; }
     void process(float* stereo, int frames);
+    // a.process(blockA) and b.process(blockB) with the same results; where both filters are
+    // steady on both channels their recursions run side by side in one pass.
+    static void processSideBySide(BiquadFilter& a, float* blockA, BiquadFilter& b, float* blockB,
+                                  int frames);
 
 private:
     void updateCoefficients();
+    // Nothing glides and both channels are wholly filtered: process() runs processStereo.
+    bool isSteadyOnBothChannels() const;
     static double selected(std::uint32_t channels, int channel) {
         return (channels >> channel) & 1u ? 1.0 : 0.0;
     }

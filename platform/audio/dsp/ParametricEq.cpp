@@ -62,12 +62,26 @@ void ParametricEq::process(float* stereo, int frames) {
             }
             continue;
         }
-        for (int i = 0; i < count; ++i) {
-            frame[2 * i] = static_cast<float>(state_[0].process(coefficients_, frame[2 * i]));
-            frame[2 * i + 1] =
-                static_cast<float>(state_[1].process(coefficients_, frame[2 * i + 1]));
-        }
+        BiquadState::processStereo(state_[0], state_[1], coefficients_, frame, count);
     }
+}
+
+bool ParametricEq::isSteadyAndShaping() const {
+    return log2Centre_.settled() && bandwidthOctaves_.settled() && gainDb_.settled() &&
+           gainDb_.current() != 0.0;
+}
+
+void ParametricEq::processInSeries(ParametricEq& a, ParametricEq& b, float* stereo, int frames) {
+    if (frames <= 0 || !a.isSteadyAndShaping() || !b.isSteadyAndShaping()) {
+        a.process(stereo, frames);
+        b.process(stereo, frames);
+        return;
+    }
+    ScopedNoDenormals noDenormals;
+    a.started_ = true;
+    b.started_ = true;
+    BiquadState::processStereoInSeries(a.state_[0], a.state_[1], a.coefficients_, b.state_[0],
+                                       b.state_[1], b.coefficients_, stereo, frames);
 }
 
 } // namespace platform::audio::dsp

@@ -23,9 +23,14 @@ public:
     void setParameters(const ParametricEqParams& params);
     const ParametricEqParams& parameters() const { return params_; }
     void process(float* stereo, int frames);
+    // a.process(stereo) then b.process(stereo) with the same results; where neither glides
+    // nor is flat the two run frame by frame in one pass.
+    static void processInSeries(ParametricEq& a, ParametricEq& b, float* stereo, int frames);
 
 private:
     void updateCoefficients();
+    // Settled on a gain other than 0: process() filters every frame with fixed coefficients.
+    bool isSteadyAndShaping() const;
 
     ParametricEqParams params_;
     bool started_ = false; // a block ran since the last reset

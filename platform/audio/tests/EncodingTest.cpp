@@ -8,6 +8,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -124,6 +127,64 @@ TEST(WavWriterTest, SixteenBitInputIsWrittenAsGiven) {
     sf_close(file);
     EXPECT_EQ(std::vector<std::int16_t>(back, back + 4),
               std::vector<std::int16_t>(samples, samples + 4));
+}
+
+// The writer converts float frames to 16 bits itself: its files are those of libsndfile's
+// own clipping conversion, byte for byte, over a sweep of every kind of float (each 4099th
+// bit pattern: both signs, denormals, beyond full scale, infinities and NaNs) and the
+// rounding edges, written in pieces that do not divide its own.
+TEST(WavWriterTest, SixteenBitFilesAreThoseOfLibsndfilesOwnConversion) {
+    std::vector<float> samples;
+    for (std::uint64_t bits = 0; bits < (1ull << 32); bits += 4099) {
+        const auto pattern = static_cast<std::uint32_t>(bits);
+        float value = 0.0f;
+        std::memcpy(&value, &pattern, sizeof value);
+        samples.push_back(value);
+    }
+    for (float step : {0.5f, 1.0f, 1.5f, 32766.5f, 32767.0f, 32767.5f, 32768.0f}) {
+        for (float sign : {1.0f, -1.0f}) {
+            const float value = sign * step / 32768.0f;
+            samples.insert(samples.end(), {value, std::nextafter(value, 0.0f),
+                                           std::nextafter(value, 2.0f * value)});
+        }
+    }
+    samples.resize(samples.size() / 2 * 2);
+    const auto frames = static_cast<sf_count_t>(samples.size() / 2);
+    for (bool rf64 : {false, true}) {
+        SCOPED_TRACE(rf64 ? "RF64" : "WAV");
+        const std::string ours = fixturePath(rf64 ? "ours16.rf64" : "ours16.wav");
+        auto writer = WavFileWriter::create(ours, 44100, 2, WavSampleType::Int16, rf64,
+                                            SampleFormat::Float32);
+        ASSERT_TRUE(writer);
+        for (sf_count_t done = 0; done < frames;) {
+            const sf_count_t piece = std::min<sf_count_t>(frames - done, 1000 + done % 7);
+            ASSERT_TRUE(writer->write(samples.data() + 2 * done, piece * 2 * sizeof(float)));
+            done += piece;
+        }
+        ASSERT_TRUE(writer->finish());
+
+        const std::string theirs = fixturePath(rf64 ? "libsndfile16.rf64" : "libsndfile16.wav");
+        SF_INFO info{};
+        info.samplerate = 44100;
+        info.channels = 2;
+        info.format = (rf64 ? SF_FORMAT_RF64 : SF_FORMAT_WAV) | SF_FORMAT_PCM_16;
+        SNDFILE* file = sf_open(theirs.c_str(), SFM_WRITE, &info);
+        ASSERT_NE(file, nullptr);
+        sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+        ASSERT_EQ(sf_writef_float(file, samples.data(), frames), frames);
+        sf_close(file);
+
+        auto bytesOf = [](const std::string& path) {
+            std::ifstream in(path, std::ios::binary);
+            return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+        };
+        const std::vector<char> written = bytesOf(ours);
+        const std::vector<char> expected = bytesOf(theirs);
+        ASSERT_EQ(written.size(), expected.size());
+        const auto differ = std::mismatch(written.begin(), written.end(), expected.begin());
+        EXPECT_TRUE(differ.first == written.end())
+            << "first difference at byte " << differ.first - written.begin();
+    }
 }
 
 TEST(WavWriterTest, AnUnwritableFolderFails) {
