@@ -91,6 +91,10 @@ Rendered exportSession(const std::string& name, int threads, const std::filesyst
     CExportRender render(doc, file.string());
     render.setFormat({kExportFormatWav, 3, 3, kExportRate});
     render.setRenderThreads(threads);
+    // A clock a second on at each call: every block reports progress, so the threads are
+    // counted while the pool works however fast the export runs.
+    std::int64_t now = 0;
+    render.setClock([&now] { return now += 1000; });
     render.setListener({.started = {}, .progress = [&](double, const std::string&) {
                             rendered.mostThreads = std::max(rendered.mostThreads, threadCount());
                         }});
