@@ -229,8 +229,9 @@ void rotatePhasorPairBaseline(PhasorBank& left, PhasorBank& right, float* out, u
 }
 
 // The streaming loops below are written one sample at a time for the compiler to vectorise,
-// once for the baseline and once for AVX2, which the processor's loader picks.
-#if defined(__x86_64__)
+// once for the baseline and once for AVX2, which the processor's loader picks. Not under
+// ThreadSanitizer: it instruments the resolvers, which the loader runs before its start.
+#if defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
 #define ORVEN_WIDEST_VECTORS __attribute__((target_clones("avx2", "default")))
 #else
 #define ORVEN_WIDEST_VECTORS
