@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <numbers>
 
 namespace platform::audio::dsp {
@@ -62,6 +64,19 @@ float diffuse(DelayLine& line, std::size_t length, float x) {
     return delayed - kDiffusion * w;
 }
 
+// The lines' state for one run of frames; the inputs are the diffusers' outputs, the
+// outputs the lines' sums that each channel reads.
+struct LineBank {
+    float* ring;
+    std::size_t ringMask;
+    std::size_t& write;
+    const std::array<std::size_t, Reverb::kLines>& lengths;
+    const std::array<float, Reverb::kLines>& lowGain;
+    const std::array<float, Reverb::kLines>& highGain;
+    std::array<float, Reverb::kLines>& lowBand;
+    float crossover;
+};
+
 // In-place orthogonal 8-point Hadamard transform.
 void hadamard(std::array<float, Reverb::kLines>& v) {
     for (int span = 1; span < Reverb::kLines; span <<= 1) {
@@ -79,6 +94,106 @@ void hadamard(std::array<float, Reverb::kLines>& v) {
         x *= kScale;
     }
 }
+
+// The reference: one line at a time.
+void runLinesScalar(const LineBank& bank, const float* inLeft, const float* inRight, float* outLeft,
+                    float* outRight, int count) {
+    for (int i = 0; i < count; ++i) {
+        float left = 0.0f;
+        float right = 0.0f;
+        std::array<float, Reverb::kLines> delayed;
+        for (int l = 0; l < Reverb::kLines; ++l) {
+            delayed[l] =
+                bank.ring[((bank.write - bank.lengths[l]) & bank.ringMask) * Reverb::kLines + l];
+            left += kLeftOut[l] * delayed[l];
+            right += kRightOut[l] * delayed[l];
+        }
+        for (int l = 0; l < Reverb::kLines; ++l) {
+            bank.lowBand[l] += bank.crossover * (delayed[l] - bank.lowBand[l]);
+            delayed[l] = bank.lowGain[l] * bank.lowBand[l] +
+                         bank.highGain[l] * (delayed[l] - bank.lowBand[l]);
+        }
+        hadamard(delayed);
+        float* written = &bank.ring[bank.write * Reverb::kLines];
+        for (int l = 0; l < Reverb::kLines; ++l) {
+            written[l] = delayed[l] + kSigns[l] * (l % 2 == 0 ? inLeft[i] : inRight[i]);
+        }
+        bank.write = (bank.write + 1) & bank.ringMask;
+        outLeft[i] = left;
+        outRight[i] = right;
+    }
+}
+
+// All eight lines side by side in one vector (one AVX2 register, else two SSE ones), each
+// lane doing the reference's operations in its order, so the bits stay the same.
+[[gnu::always_inline]] inline void runLinesVector(const LineBank& bank, const float* inLeft,
+                                                  const float* inRight, float* outLeft,
+                                                  float* outRight, int count) {
+    using Lines = float __attribute__((vector_size(32)));
+    using Mask = std::int32_t __attribute__((vector_size(32)));
+    const Lines lowGain = {bank.lowGain[0], bank.lowGain[1], bank.lowGain[2], bank.lowGain[3],
+                           bank.lowGain[4], bank.lowGain[5], bank.lowGain[6], bank.lowGain[7]};
+    const Lines highGain = {bank.highGain[0], bank.highGain[1], bank.highGain[2], bank.highGain[3],
+                            bank.highGain[4], bank.highGain[5], bank.highGain[6], bank.highGain[7]};
+    const Lines signs = {kSigns[0], kSigns[1], kSigns[2], kSigns[3],
+                         kSigns[4], kSigns[5], kSigns[6], kSigns[7]};
+    Lines low = {bank.lowBand[0], bank.lowBand[1], bank.lowBand[2], bank.lowBand[3],
+                 bank.lowBand[4], bank.lowBand[5], bank.lowBand[6], bank.lowBand[7]};
+    constexpr float kScale = 0.35355339f; // the scalar hadamard()'s
+    std::size_t write = bank.write;
+    for (int i = 0; i < count; ++i) {
+        Lines delayed;
+        for (int l = 0; l < Reverb::kLines; ++l) {
+            delayed[l] =
+                bank.ring[((write - bank.lengths[l]) & bank.ringMask) * Reverb::kLines + l];
+        }
+        // The channels' sums in the reference's order, zero weights included (they can
+        // turn a negative zero positive).
+        float left = 0.0f;
+        float right = 0.0f;
+        for (int l = 0; l < Reverb::kLines; ++l) {
+            left += kLeftOut[l] * delayed[l];
+            right += kRightOut[l] * delayed[l];
+        }
+        low += bank.crossover * (delayed - low);
+        delayed = lowGain * low + highGain * (delayed - low);
+        // Each butterfly: a + b where the partner's index bit is clear, a - b where set.
+        Lines partner = __builtin_shuffle(delayed, Mask{1, 0, 3, 2, 5, 4, 7, 6});
+        delayed = __builtin_shuffle(delayed + partner, partner - delayed,
+                                    Mask{0, 9, 2, 11, 4, 13, 6, 15});
+        partner = __builtin_shuffle(delayed, Mask{2, 3, 0, 1, 6, 7, 4, 5});
+        delayed = __builtin_shuffle(delayed + partner, partner - delayed,
+                                    Mask{0, 1, 10, 11, 4, 5, 14, 15});
+        partner = __builtin_shuffle(delayed, Mask{4, 5, 6, 7, 0, 1, 2, 3});
+        delayed = __builtin_shuffle(delayed + partner, partner - delayed,
+                                    Mask{0, 1, 2, 3, 12, 13, 14, 15});
+        delayed *= kScale;
+        const Lines input = {inLeft[i], inRight[i], inLeft[i], inRight[i],
+                             inLeft[i], inRight[i], inLeft[i], inRight[i]};
+        const Lines written = delayed + signs * input;
+        std::memcpy(&bank.ring[write * Reverb::kLines], &written, sizeof written);
+        write = (write + 1) & bank.ringMask;
+        outLeft[i] = left;
+        outRight[i] = right;
+    }
+    bank.write = write;
+    for (int l = 0; l < Reverb::kLines; ++l) {
+        bank.lowBand[l] = low[l];
+    }
+}
+
+void runLinesBaseline(const LineBank& bank, const float* inLeft, const float* inRight,
+                      float* outLeft, float* outRight, int count) {
+    runLinesVector(bank, inLeft, inRight, outLeft, outRight, count);
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] void runLinesWide(const LineBank& bank, const float* inLeft,
+                                          const float* inRight, float* outLeft, float* outRight,
+                                          int count) {
+    runLinesVector(bank, inLeft, inRight, outLeft, outRight, count);
+}
+#endif
 
 } // namespace
 
@@ -160,9 +275,20 @@ void Reverb::updateDamping() {
     wetNormal_ = std::sqrt(1.0 - energy / kLines);
 }
 
-void Reverb::process(float* stereo, int frames) {
+void Reverb::process(float* stereo, int frames, Path path) {
     ScopedNoDenormals noDenormals;
+#if defined(__x86_64__)
+    static const bool kWide = __builtin_cpu_supports("avx2");
+#else
+    constexpr bool kWide = false;
+#endif
     started_ = true;
+    const LineBank bank{ring_.data(), ringMask_, write_,   lengths_,
+                        lowGain_,     highGain_, lowBand_, crossover_};
+    std::array<float, kCoefficientUpdateFrames> inLeft;
+    std::array<float, kCoefficientUpdateFrames> inRight;
+    std::array<float, kCoefficientUpdateFrames> outLeft;
+    std::array<float, kCoefficientUpdateFrames> outRight;
     for (int start = 0; start < frames; start += kCoefficientUpdateFrames) {
         const int count = std::min(kCoefficientUpdateFrames, frames - start);
         if (!(log2Time_.settled() && highFreqRatio_.settled())) {
@@ -176,34 +302,29 @@ void Reverb::process(float* stereo, int frames) {
         float* frame = stereo + 2 * start;
         for (int i = 0; i < count; ++i) {
             const auto gain = static_cast<float>(inputGain.next());
-            const float inLeft =
-                diffuse(diffusers_[1], diffuserLengths_[1],
-                        diffuse(diffusers_[0], diffuserLengths_[0], frame[2 * i] * gain));
-            const float inRight =
+            inLeft[i] = diffuse(diffusers_[1], diffuserLengths_[1],
+                                diffuse(diffusers_[0], diffuserLengths_[0], frame[2 * i] * gain));
+            inRight[i] =
                 diffuse(diffusers_[3], diffuserLengths_[3],
                         diffuse(diffusers_[2], diffuserLengths_[2], frame[2 * i + 1] * gain));
-            float outLeft = 0.0f;
-            float outRight = 0.0f;
-            std::array<float, kLines> delayed;
-            for (int l = 0; l < kLines; ++l) {
-                delayed[l] = ring_[((write_ - lengths_[l]) & ringMask_) * kLines + l];
-                outLeft += kLeftOut[l] * delayed[l];
-                outRight += kRightOut[l] * delayed[l];
-            }
-            for (int l = 0; l < kLines; ++l) {
-                lowBand_[l] += crossover_ * (delayed[l] - lowBand_[l]);
-                delayed[l] = lowGain_[l] * lowBand_[l] + highGain_[l] * (delayed[l] - lowBand_[l]);
-            }
-            hadamard(delayed);
-            float* written = &ring_[write_ * kLines];
-            for (int l = 0; l < kLines; ++l) {
-                written[l] = delayed[l] + kSigns[l] * (l % 2 == 0 ? inLeft : inRight);
-            }
-            write_ = (write_ + 1) & ringMask_;
+        }
+        if (path == Path::Widest && kWide) {
+#if defined(__x86_64__)
+            runLinesWide(bank, inLeft.data(), inRight.data(), outLeft.data(), outRight.data(),
+                         count);
+#endif
+        } else if (path != Path::Scalar) {
+            runLinesBaseline(bank, inLeft.data(), inRight.data(), outLeft.data(), outRight.data(),
+                             count);
+        } else {
+            runLinesScalar(bank, inLeft.data(), inRight.data(), outLeft.data(), outRight.data(),
+                           count);
+        }
+        for (int i = 0; i < count; ++i) {
             const auto wetGain = static_cast<float>(wet.next());
             const auto dryGain = static_cast<float>(dry.next());
-            frame[2 * i] = dryGain * frame[2 * i] + wetGain * outLeft;
-            frame[2 * i + 1] = dryGain * frame[2 * i + 1] + wetGain * outRight;
+            frame[2 * i] = dryGain * frame[2 * i] + wetGain * outLeft[i];
+            frame[2 * i + 1] = dryGain * frame[2 * i + 1] + wetGain * outRight[i];
         }
     }
 }
