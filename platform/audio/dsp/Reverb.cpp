@@ -141,19 +141,33 @@ void runLinesScalar(const LineBank& bank, const float* inLeft, const float* inRi
                  bank.lowBand[4], bank.lowBand[5], bank.lowBand[6], bank.lowBand[7]};
     constexpr float kScale = 0.35355339f; // the scalar hadamard()'s
     std::size_t write = bank.write;
+    // The channels' sums first, eight frames side by side: the lines read at least a
+    // block's frames back, so the run below writes none of what they read. Each lane adds
+    // in the reference's order, zero weights included (they can turn a negative zero
+    // positive).
+    for (int group = 0; group < count; group += Reverb::kLines) {
+        Lines left = {};
+        Lines right = {};
+        for (int l = 0; l < Reverb::kLines; ++l) {
+            Lines delayed;
+            for (int k = 0; k < Reverb::kLines; ++k) {
+                delayed[k] = bank.ring[((write + group + k - bank.lengths[l]) & bank.ringMask) *
+                                           Reverb::kLines +
+                                       l];
+            }
+            left += kLeftOut[l] * delayed;
+            right += kRightOut[l] * delayed;
+        }
+        for (int k = 0; k < std::min(Reverb::kLines, count - group); ++k) {
+            outLeft[group + k] = left[k];
+            outRight[group + k] = right[k];
+        }
+    }
     for (int i = 0; i < count; ++i) {
         Lines delayed;
         for (int l = 0; l < Reverb::kLines; ++l) {
             delayed[l] =
                 bank.ring[((write - bank.lengths[l]) & bank.ringMask) * Reverb::kLines + l];
-        }
-        // The channels' sums in the reference's order, zero weights included (they can
-        // turn a negative zero positive).
-        float left = 0.0f;
-        float right = 0.0f;
-        for (int l = 0; l < Reverb::kLines; ++l) {
-            left += kLeftOut[l] * delayed[l];
-            right += kRightOut[l] * delayed[l];
         }
         low += bank.crossover * (delayed - low);
         delayed = lowGain * low + highGain * (delayed - low);
@@ -173,8 +187,6 @@ void runLinesScalar(const LineBank& bank, const float* inLeft, const float* inRi
         const Lines written = delayed + signs * input;
         std::memcpy(&bank.ring[write * Reverb::kLines], &written, sizeof written);
         write = (write + 1) & bank.ringMask;
-        outLeft[i] = left;
-        outRight[i] = right;
     }
     bank.write = write;
     for (int l = 0; l < Reverb::kLines; ++l) {
@@ -204,7 +216,9 @@ void Reverb::prepare(double sampleRate) {
     for (SmoothedValue* value : {&inputGain_, &wet_, &dry_, &log2Time_, &highFreqRatio_}) {
         value->prepare(sampleRate, kParameterGlideMs);
     }
-    std::size_t previous = 0;
+    // Every line reads at least one run of frames back (see runLinesVector()); at the
+    // rates we run at it is ten times that.
+    std::size_t previous = kCoefficientUpdateFrames;
     for (int l = 0; l < kLines; ++l) {
         lengths_[l] = nextPrime(std::max<std::size_t>(
             previous + 1, static_cast<std::size_t>(kLineMs[l] * sampleRate / 1000.0)));
