@@ -124,8 +124,10 @@ void runLinesScalar(const LineBank& bank, const float* inLeft, const float* inRi
     }
 }
 
-// All eight lines side by side in one vector (one AVX2 register, else two SSE ones), each
-// lane doing the reference's operations in its order, so the bits stay the same.
+#if defined(__x86_64__)
+// All eight lines side by side in one AVX2 register, each lane doing the reference's
+// operations in its order, so the bits stay the same. Only built for AVX2: in two SSE
+// halves the same code took 2.4 times the scalar loop's time.
 [[gnu::always_inline]] inline void runLinesVector(const LineBank& bank, const float* inLeft,
                                                   const float* inRight, float* outLeft,
                                                   float* outRight, int count) {
@@ -194,12 +196,6 @@ void runLinesScalar(const LineBank& bank, const float* inLeft, const float* inRi
     }
 }
 
-void runLinesBaseline(const LineBank& bank, const float* inLeft, const float* inRight,
-                      float* outLeft, float* outRight, int count) {
-    runLinesVector(bank, inLeft, inRight, outLeft, outRight, count);
-}
-
-#if defined(__x86_64__)
 [[gnu::target("avx2")]] void runLinesWide(const LineBank& bank, const float* inLeft,
                                           const float* inRight, float* outLeft, float* outRight,
                                           int count) {
@@ -327,9 +323,6 @@ void Reverb::process(float* stereo, int frames, Path path) {
             runLinesWide(bank, inLeft.data(), inRight.data(), outLeft.data(), outRight.data(),
                          count);
 #endif
-        } else if (path != Path::Scalar) {
-            runLinesBaseline(bank, inLeft.data(), inRight.data(), outLeft.data(), outRight.data(),
-                             count);
         } else {
             runLinesScalar(bank, inLeft.data(), inRight.data(), outLeft.data(), outRight.data(),
                            count);

@@ -31,9 +31,9 @@ public:
     // once; later they glide.
     void setParameters(const ReverbParams& params);
     const ReverbParams& parameters() const { return params_; }
-    // Widest runs the eight lines side by side in AVX2 where the processor has it, else as
-    // Baseline (SSE2); Scalar, one line at a time, is the reference both give the bits of.
-    enum class Path { Widest, Baseline, Scalar };
+    // Widest runs the eight lines side by side in AVX2 where the processor has it, else
+    // as Scalar, one line at a time: the reference it gives the bits of.
+    enum class Path { Widest, Scalar };
     void process(float* stereo, int frames, Path path = Path::Widest);
 
 private:

@@ -73,22 +73,26 @@ const PathCase kPathCases[] = {
 class ReverbPaths : public testing::TestWithParam<PathCase> {};
 
 TEST_P(ReverbPaths, LinesSideBySideGiveTheScalarBits) {
+#if defined(__x86_64__)
+    if (!__builtin_cpu_supports("avx2")) {
+        GTEST_SKIP() << "the lines run side by side only with AVX2";
+    }
+#else
+    GTEST_SKIP() << "the lines run side by side only on x86-64";
+#endif
     const PathCase& c = GetParam();
     const std::vector<std::uint32_t> scalar = render(c, Reverb::Path::Scalar);
-    for (Reverb::Path path : {Reverb::Path::Widest, Reverb::Path::Baseline}) {
-        SCOPED_TRACE(path == Reverb::Path::Widest ? "widest" : "baseline");
-        const std::vector<std::uint32_t> lines = render(c, path);
-        ASSERT_EQ(scalar.size(), lines.size());
-        std::size_t differing = 0;
-        std::size_t first = scalar.size();
-        for (std::size_t i = 0; i < scalar.size(); ++i) {
-            if (scalar[i] != lines[i]) {
-                first = std::min(first, i);
-                ++differing;
-            }
+    const std::vector<std::uint32_t> lines = render(c, Reverb::Path::Widest);
+    ASSERT_EQ(scalar.size(), lines.size());
+    std::size_t differing = 0;
+    std::size_t first = scalar.size();
+    for (std::size_t i = 0; i < scalar.size(); ++i) {
+        if (scalar[i] != lines[i]) {
+            first = std::min(first, i);
+            ++differing;
         }
-        EXPECT_EQ(differing, 0u) << "first at sample " << first;
     }
+    EXPECT_EQ(differing, 0u) << "first at sample " << first;
     // The reverb did something: the output is not the dry noise nor silence throughout.
     std::size_t nonZeroTail = 0;
     for (std::size_t i = static_cast<std::size_t>(0.8 * c.rate) * 2 + 2000; i < scalar.size();
