@@ -128,9 +128,9 @@ void runLinesScalar(const LineBank& bank, const float* inLeft, const float* inRi
 // All eight lines side by side in one AVX2 register, each lane doing the reference's
 // operations in its order, so the bits stay the same. Only built for AVX2: in two SSE
 // halves the same code took 2.4 times the scalar loop's time.
-[[gnu::always_inline]] inline void runLinesVector(const LineBank& bank, const float* inLeft,
-                                                  const float* inRight, float* outLeft,
-                                                  float* outRight, int count) {
+[[gnu::target("avx2")]] void runLinesWide(const LineBank& bank, const float* inLeft,
+                                          const float* inRight, float* outLeft, float* outRight,
+                                          int count) {
     using Lines = float __attribute__((vector_size(32)));
     using Mask = std::int32_t __attribute__((vector_size(32)));
     const Lines lowGain = {bank.lowGain[0], bank.lowGain[1], bank.lowGain[2], bank.lowGain[3],
@@ -195,12 +195,6 @@ void runLinesScalar(const LineBank& bank, const float* inLeft, const float* inRi
         bank.lowBand[l] = low[l];
     }
 }
-
-[[gnu::target("avx2")]] void runLinesWide(const LineBank& bank, const float* inLeft,
-                                          const float* inRight, float* outLeft, float* outRight,
-                                          int count) {
-    runLinesVector(bank, inLeft, inRight, outLeft, outRight, count);
-}
 #endif
 
 } // namespace
@@ -212,7 +206,7 @@ void Reverb::prepare(double sampleRate) {
     for (SmoothedValue* value : {&inputGain_, &wet_, &dry_, &log2Time_, &highFreqRatio_}) {
         value->prepare(sampleRate, kParameterGlideMs);
     }
-    // Every line reads at least one run of frames back (see runLinesVector()); at the
+    // Every line reads at least one run of frames back (see runLinesWide()); at the
     // rates we run at it is ten times that.
     std::size_t previous = kCoefficientUpdateFrames;
     for (int l = 0; l < kLines; ++l) {
