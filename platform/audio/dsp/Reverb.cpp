@@ -143,9 +143,9 @@ void runLinesScalar(const LineBank& bank, const float* inLeft, const float* inRi
                  bank.lowBand[4], bank.lowBand[5], bank.lowBand[6], bank.lowBand[7]};
     constexpr float kScale = 0.35355339f; // the scalar hadamard()'s
     std::size_t write = bank.write;
-    // The channels' sums first, eight frames side by side: the lines read at least a
-    // block's frames back, so the run below writes none of what they read. Each lane adds
-    // in the reference's order, zero weights included (they can turn a negative zero
+    // The channels' sums first, eight frames side by side: every line reads more than a
+    // run's frames back (see prepare()), so the run below writes none of what they read. Each lane
+    // adds in the reference's order, zero weights included (they can turn a negative zero
     // positive).
     for (int group = 0; group < count; group += Reverb::kLines) {
         Lines left = {};
