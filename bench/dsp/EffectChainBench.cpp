@@ -106,10 +106,25 @@ template <typename Member> void stage(benchmark::State& state, Member member) {
     state.SetItemsProcessed(state.iterations() * kBlockFrames);
 }
 
+// The reverb at full level along each of its paths (all give the same frames).
+void reverbPath(benchmark::State& state, Reverb::Path path) {
+    Chain chain(1.0);
+    const std::vector<float> input = noiseBlock();
+    std::vector<float> block(input.size());
+    for (auto _ : state) {
+        block = input;
+        chain.reverb.process(block.data(), kBlockFrames, path);
+        benchmark::DoNotOptimize(block.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kBlockFrames);
+}
+
 } // namespace
 
 BENCHMARK(fullChain)->Arg(100)->Arg(50)->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(stage, reverb, &Chain::reverb)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(reverbPath, widest, Reverb::Path::Widest)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(reverbPath, scalar, Reverb::Path::Scalar)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(stage, echo, &Chain::echo)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(stage, chorus, &Chain::chorus)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(stage, highPass, &Chain::lowFilter)->Unit(benchmark::kMicrosecond);

@@ -31,7 +31,10 @@ public:
     // once; later they glide.
     void setParameters(const ReverbParams& params);
     const ReverbParams& parameters() const { return params_; }
-    void process(float* stereo, int frames);
+    // Widest runs the eight lines side by side in AVX2 where the processor has it, else
+    // as Scalar, one line at a time: the reference it gives the bits of.
+    enum class Path { Widest, Scalar };
+    void process(float* stereo, int frames, Path path = Path::Widest);
 
 private:
     void updateDamping();
