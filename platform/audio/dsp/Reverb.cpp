@@ -132,7 +132,6 @@ void runLinesScalar(const LineBank& bank, const float* inLeft, const float* inRi
                                           const float* inRight, float* outLeft, float* outRight,
                                           int count) {
     using Lines = float __attribute__((vector_size(32)));
-    using Mask = std::int32_t __attribute__((vector_size(32)));
     const Lines lowGain = {bank.lowGain[0], bank.lowGain[1], bank.lowGain[2], bank.lowGain[3],
                            bank.lowGain[4], bank.lowGain[5], bank.lowGain[6], bank.lowGain[7]};
     const Lines highGain = {bank.highGain[0], bank.highGain[1], bank.highGain[2], bank.highGain[3],
@@ -174,15 +173,15 @@ void runLinesScalar(const LineBank& bank, const float* inLeft, const float* inRi
         low += bank.crossover * (delayed - low);
         delayed = lowGain * low + highGain * (delayed - low);
         // Each butterfly: a + b where the partner's index bit is clear, a - b where set.
-        Lines partner = __builtin_shuffle(delayed, Mask{1, 0, 3, 2, 5, 4, 7, 6});
-        delayed = __builtin_shuffle(delayed + partner, partner - delayed,
-                                    Mask{0, 9, 2, 11, 4, 13, 6, 15});
-        partner = __builtin_shuffle(delayed, Mask{2, 3, 0, 1, 6, 7, 4, 5});
-        delayed = __builtin_shuffle(delayed + partner, partner - delayed,
-                                    Mask{0, 1, 10, 11, 4, 5, 14, 15});
-        partner = __builtin_shuffle(delayed, Mask{4, 5, 6, 7, 0, 1, 2, 3});
-        delayed = __builtin_shuffle(delayed + partner, partner - delayed,
-                                    Mask{0, 1, 2, 3, 12, 13, 14, 15});
+        Lines partner = __builtin_shufflevector(delayed, delayed, 1, 0, 3, 2, 5, 4, 7, 6);
+        delayed = __builtin_shufflevector(delayed + partner, partner - delayed, 0, 9, 2, 11, 4, 13,
+                                          6, 15);
+        partner = __builtin_shufflevector(delayed, delayed, 2, 3, 0, 1, 6, 7, 4, 5);
+        delayed = __builtin_shufflevector(delayed + partner, partner - delayed, 0, 1, 10, 11, 4, 5,
+                                          14, 15);
+        partner = __builtin_shufflevector(delayed, delayed, 4, 5, 6, 7, 0, 1, 2, 3);
+        delayed = __builtin_shufflevector(delayed + partner, partner - delayed, 0, 1, 2, 3, 12, 13,
+                                          14, 15);
         delayed *= kScale;
         const Lines input = {inLeft[i], inRight[i], inLeft[i], inRight[i],
                              inLeft[i], inRight[i], inLeft[i], inRight[i]};
