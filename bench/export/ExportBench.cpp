@@ -6,8 +6,8 @@
 // orven-export-bench cd [MINUTES]: only the audio-CD conversion of "End of Export": plain
 // exported to a 74-minute MP3 (192 kbps, 48 kHz, the most a CD holds; MINUTES for a shorter
 // one to profile) and converted to the CD's WAV.
-// orven-export-bench MINUTES wav-16: only the 16-bit WAV exports and sox, for side-by-side
-// runs of two builds.
+// orven-export-bench MINUTES wav-16 [SESSION]: only the 16-bit WAV exports and sox, for
+// side-by-side runs of two builds; with SESSION (plain or rich) only that one, to profile it.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -197,6 +197,7 @@ int main(int argc, char** argv) {
     const int cdMinutes = cdOnly && argc > 2 ? std::max(1, std::atoi(argv[2])) : 74;
     const int minutes = argc > 1 && !cdOnly ? std::atoi(argv[1]) : 20;
     const bool wav16Only = argc > 2 && !cdOnly && std::string(argv[2]) == "wav-16";
+    const std::string onlySession = wav16Only && argc > 3 ? argv[3] : "";
     for (const std::string& failure : setupEngine())
         std::fprintf(stderr, "%s\n", failure.c_str());
     std::string folder =
@@ -221,6 +222,8 @@ int main(int argc, char** argv) {
     std::printf("session  what        seconds  x real time  (%d minutes at 44100 Hz, best of %d)\n",
                 minutes, kRuns);
     for (const char* session : {"plain", "rich"}) {
+        if (!onlySession.empty() && onlySession != session)
+            continue;
         COrvenDoc doc;
         buildReferenceSession(session, doc);
         doc.length = 60 * minutes;

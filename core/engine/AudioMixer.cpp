@@ -493,10 +493,18 @@ void CAudioMixer::mixBlock(float* out, unsigned frames) {
 // (the last guard: such a lane fails like its generator).
 void CAudioMixer::mixLanes(float* out, unsigned frames) {
     const double last = totalFrames_ > 1 ? static_cast<double>(totalFrames_ - 1) : 1.0;
-    auto gainAt = [&](unsigned frame) {
-        return masterCurve_
-                   ? 2.0 * masterCurve_->evaluate(static_cast<double>(blockStart_ + frame) / last)
-                   : 2.0;
+    auto timeAt = [&](unsigned frame) { return static_cast<double>(blockStart_ + frame) / last; };
+    // The gains at count times, from one reading of the curve: a reading costs more than the
+    // interpolation.
+    auto gainsAt = [&](const double* times, double* gains, std::size_t count) {
+        if (!masterCurve_) {
+            std::fill_n(gains, count, 2.0);
+            return;
+        }
+        masterCurve_->evaluateMany(times, gains, count);
+        for (std::size_t k = 0; k < count; ++k) {
+            gains[k] *= 2.0;
+        }
     };
     for (int l = 0; l < laneCount_; ++l) {
         lanes_[l].notFinite = false;
@@ -504,7 +512,9 @@ void CAudioMixer::mixLanes(float* out, unsigned frames) {
     static_assert(kMixPieceFrames % spans::kRampStepFrames == 0);
     constexpr unsigned kSteps = kMixPieceFrames / spans::kRampStepFrames;
     double gains[kSteps + 1];
-    gains[kSteps] = gainAt(0);
+    double times[kSteps + 1];
+    times[0] = timeAt(0);
+    gainsAt(times, gains + kSteps, 1);
     for (unsigned start = 0; start < frames; start += kMixPieceFrames) {
         const unsigned count = std::min(kMixPieceFrames, frames - start);
         float* piece = out + 2 * start;
@@ -530,8 +540,9 @@ void CAudioMixer::mixLanes(float* out, unsigned frames) {
         gains[0] = gains[kSteps];
         const unsigned steps = (count + spans::kRampStepFrames - 1) / spans::kRampStepFrames;
         for (unsigned k = 1; k <= steps; ++k) {
-            gains[k] = gainAt(start + k * spans::kRampStepFrames);
+            times[k] = timeAt(start + k * spans::kRampStepFrames);
         }
+        gainsAt(times + 1, gains + 1, steps);
         gains[kSteps] = gains[steps];
         spans::rampStereo(piece, count, gains);
     }

@@ -60,14 +60,13 @@ const CGraph::Version& CGraph::unedited() {
     return version;
 }
 
-double CGraph::evaluate(double t) const {
+double CGraph::valueAt(const Version& version, double t) {
     if (!(t >= 0.0 && t <= 1.0))
         return 0.0;
-    Reading version(*this);
     const std::vector<CDPoint>& list =
-        (version->smooth != 0 && version->points.size() > 2 && !version->smoothed.empty())
-            ? version->smoothed
-            : version->points;
+        (version.smooth != 0 && version.points.size() > 2 && !version.smoothed.empty())
+            ? version.smoothed
+            : version.points;
     if (list.size() < 2)
         return 0.0;
     std::size_t i = 1;
@@ -82,6 +81,17 @@ double CGraph::evaluate(double t) const {
     // Points out of time order would extrapolate, far beyond both levels.
     const double along = std::clamp((t - a.x) / (b.x - a.x), 0.0, 1.0);
     return a.y + along * (b.y - a.y);
+}
+
+double CGraph::evaluate(double t) const {
+    Reading version(*this);
+    return valueAt(*version, t);
+}
+
+void CGraph::evaluateMany(const double* t, double* values, std::size_t count) const {
+    Reading version(*this);
+    for (std::size_t k = 0; k < count; ++k)
+        values[k] = valueAt(*version, t[k]);
 }
 
 bool CGraph::inUse(const Version& version) const {

@@ -42,6 +42,8 @@ public:
     virtual ~CGraph();
 
     double evaluate(double t) const;
+    // values[k] = evaluate(t[k]), all from one version: cheaper for a run of readings.
+    void evaluateMany(const double* t, double* values, std::size_t count) const;
     void setConstant(double y);
     void reset();
     void insertPoint(const CDPoint& point);
@@ -74,6 +76,7 @@ private:
         std::vector<CDPoint> smoothed; // empty unless smoothing applies
     };
     class Reading;
+    static double valueAt(const Version& version, double t);
     friend class CGraphTestAccess;
 
     // Copies the current version, lets change edit the copy (false: nothing to do) and

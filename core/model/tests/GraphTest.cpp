@@ -53,6 +53,25 @@ TEST(Graph, PeakWithAndWithoutSmoothing) {
     EXPECT_EQ(graph.getSmoothedCount(), 0);
 }
 
+// A run of readings from one version gives what the readings one by one give.
+TEST(Graph, ManyReadingsAtOnceGiveTheSingleReadings) {
+    CGraph graph;
+    graph.setPoint(0, {0, 0.1});
+    graph.setPoint(1, {1, 0.9});
+    graph.insertPoint({0.3, 1.4});
+    graph.insertPoint({0.6, 0.2});
+    const std::vector<double> times = {
+        -0.5, 0.0, 0.1, 0.3, 0.45, 0.6, 0.999, 1.0, 1.5, std::numeric_limits<double>::quiet_NaN()};
+    for (bool smooth : {false, true}) {
+        SCOPED_TRACE(smooth ? "smoothed" : "straight");
+        graph.setSmooth(smooth);
+        std::vector<double> values(times.size(), -1.0);
+        graph.evaluateMany(times.data(), values.data(), times.size());
+        for (std::size_t k = 0; k < times.size(); ++k)
+            EXPECT_EQ(values[k], graph.evaluate(times[k])) << times[k];
+    }
+}
+
 TEST(Graph, VerticalStepGivesTheEarlierLevel) {
     CGraph graph;
     graph.setConstant(0.2);

@@ -44,6 +44,15 @@ void ParametricEq::updateCoefficients() {
 void ParametricEq::process(float* stereo, int frames) {
     ScopedNoDenormals noDenormals;
     started_ = true;
+    if (gainDb_.current() == 0.0 && log2Centre_.settled() && bandwidthOctaves_.settled() &&
+        gainDb_.settled()) {
+        // Flat for the whole block: only the history of its last frames is kept.
+        for (int i = std::max(0, frames - 2); i < frames; ++i) {
+            state_[0].passThrough(stereo[2 * i]);
+            state_[1].passThrough(stereo[2 * i + 1]);
+        }
+        return;
+    }
     for (int start = 0; start < frames; start += kCoefficientUpdateFrames) {
         const int count = std::min(kCoefficientUpdateFrames, frames - start);
         float* frame = stereo + 2 * start;

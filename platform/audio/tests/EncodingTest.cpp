@@ -187,6 +187,37 @@ TEST(WavWriterTest, SixteenBitFilesAreThoseOfLibsndfilesOwnConversion) {
     }
 }
 
+// A file of several megabytes, whose written parts go to the disk while later ones are still
+// being written, reads back whole in every sample type.
+TEST(WavWriterTest, ALongFileReadsBackWhole) {
+    constexpr sf_count_t kFrames = 1'600'000; // 6.4 MB at 16 bits, 12.8 MB as floats
+    std::vector<float> samples(2 * kFrames);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<float>(static_cast<int>(i % 65521) - 32760) / 32768.0f;
+    for (WavSampleType type : {WavSampleType::Int16, WavSampleType::Float32}) {
+        const bool floats = type == WavSampleType::Float32;
+        SCOPED_TRACE(floats ? "float" : "16-bit");
+        const std::string path = fixturePath(floats ? "long-float.wav" : "long16.wav");
+        auto writer = WavFileWriter::create(path, 44100, 2, type, false, SampleFormat::Float32);
+        ASSERT_TRUE(writer);
+        for (sf_count_t done = 0; done < kFrames;) {
+            const sf_count_t piece = std::min<sf_count_t>(kFrames - done, 20000);
+            ASSERT_TRUE(writer->write(samples.data() + 2 * done, piece * 2 * sizeof(float)));
+            done += piece;
+        }
+        ASSERT_TRUE(writer->finish());
+        SF_INFO info{};
+        SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+        ASSERT_NE(file, nullptr);
+        std::vector<float> read(samples.size());
+        EXPECT_EQ(sf_readf_float(file, read.data(), kFrames), kFrames);
+        sf_close(file);
+        EXPECT_EQ(info.frames, kFrames);
+        // Every sample is a multiple of 2^-15, which 16 bits hold exactly.
+        EXPECT_TRUE(read == samples);
+    }
+}
+
 TEST(WavWriterTest, AnUnwritableFolderFails) {
     EXPECT_FALSE(WavFileWriter::create("/nonexistent-folder/x.wav", 44100, 2, WavSampleType::Int16,
                                        false, SampleFormat::Float32));

@@ -66,6 +66,34 @@ TEST(ParametricEq, ZeroGainIsExactlyTransparent) {
     EXPECT_EQ(s, before);
 }
 
+// A flat band passes the signal but keeps its history, so that a boost set later starts from
+// the last frames it passed, however its blocks were cut.
+TEST(ParametricEq, AFlatBandKeepsTheHistoryOfItsLastFrames) {
+    const Stereo flatPart = whiteNoise(0.8, 37);
+    const Stereo boosted = whiteNoise(0.5, 2000);
+    auto render = [&](const std::vector<int>& cuts) {
+        ParametricEq eq;
+        eq.prepare(kRate);
+        eq.setParameters({1000.0, 8.0, 0.0});
+        Stereo s = flatPart;
+        int start = 0;
+        for (int frames : cuts) {
+            eq.process(s.data() + 2 * start, frames);
+            start += frames;
+        }
+        EXPECT_EQ(s, flatPart);
+        eq.setParameters({1000.0, 8.0, 12.0});
+        Stereo after = boosted;
+        eq.process(after.data(), static_cast<int>(after.size() / 2));
+        return after;
+    };
+    const Stereo whole = render({37});
+    EXPECT_NE(whole, boosted);
+    EXPECT_EQ(render({36, 1}), whole);
+    EXPECT_EQ(render({33, 2, 2}), whole);
+    EXPECT_EQ(render(std::vector<int>(37, 1)), whole);
+}
+
 struct PassCase {
     PassType type;
     double cutoff;
