@@ -77,6 +77,7 @@ void Chorus::setParameters(const ChorusParams& params) {
     depth_.setTarget(std::clamp(params.depth, 0.0, 100.0) / 100.0);
     delay_.setTarget(std::clamp(params.delayMs, 0.0, kMaxDelayMs) * sampleRate_ / 1000.0);
     phaseOffset_.setTarget(std::clamp(params.phaseDegrees, -180.0, 180.0) / 360.0);
+    remembered_ = {}; // the waveform may have changed
     if (!started_) {
         reset();
     }
@@ -91,18 +92,31 @@ double Chorus::oscillator(double phase) const {
     return p < 0.5 ? 4.0 * p - 1.0 : 3.0 - 4.0 * p;
 }
 
-void Chorus::process(float* stereo, int frames) {
+double Chorus::oscillator(double phase, Remembered& last) const {
+    if (phase != last.phase) {
+        last = {phase, oscillator(phase)};
+    }
+    return last.value;
+}
+
+void Chorus::process(float* stereo, int frames, Path path) {
     ScopedNoDenormals noDenormals;
     started_ = true;
     const double increment = std::clamp(params_.frequencyHz, 0.0, 10.0) / sampleRate_;
     for (int start = 0; start < frames; start += kOscillatorStep) {
         const int count = std::min(kOscillatorStep, frames - start);
         const double endPhase = phase_ + increment * count;
-        const double left0 = oscillator(phase_);
-        const double right0 = oscillator(phase_ + phaseOffset_.current());
-        const double leftStep = (oscillator(endPhase) - left0) / count;
-        const double rightStep =
-            (oscillator(endPhase + phaseOffset_.advance(count)) - right0) / count;
+        const double rightPhase = phase_ + phaseOffset_.current();
+        const double rightEndPhase = endPhase + phaseOffset_.advance(count);
+        const bool reuse = path == Path::Widest;
+        const double left0 = reuse ? oscillator(phase_, remembered_[0]) : oscillator(phase_);
+        const double right0 =
+            reuse ? oscillator(rightPhase, remembered_[1]) : oscillator(rightPhase);
+        const double leftEnd = reuse ? oscillator(endPhase, remembered_[0]) : oscillator(endPhase);
+        const double rightEnd =
+            reuse ? oscillator(rightEndPhase, remembered_[1]) : oscillator(rightEndPhase);
+        const double leftStep = (leftEnd - left0) / count;
+        const double rightStep = (rightEnd - right0) / count;
         Ramp dry = rampOver(dry_, count);
         Ramp wet = rampOver(wet_, count);
         Ramp feedback = rampOver(feedback_, count);
