@@ -4,7 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <numbers>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace platform::audio::dsp {
 namespace {
@@ -32,6 +38,185 @@ constexpr int kOscillatorStep = 16;
 // The centre delay and the phase between the sides glide slowly: a fast glide would
 // bend the pitch audibly.
 constexpr double kSweepGlideMs = 250.0;
+
+// A step's ramps and the oscillator across it.
+struct Step {
+    Ramp dry;
+    Ramp wet;
+    Ramp feedback;
+    Ramp sweep;
+    Ramp centre;
+    std::array<double, 2> start; // oscillator, left and right
+    std::array<double, 2> slope; // per frame
+};
+
+double delayAt(const Step& step, int channel, int i, double sweep, double centre) {
+    return std::max(1.0, centre + sweep * (step.start[channel] + step.slope[channel] * i));
+}
+
+void mixFrame(DelayLine& line, float& sample, double delay, float dry, float wet, float feedback) {
+    const float delayed = line.read(delay);
+    line.write(sample + feedback * delayed);
+    sample = dry * sample + wet * delayed;
+}
+
+// The reference: frame after frame, each read after the last write.
+void mixFrames(std::array<DelayLine, 2>& lines, float* frame, int count, Step& step) {
+    for (int i = 0; i < count; ++i) {
+        const auto dryGain = static_cast<float>(step.dry.next());
+        const auto wetGain = static_cast<float>(step.wet.next());
+        const auto feedbackGain = static_cast<float>(step.feedback.next());
+        const double sweepNow = step.sweep.next();
+        const double centreNow = step.centre.next();
+        for (int channel = 0; channel < 2; ++channel) {
+            mixFrame(lines[channel], frame[2 * i + channel],
+                     delayAt(step, channel, i, sweepNow, centreNow), dryGain, wetGain,
+                     feedbackGain);
+        }
+    }
+}
+
+using StepValues = std::array<double, kOscillatorStep>;
+using StepSamples = std::array<float, kOscillatorStep>;
+
+// Ramp::next() over a step. A still ramp adds a zero step: after the first sum that
+// changes nothing (the first can turn a negative zero positive), so the sequential sums,
+// whose latency would bound the step, are left out.
+StepValues valuesOf(Ramp& ramp) {
+    StepValues values;
+    if (ramp.step == 0.0) {
+        values[0] = ramp.next();
+        std::fill(values.begin() + 1, values.end(), ramp.value);
+        return values;
+    }
+    for (double& value : values) {
+        value = ramp.next();
+    }
+    return values;
+}
+
+StepSamples gainsOf(Ramp& ramp) {
+    const StepValues values = valuesOf(ramp);
+    StepSamples gains;
+    for (int i = 0; i < kOscillatorStep; ++i) {
+        gains[i] = static_cast<float>(values[i]);
+    }
+    return gains;
+}
+
+// What the ramps give frame by frame over a whole step.
+struct StepFrames {
+    StepSamples dry;
+    StepSamples wet;
+    StepSamples feedback;
+    StepValues sweep;
+    StepValues centre;
+
+    explicit StepFrames(Step& step)
+        : dry(gainsOf(step.dry)), wet(gainsOf(step.wet)), feedback(gainsOf(step.feedback)),
+          sweep(valuesOf(step.sweep)), centre(valuesOf(step.centre)) {}
+};
+
+// mixFrames() with the ramps' values fetched ahead.
+void mixFramesOf(std::array<DelayLine, 2>& lines, float* frame, const Step& step,
+                 const StepFrames& frames) {
+    for (int i = 0; i < kOscillatorStep; ++i) {
+        for (int channel = 0; channel < 2; ++channel) {
+            mixFrame(lines[channel], frame[2 * i + channel],
+                     delayAt(step, channel, i, frames.sweep[i], frames.centre[i]), frames.dry[i],
+                     frames.wet[i], frames.feedback[i]);
+        }
+    }
+}
+
+#if defined(__x86_64__)
+// delayAt() for four frames from the first, in its order of operations.
+[[gnu::target("avx2")]] __m256d delaysAt(const Step& step, int channel, int first,
+                                         const StepFrames& frames) {
+    const __m256d i = _mm256_add_pd(_mm256_set1_pd(first), _mm256_setr_pd(0.0, 1.0, 2.0, 3.0));
+    const __m256d oscillator = _mm256_add_pd(_mm256_set1_pd(step.start[channel]),
+                                             _mm256_mul_pd(_mm256_set1_pd(step.slope[channel]), i));
+    const __m256d delay =
+        _mm256_add_pd(_mm256_loadu_pd(&frames.centre[first]),
+                      _mm256_mul_pd(_mm256_loadu_pd(&frames.sweep[first]), oscillator));
+    // As std::max(1.0, delay), a NaN included.
+    return _mm256_max_pd(delay, _mm256_set1_pd(1.0));
+}
+
+// DelayLine::read() for four frames from the first, as it will be once the step wrote
+// the frames before them. The delays are far below 2^31,
+// so truncated to 32 bits they give the whole samples that size_t does, and the positions
+// keep their low bits.
+[[gnu::target("avx2")]] __m128 readAfter(const DelayLine& line, __m256d delay, int first) {
+    const __m128i whole = _mm256_cvttpd_epi32(delay);
+    const __m128 fraction = _mm256_cvtpd_ps(_mm256_sub_pd(delay, _mm256_cvtepi32_pd(whole)));
+    const __m128i frames =
+        _mm_add_epi32(_mm_set1_epi32(static_cast<std::int32_t>(line.lastWritten()) + first),
+                      _mm_setr_epi32(0, 1, 2, 3));
+    const __m128i mask = _mm_set1_epi32(static_cast<std::int32_t>(line.mask()));
+    const __m128i olderAt = _mm_sub_epi32(frames, whole);
+    alignas(16) std::array<std::int32_t, 4> older;
+    alignas(16) std::array<std::int32_t, 4> newer;
+    _mm_store_si128(reinterpret_cast<__m128i*>(older.data()), _mm_and_si128(olderAt, mask));
+    _mm_store_si128(reinterpret_cast<__m128i*>(newer.data()),
+                    _mm_and_si128(_mm_add_epi32(olderAt, _mm_set1_epi32(1)), mask));
+    // Four loads each: here they beat a gather.
+    const float* ring = line.samples();
+    const __m128 b = _mm_setr_ps(ring[older[0]], ring[older[1]], ring[older[2]], ring[older[3]]);
+    const __m128 a = _mm_setr_ps(ring[newer[0]], ring[newer[1]], ring[newer[2]], ring[newer[3]]);
+    return _mm_add_ps(a, _mm_mul_ps(fraction, _mm_sub_ps(b, a)));
+}
+
+// When every delay of the step is at least a step, no read sees a sample written in it:
+// the reads go first and then the frames side by side, each sample with the reference's
+// operations in its order. Otherwise leaves the step alone and says so.
+[[gnu::target("avx2")]] bool mixStepWide(std::array<DelayLine, 2>& lines, float* frame,
+                                         const Step& step, const StepFrames& frames) {
+    std::array<StepValues, 2> delays;
+    __m256d shortOnes = _mm256_setzero_pd();
+    for (int channel = 0; channel < 2; ++channel) {
+        for (int i = 0; i < kOscillatorStep; i += 4) {
+            const __m256d delay = delaysAt(step, channel, i, frames);
+            shortOnes = _mm256_or_pd(
+                shortOnes, _mm256_cmp_pd(delay, _mm256_set1_pd(kOscillatorStep), _CMP_LT_OQ));
+            _mm256_storeu_pd(&delays[channel][i], delay);
+        }
+    }
+    if (_mm256_movemask_pd(shortOnes) != 0) {
+        return false;
+    }
+    std::array<StepSamples, 2> delayed;
+    for (int channel = 0; channel < 2; ++channel) {
+        for (int i = 0; i < kOscillatorStep; i += 4) {
+            _mm_storeu_ps(&delayed[channel][i],
+                          readAfter(lines[channel], _mm256_loadu_pd(&delays[channel][i]), i));
+        }
+    }
+    std::array<StepSamples, 2> written;
+    for (int i = 0; i < kOscillatorStep; ++i) {
+        for (int channel = 0; channel < 2; ++channel) {
+            const float sample = frame[2 * i + channel];
+            written[channel][i] = sample + frames.feedback[i] * delayed[channel][i];
+            frame[2 * i + channel] = frames.dry[i] * sample + frames.wet[i] * delayed[channel][i];
+        }
+    }
+    for (int channel = 0; channel < 2; ++channel) {
+        lines[channel].writeRun(written[channel].data(), kOscillatorStep);
+    }
+    return true;
+}
+#endif
+
+void mixStep(std::array<DelayLine, 2>& lines, float* frame, Step& step) {
+    const StepFrames frames(step);
+#if defined(__x86_64__)
+    static const bool kWide = __builtin_cpu_supports("avx2");
+    if (kWide && mixStepWide(lines, frame, step, frames)) {
+        return;
+    }
+#endif
+    mixFramesOf(lines, frame, step, frames);
+}
 
 } // namespace
 
@@ -115,29 +300,18 @@ void Chorus::process(float* stereo, int frames, Path path) {
         const double leftEnd = reuse ? oscillator(endPhase, remembered_[0]) : oscillator(endPhase);
         const double rightEnd =
             reuse ? oscillator(rightEndPhase, remembered_[1]) : oscillator(rightEndPhase);
-        const double leftStep = (leftEnd - left0) / count;
-        const double rightStep = (rightEnd - right0) / count;
-        Ramp dry = rampOver(dry_, count);
-        Ramp wet = rampOver(wet_, count);
-        Ramp feedback = rampOver(feedback_, count);
-        Ramp sweep = rampOver(depth_, count, delay_.current());
-        Ramp centre = rampOver(delay_, count);
+        Step step{rampOver(dry_, count),
+                  rampOver(wet_, count),
+                  rampOver(feedback_, count),
+                  rampOver(depth_, count, delay_.current()),
+                  rampOver(delay_, count),
+                  {left0, right0},
+                  {(leftEnd - left0) / count, (rightEnd - right0) / count}};
         float* frame = stereo + 2 * start;
-        for (int i = 0; i < count; ++i) {
-            const auto dryGain = static_cast<float>(dry.next());
-            const auto wetGain = static_cast<float>(wet.next());
-            const auto feedbackGain = static_cast<float>(feedback.next());
-            const double sweepNow = sweep.next();
-            const double centreNow = centre.next();
-            const std::array<double, 2> delays = {
-                std::max(1.0, centreNow + sweepNow * (left0 + leftStep * i)),
-                std::max(1.0, centreNow + sweepNow * (right0 + rightStep * i))};
-            for (int channel = 0; channel < 2; ++channel) {
-                float& sample = frame[2 * i + channel];
-                const float delayed = lines_[channel].read(delays[channel]);
-                lines_[channel].write(sample + feedbackGain * delayed);
-                sample = dryGain * sample + wetGain * delayed;
-            }
+        if (path == Path::Widest && count == kOscillatorStep) {
+            mixStep(lines_, frame, step);
+        } else {
+            mixFrames(lines_, frame, count, step);
         }
         phase_ = wrapped(endPhase);
     }

@@ -58,6 +58,10 @@ public:
         std::copy_n(samples + head, count - head, buffer_.data());
         write_ = (write_ + count) & mask_;
     }
+    // For reads done side by side elsewhere: the ring, its mask and where the last write went.
+    const float* samples() const { return buffer_.data(); }
+    std::size_t mask() const { return mask_; }
+    std::size_t lastWritten() const { return write_; }
     // Largest delay that read() accepts.
     double capacity() const { return static_cast<double>(mask_ - 1); }
 
