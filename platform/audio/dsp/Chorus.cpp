@@ -130,23 +130,20 @@ void mixFramesOf(std::array<DelayLine, 2>& lines, float* frame, const Step& step
 }
 
 #if defined(__x86_64__)
-// delayAt() for four frames from the first, in its order of operations.
+// delayAt() for four frames from the first, in its order of operations, but for the
+// clamp to 1: a delay that short sends the step to the frame loop anyway.
 [[gnu::target("avx2")]] __m256d delaysAt(const Step& step, int channel, int first,
                                          const StepFrames& frames) {
     const __m256d i = _mm256_add_pd(_mm256_set1_pd(first), _mm256_setr_pd(0.0, 1.0, 2.0, 3.0));
     const __m256d oscillator = _mm256_add_pd(_mm256_set1_pd(step.start[channel]),
                                              _mm256_mul_pd(_mm256_set1_pd(step.slope[channel]), i));
-    const __m256d delay =
-        _mm256_add_pd(_mm256_loadu_pd(&frames.centre[first]),
-                      _mm256_mul_pd(_mm256_loadu_pd(&frames.sweep[first]), oscillator));
-    // As std::max(1.0, delay), a NaN included.
-    return _mm256_max_pd(delay, _mm256_set1_pd(1.0));
+    return _mm256_add_pd(_mm256_loadu_pd(&frames.centre[first]),
+                         _mm256_mul_pd(_mm256_loadu_pd(&frames.sweep[first]), oscillator));
 }
 
-// DelayLine::read() for four frames from the first, as it will be once the step wrote
-// the frames before them. The delays are far below 2^31,
-// so truncated to 32 bits they give the whole samples that size_t does, and the positions
-// keep their low bits.
+// DelayLine::read() for four frames from the first, as it will be once the step wrote the
+// frames before them. The delays are far below 2^31, so truncated to 32 bits they give
+// the whole samples that size_t does, and the positions keep their low bits.
 [[gnu::target("avx2")]] __m128 readAfter(const DelayLine& line, __m256d delay, int first) {
     const __m128i whole = _mm256_cvttpd_epi32(delay);
     const __m128 fraction = _mm256_cvtpd_ps(_mm256_sub_pd(delay, _mm256_cvtepi32_pd(whole)));
@@ -177,8 +174,9 @@ void mixFramesOf(std::array<DelayLine, 2>& lines, float* frame, const Step& step
     for (int channel = 0; channel < 2; ++channel) {
         for (int i = 0; i < kOscillatorStep; i += 4) {
             const __m256d delay = delaysAt(step, channel, i, frames);
+            // Below a step, or NaN.
             shortOnes = _mm256_or_pd(
-                shortOnes, _mm256_cmp_pd(delay, _mm256_set1_pd(kOscillatorStep), _CMP_LT_OQ));
+                shortOnes, _mm256_cmp_pd(delay, _mm256_set1_pd(kOscillatorStep), _CMP_NGE_UQ));
             _mm256_storeu_pd(&delays[channel][i], delay);
         }
     }

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,11 +27,11 @@ template <typename Params> struct PathCase {
     int changeFrame;
 };
 
-// White noise then a silent stretch, so that the repeats alone (and negative zeros in
-// them) are compared too.
+// White noise then a silent stretch, so that the repeats alone are compared too. The
+// silence is negative zeros: the signs of zeros the units give are compared as well.
 Stereo noiseThenSilence(double rate) {
     Stereo signal = whiteNoise(0.5, static_cast<int>(0.8 * rate));
-    signal.resize(signal.size() + static_cast<std::size_t>(0.6 * rate) * 2, 0.0f);
+    signal.resize(signal.size() + static_cast<std::size_t>(0.6 * rate) * 2, -0.0f);
     return signal;
 }
 
@@ -79,6 +80,10 @@ template <typename Unit, typename Params> void expectSameBits(const PathCase<Par
         nonZeroTail += (scalar[i] & 0x7fffffffu) != 0 ? 1 : 0;
     }
     EXPECT_GT(nonZeroTail, 1000u);
+}
+
+template <typename Params> void PrintTo(const PathCase<Params>& c, std::ostream* os) {
+    *os << c.name;
 }
 
 template <typename Params>
@@ -159,6 +164,13 @@ const ChorusCase kChorusCases[] = {
      ChorusParams{80.0, 100.0, -50.0, 7.0, ChorusWaveform::Triangle, 1.0, 120.0},
      700,
      9001},
+    // A feedback of negative zero: its ramp's first sum turns it positive.
+    {"negative zero feedback",
+     44100.0,
+     {50.0, 50.0, -0.0, 1.1, ChorusWaveform::Sine, 20.0, 180.0},
+     std::nullopt,
+     1000,
+     0},
     {"low rate, fast sweep",
      8000.0,
      {50.0, 50.0, 99.0, 10.0, ChorusWaveform::Sine, 20.0, 45.0},
