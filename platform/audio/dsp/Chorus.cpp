@@ -79,14 +79,14 @@ void mixFrames(std::array<DelayLine, 2>& lines, float* frame, int count, Step& s
 using StepValues = std::array<double, kOscillatorStep>;
 using StepSamples = std::array<float, kOscillatorStep>;
 
-// Ramp::next() over a step. A still ramp adds a zero step: after the first sum that
-// changes nothing (the first can turn a negative zero positive), so the sequential sums,
-// whose latency would bound the step, are left out.
+// Ramp::next() over a step. A still ramp (a zero step) on a value other than zero gives
+// that value throughout, so the sequential sums, whose latency would bound the step, are
+// left out. At a zero the first sum can turn a negative zero positive, a sum the compiler
+// drops once it knows the step equals zero: zeros keep the loop.
 StepValues valuesOf(Ramp& ramp) {
     StepValues values;
-    if (ramp.step == 0.0) {
-        values[0] = ramp.next();
-        std::fill(values.begin() + 1, values.end(), ramp.value);
+    if (ramp.step == 0.0 && ramp.value != 0.0) {
+        values.fill(ramp.value);
         return values;
     }
     for (double& value : values) {

@@ -23,15 +23,14 @@ struct RunTap {
     float at(int i) const { return DelayLine::between(samples[i + 1], samples[i], fraction); }
 };
 
-// The gains Ramp::next() gives over a run. A still ramp adds a zero step: after the first
-// sum that changes nothing (the first can turn a negative zero positive), so the sequential
-// sums, whose latency would bound the run, are left out.
+// The gains Ramp::next() gives over a run. A still ramp (a zero step) on a value other
+// than zero gives that value throughout, so the sequential sums, whose latency would bound
+// the run, are left out. At a zero the first sum can turn a negative zero positive, a sum
+// the compiler drops once it knows the step equals zero: zeros keep the loop.
 std::array<float, kRun> gainsOf(Ramp& ramp) {
     std::array<float, kRun> gains;
-    if (ramp.step == 0.0) {
-        gains[0] = static_cast<float>(ramp.next());
-        gains[1] = static_cast<float>(ramp.value);
-        std::fill(gains.begin() + 2, gains.end(), gains[1]);
+    if (ramp.step == 0.0 && ramp.value != 0.0) {
+        gains.fill(static_cast<float>(ramp.value));
         return gains;
     }
     for (float& gain : gains) {

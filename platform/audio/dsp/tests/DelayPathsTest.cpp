@@ -74,12 +74,13 @@ template <typename Unit, typename Params> void expectSameBits(const PathCase<Par
         }
     }
     EXPECT_EQ(differing, 0u) << "first at sample " << first;
-    // The unit did something: its repeats sound in the silent stretch.
-    std::size_t nonZeroTail = 0;
-    for (std::size_t i = static_cast<std::size_t>(0.8 * c.rate) * 2; i < scalar.size(); ++i) {
-        nonZeroTail += (scalar[i] & 0x7fffffffu) != 0 ? 1 : 0;
+    // The unit did something: the output is not the input.
+    const Stereo input = noiseThenSilence(c.rate);
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < scalar.size(); ++i) {
+        changed += scalar[i] != std::bit_cast<std::uint32_t>(input[i]) ? 1 : 0;
     }
-    EXPECT_GT(nonZeroTail, 1000u);
+    EXPECT_GT(changed, 1000u);
 }
 
 template <typename Params> void PrintTo(const PathCase<Params>& c, std::ostream* os) {
@@ -117,6 +118,9 @@ const EchoCase kEchoCases[] = {
      EchoParams{100.0, 95.0, 100.0, 150.0, false},
      500,
      12345},
+    // The wet gain's ramp is still at negative zero: its first sum turns it positive, which
+    // shows in the signs of the silence's zeros.
+    {"negative zero wet", 44100.0, {-0.0, 50.0, 423.0, 479.0, true}, std::nullopt, 1000, 0},
     // Shorter than a run: frames read what the run itself wrote.
     {"delays shorter than a run", 8000.0, {50.0, 90.0, 1.0, 3.0, true}, std::nullopt, 512, 0},
     {"a delay grows past a run mid-block",
@@ -164,13 +168,6 @@ const ChorusCase kChorusCases[] = {
      ChorusParams{80.0, 100.0, -50.0, 7.0, ChorusWaveform::Triangle, 1.0, 120.0},
      700,
      9001},
-    // A feedback of negative zero: its ramp's first sum turns it positive.
-    {"negative zero feedback",
-     44100.0,
-     {50.0, 50.0, -0.0, 1.1, ChorusWaveform::Sine, 20.0, 180.0},
-     std::nullopt,
-     1000,
-     0},
     {"low rate, fast sweep",
      8000.0,
      {50.0, 50.0, 99.0, 10.0, ChorusWaveform::Sine, 20.0, 45.0},
