@@ -166,9 +166,11 @@ void mixFramesOf(std::array<DelayLine, 2>& lines, float* frame, const Step& step
 
 // When every delay of the step is at least a step, no read sees a sample written in it:
 // the reads go first and then the frames side by side, each sample with the reference's
-// operations in its order. Otherwise leaves the step alone and says so.
-[[gnu::target("avx2")]] bool mixStepWide(std::array<DelayLine, 2>& lines, float* frame,
-                                         const Step& step, const StepFrames& frames) {
+// operations in its order. Otherwise the frame loop. The ramps' values are fetched here,
+// so that the wide loads find them in whole wide stores.
+[[gnu::target("avx2")]] void mixStepWide(std::array<DelayLine, 2>& lines, float* frame,
+                                         Step& step) {
+    const StepFrames frames(step);
     std::array<StepValues, 2> delays;
     __m256d shortOnes = _mm256_setzero_pd();
     for (int channel = 0; channel < 2; ++channel) {
@@ -181,7 +183,8 @@ void mixFramesOf(std::array<DelayLine, 2>& lines, float* frame, const Step& step
         }
     }
     if (_mm256_movemask_pd(shortOnes) != 0) {
-        return false;
+        mixFramesOf(lines, frame, step, frames);
+        return;
     }
     std::array<StepSamples, 2> delayed;
     for (int channel = 0; channel < 2; ++channel) {
@@ -201,19 +204,18 @@ void mixFramesOf(std::array<DelayLine, 2>& lines, float* frame, const Step& step
     for (int channel = 0; channel < 2; ++channel) {
         lines[channel].writeRun(written[channel].data(), kOscillatorStep);
     }
-    return true;
 }
 #endif
 
 void mixStep(std::array<DelayLine, 2>& lines, float* frame, Step& step) {
-    const StepFrames frames(step);
 #if defined(__x86_64__)
     static const bool kWide = __builtin_cpu_supports("avx2");
-    if (kWide && mixStepWide(lines, frame, step, frames)) {
+    if (kWide) {
+        mixStepWide(lines, frame, step);
         return;
     }
 #endif
-    mixFramesOf(lines, frame, step, frames);
+    mixFramesOf(lines, frame, step, StepFrames(step));
 }
 
 } // namespace
