@@ -87,11 +87,8 @@ double Echo::delaySamples(double ms) const {
     return std::max(1.0, std::round(clamped * sampleRate_ / 1000.0));
 }
 
-float Echo::Tap::read(const DelayLine& line) {
+float Echo::Tap::readFading(const DelayLine& line) {
     if (faded == kFadeFrames) {
-        if (pending == current) {
-            return line.read(current);
-        }
         next = pending;
         faded = 0;
     }
