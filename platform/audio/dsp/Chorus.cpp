@@ -141,27 +141,27 @@ void mixFramesOf(std::array<DelayLine, 2>& lines, float* frame, const Step& step
                          _mm256_mul_pd(_mm256_loadu_pd(&frames.sweep[first]), oscillator));
 }
 
-// DelayLine::read() for four frames from the first, as it will be once the step wrote the
+// DelayLine::read() for eight frames from the first, as it will be once the step wrote the
 // frames before them. The delays are far below 2^31, so truncated to 32 bits they give
 // the whole samples that size_t does, and the positions keep their low bits.
-[[gnu::target("avx2")]] __m128 readAfter(const DelayLine& line, __m256d delay, int first) {
-    const __m128i whole = _mm256_cvttpd_epi32(delay);
-    const __m128 fraction = _mm256_cvtpd_ps(_mm256_sub_pd(delay, _mm256_cvtepi32_pd(whole)));
-    const __m128i frames =
-        _mm_add_epi32(_mm_set1_epi32(static_cast<std::int32_t>(line.lastWritten()) + first),
-                      _mm_setr_epi32(0, 1, 2, 3));
-    const __m128i mask = _mm_set1_epi32(static_cast<std::int32_t>(line.mask()));
-    const __m128i olderAt = _mm_sub_epi32(frames, whole);
-    alignas(16) std::array<std::int32_t, 4> older;
-    alignas(16) std::array<std::int32_t, 4> newer;
-    _mm_store_si128(reinterpret_cast<__m128i*>(older.data()), _mm_and_si128(olderAt, mask));
-    _mm_store_si128(reinterpret_cast<__m128i*>(newer.data()),
-                    _mm_and_si128(_mm_add_epi32(olderAt, _mm_set1_epi32(1)), mask));
-    // Four loads each: here they beat a gather.
+[[gnu::target("avx2")]] __m256 readAfter(const DelayLine& line, const double* delays, int first) {
+    const __m256d low = _mm256_loadu_pd(delays);
+    const __m256d high = _mm256_loadu_pd(delays + 4);
+    const __m128i wholeLow = _mm256_cvttpd_epi32(low);
+    const __m128i wholeHigh = _mm256_cvttpd_epi32(high);
+    const __m256 fraction =
+        _mm256_set_m128(_mm256_cvtpd_ps(_mm256_sub_pd(high, _mm256_cvtepi32_pd(wholeHigh))),
+                        _mm256_cvtpd_ps(_mm256_sub_pd(low, _mm256_cvtepi32_pd(wholeLow))));
+    const __m256i frames =
+        _mm256_add_epi32(_mm256_set1_epi32(static_cast<std::int32_t>(line.lastWritten()) + first),
+                         _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i mask = _mm256_set1_epi32(static_cast<std::int32_t>(line.mask()));
+    const __m256i olderAt = _mm256_sub_epi32(frames, _mm256_set_m128i(wholeHigh, wholeLow));
     const float* ring = line.samples();
-    const __m128 b = _mm_setr_ps(ring[older[0]], ring[older[1]], ring[older[2]], ring[older[3]]);
-    const __m128 a = _mm_setr_ps(ring[newer[0]], ring[newer[1]], ring[newer[2]], ring[newer[3]]);
-    return _mm_add_ps(a, _mm_mul_ps(fraction, _mm_sub_ps(b, a)));
+    const __m256 b = _mm256_i32gather_ps(ring, _mm256_and_si256(olderAt, mask), 4);
+    const __m256 a = _mm256_i32gather_ps(
+        ring, _mm256_and_si256(_mm256_add_epi32(olderAt, _mm256_set1_epi32(1)), mask), 4);
+    return _mm256_add_ps(a, _mm256_mul_ps(fraction, _mm256_sub_ps(b, a)));
 }
 
 // When every delay of the step is at least a step, no read sees a sample written in it:
@@ -188,9 +188,9 @@ void mixFramesOf(std::array<DelayLine, 2>& lines, float* frame, const Step& step
     }
     std::array<StepSamples, 2> delayed;
     for (int channel = 0; channel < 2; ++channel) {
-        for (int i = 0; i < kOscillatorStep; i += 4) {
-            _mm_storeu_ps(&delayed[channel][i],
-                          readAfter(lines[channel], _mm256_loadu_pd(&delays[channel][i]), i));
+        for (int i = 0; i < kOscillatorStep; i += 8) {
+            _mm256_storeu_ps(&delayed[channel][i],
+                             readAfter(lines[channel], &delays[channel][i], i));
         }
     }
     std::array<StepSamples, 2> written;
