@@ -123,10 +123,11 @@ const EchoCase kEchoCases[] = {
     {"negative zero wet", 44100.0, {-0.0, 50.0, 423.0, 479.0, true}, std::nullopt, 1000, 0},
     // Shorter than a run: frames read what the run itself wrote.
     {"delays shorter than a run", 8000.0, {50.0, 90.0, 1.0, 3.0, true}, std::nullopt, 512, 0},
-    {"a delay grows past a run mid-block",
+    // 31 samples, one short of a run, then a run's 32.
+    {"a delay grows to a run mid-block",
      8000.0,
-     {50.0, 90.0, 2.0, 300.0, false},
-     EchoParams{50.0, 90.0, 5.0, 300.0, false},
+     {50.0, 90.0, 3.875, 300.0, false},
+     EchoParams{50.0, 90.0, 4.0, 300.0, false},
      333,
      2001},
 };
@@ -154,10 +155,11 @@ const ChorusCase kChorusCases[] = {
      std::nullopt,
      37,
      0},
-    // The sweep passes through delays shorter than a step.
+    // Both sides sweep from no delay to two steps' worth, in and out of the side-by-side
+    // steps.
     {"full depth, short centre",
      44100.0,
-     {50.0, 100.0, 90.0, 10.0, ChorusWaveform::Sine, 0.2, -180.0},
+     {50.0, 100.0, 90.0, 10.0, ChorusWaveform::Sine, 0.3, 0.0},
      std::nullopt,
      256,
      0},
