@@ -32,8 +32,9 @@ public:
     // once; later they glide.
     void setParameters(const ChorusParams& params);
     const ChorusParams& parameters() const { return params_; }
-    // Widest reuses oscillator values and runs a step's frames side by side where no read
-    // sees a sample written in the step; Scalar is the reference it gives the bits of.
+    // Widest reuses oscillator values and, with AVX2, runs a step's frames side by side
+    // where no read sees a sample written in the step; Scalar is the reference it gives
+    // the bits of.
     enum class Path { Widest, Scalar };
     void process(float* stereo, int frames, Path path = Path::Widest);
 
