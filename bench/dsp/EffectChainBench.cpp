@@ -119,6 +119,20 @@ void reverbPath(benchmark::State& state, Reverb::Path path) {
     state.SetItemsProcessed(state.iterations() * kBlockFrames);
 }
 
+// The echo and the chorus at full level along each of their paths (same frames again).
+template <typename Unit>
+void delayPath(benchmark::State& state, Unit Chain::*unit, typename Unit::Path path) {
+    Chain chain(1.0);
+    const std::vector<float> input = noiseBlock();
+    std::vector<float> block(input.size());
+    for (auto _ : state) {
+        block = input;
+        (chain.*unit).process(block.data(), kBlockFrames, path);
+        benchmark::DoNotOptimize(block.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kBlockFrames);
+}
+
 } // namespace
 
 BENCHMARK(fullChain)->Arg(100)->Arg(50)->Arg(0)->Unit(benchmark::kMicrosecond);
@@ -127,6 +141,14 @@ BENCHMARK_CAPTURE(reverbPath, widest, Reverb::Path::Widest)->Unit(benchmark::kMi
 BENCHMARK_CAPTURE(reverbPath, scalar, Reverb::Path::Scalar)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(stage, echo, &Chain::echo)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(stage, chorus, &Chain::chorus)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(delayPath, echoWidest, &Chain::echo, Echo::Path::Widest)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(delayPath, echoScalar, &Chain::echo, Echo::Path::Scalar)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(delayPath, chorusWidest, &Chain::chorus, Chorus::Path::Widest)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(delayPath, chorusScalar, &Chain::chorus, Chorus::Path::Scalar)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(stage, highPass, &Chain::lowFilter)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(stage, peakingEq, &Chain::enhanceLow)->Unit(benchmark::kMicrosecond);
 

@@ -4,6 +4,7 @@
 #include "platform/audio/dsp/Smoothing.h"
 
 #include <array>
+#include <limits>
 
 namespace platform::audio::dsp {
 
@@ -31,10 +32,22 @@ public:
     // once; later they glide.
     void setParameters(const ChorusParams& params);
     const ChorusParams& parameters() const { return params_; }
-    void process(float* stereo, int frames);
+    // Widest reuses oscillator values and, with AVX2, runs a step's frames side by side
+    // where no read sees a sample written in the step; Scalar is the reference it gives
+    // the bits of.
+    enum class Path { Widest, Scalar };
+    void process(float* stereo, int frames, Path path = Path::Widest);
 
 private:
+    // One side's last oscillator value, keyed on its exact argument: a step ends where the
+    // next one starts, so half the evaluations repeat.
+    struct Remembered {
+        double phase = std::numeric_limits<double>::quiet_NaN();
+        double value = 0.0;
+    };
+
     double oscillator(double phase) const;
+    double oscillator(double phase, Remembered& last) const;
 
     ChorusParams params_;
     bool started_ = false; // a block ran since the last reset
@@ -43,9 +56,10 @@ private:
     SmoothedValue wet_;
     SmoothedValue feedback_;
     SmoothedValue depth_;
-    SmoothedValue delay_;       // samples
-    SmoothedValue phaseOffset_; // cycles
-    double phase_ = 0.0;        // cycles, 0 .. 1
+    SmoothedValue delay_;                  // samples
+    SmoothedValue phaseOffset_;            // cycles
+    double phase_ = 0.0;                   // cycles, 0 .. 1
+    std::array<Remembered, 2> remembered_; // left, right
     std::array<DelayLine, 2> lines_;
 };
 

@@ -27,17 +27,41 @@ public:
     // Delay in samples, at least 1 (the sample written last).
     float read(double delay) const {
         const auto whole = static_cast<std::size_t>(delay);
-        const float fraction = static_cast<float>(delay - static_cast<double>(whole));
-        const float a = buffer_[(write_ + 1 - whole) & mask_];
-        const float b = buffer_[(write_ - whole) & mask_];
-        return a + fraction * (b - a);
+        return between(buffer_[(write_ + 1 - whole) & mask_], buffer_[(write_ - whole) & mask_],
+                       fractionOf(delay));
+    }
+    // read()'s arithmetic, for callers that fetch the neighbours themselves.
+    static float fractionOf(double delay) {
+        return static_cast<float>(delay - static_cast<double>(static_cast<std::size_t>(delay)));
+    }
+    static float between(float newer, float older, float fraction) {
+        return newer + fraction * (older - newer);
     }
     // A whole delay: the same as read(double) without the interpolation.
     float readWhole(std::size_t delay) const { return buffer_[(write_ + 1 - delay) & mask_]; }
+    // What readWhole(delay), readWhole(delay - 1) ... give now, oldest first; count <= delay.
+    void readWholeRun(std::size_t delay, std::size_t count, float* out) const {
+        const std::size_t first = (write_ + 1 - delay) & mask_;
+        const std::size_t head = std::min(count, buffer_.size() - first);
+        std::copy_n(buffer_.data() + first, head, out);
+        std::copy_n(buffer_.data(), count - head, out + head);
+    }
     void write(float sample) {
         write_ = (write_ + 1) & mask_;
         buffer_[write_] = sample;
     }
+    // The same as write() of each sample in turn; count at most the ring's size.
+    void writeRun(const float* samples, std::size_t count) {
+        const std::size_t first = (write_ + 1) & mask_;
+        const std::size_t head = std::min(count, buffer_.size() - first);
+        std::copy_n(samples, head, buffer_.data() + first);
+        std::copy_n(samples + head, count - head, buffer_.data());
+        write_ = (write_ + count) & mask_;
+    }
+    // For reads done side by side elsewhere: the ring, its mask and where the last write went.
+    const float* samples() const { return buffer_.data(); }
+    std::size_t mask() const { return mask_; }
+    std::size_t lastWritten() const { return write_; }
     // Largest delay that read() accepts.
     double capacity() const { return static_cast<double>(mask_ - 1); }
 

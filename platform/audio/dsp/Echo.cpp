@@ -3,9 +3,43 @@
 #include "platform/audio/dsp/NoDenormals.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace platform::audio::dsp {
+namespace {
+
+constexpr int kRun = kCoefficientUpdateFrames;
+
+// One channel's tap over a run: the samples its reads interpolate between, oldest first,
+// and the fraction between them.
+struct RunTap {
+    std::array<float, kRun + 1> samples;
+    float fraction;
+
+    RunTap(const DelayLine& line, double delay) : fraction(DelayLine::fractionOf(delay)) {
+        line.readWholeRun(static_cast<std::size_t>(delay) + 1, samples.size(), samples.data());
+    }
+    float at(int i) const { return DelayLine::between(samples[i + 1], samples[i], fraction); }
+};
+
+// The gains Ramp::next() gives over a run. A still ramp (a zero step) on a value other
+// than zero gives that value throughout, so the sequential sums, whose latency would bound
+// the run, are left out. At a zero the first sum can turn a negative zero positive, a sum
+// the compiler drops once it knows the step equals zero: zeros keep the loop.
+std::array<float, kRun> gainsOf(Ramp& ramp) {
+    std::array<float, kRun> gains;
+    if (ramp.step == 0.0 && ramp.value != 0.0) {
+        gains.fill(static_cast<float>(ramp.value));
+        return gains;
+    }
+    for (float& gain : gains) {
+        gain = static_cast<float>(ramp.next());
+    }
+    return gains;
+}
+
+} // namespace
 
 void Echo::prepare(double sampleRate) {
     sampleRate_ = sampleRate;
@@ -53,11 +87,8 @@ double Echo::delaySamples(double ms) const {
     return std::max(1.0, std::round(clamped * sampleRate_ / 1000.0));
 }
 
-float Echo::Tap::read(const DelayLine& line) {
+float Echo::Tap::readFading(const DelayLine& line) {
     if (faded == kFadeFrames) {
-        if (pending == current) {
-            return line.read(current);
-        }
         next = pending;
         faded = 0;
     }
@@ -69,7 +100,31 @@ float Echo::Tap::read(const DelayLine& line) {
     return value;
 }
 
-void Echo::process(float* stereo, int frames) {
+// Every read of the run comes from before it, so its frames go side by side; each sample
+// gets the reference's operations in its order.
+void Echo::processSteadyRun(float* frame, Ramp& wet, Ramp& feedback) {
+    const std::array<float, kRun> wetGain = gainsOf(wet);
+    const std::array<float, kRun> feedbackGain = gainsOf(feedback);
+    const RunTap leftTap(lines_[0], taps_[0].current);
+    const RunTap rightTap(lines_[1], taps_[1].current);
+    const bool crossed = params_.panDelay;
+    std::array<float, kRun> writeLeft;
+    std::array<float, kRun> writeRight;
+    for (int i = 0; i < kRun; ++i) {
+        const float left = leftTap.at(i);
+        const float right = rightTap.at(i);
+        const float inLeft = frame[2 * i];
+        const float inRight = frame[2 * i + 1];
+        writeLeft[i] = inLeft + feedbackGain[i] * (crossed ? right : left);
+        writeRight[i] = inRight + feedbackGain[i] * (crossed ? left : right);
+        frame[2 * i] = inLeft + wetGain[i] * (left - inLeft);
+        frame[2 * i + 1] = inRight + wetGain[i] * (right - inRight);
+    }
+    lines_[0].writeRun(writeLeft.data(), kRun);
+    lines_[1].writeRun(writeRight.data(), kRun);
+}
+
+void Echo::process(float* stereo, int frames, Path path) {
     ScopedNoDenormals noDenormals;
     started_ = true;
     const bool crossed = params_.panDelay;
@@ -78,6 +133,11 @@ void Echo::process(float* stereo, int frames) {
         Ramp wet = rampOver(wet_, count);
         Ramp feedback = rampOver(feedback_, count);
         float* frame = stereo + 2 * start;
+        if (path == Path::Widest && count == kRun && taps_[0].steadyFor(kRun) &&
+            taps_[1].steadyFor(kRun)) {
+            processSteadyRun(frame, wet, feedback);
+            continue;
+        }
         for (int i = 0; i < count; ++i) {
             const auto wetGain = static_cast<float>(wet.next());
             const auto feedbackGain = static_cast<float>(feedback.next());

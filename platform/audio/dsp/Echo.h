@@ -27,7 +27,10 @@ public:
     // once; later they glide.
     void setParameters(const EchoParams& params);
     const EchoParams& parameters() const { return params_; }
-    void process(float* stereo, int frames);
+    // Widest runs a run's frames side by side while both delays hold still and are at least
+    // a run long; Scalar is the reference it gives the bits of.
+    enum class Path { Widest, Scalar };
+    void process(float* stereo, int frames, Path path = Path::Widest);
 
 private:
     // A new delay fades from the old read position to the new one: a jump would click
@@ -37,11 +40,21 @@ private:
         double next = 1.0;
         double pending = 1.0;
         int faded = 0; // frames into the fade; kFadeFrames when none runs
-        float read(const DelayLine& line);
+        float read(const DelayLine& line) {
+            return faded == kFadeFrames && pending == current ? line.read(current)
+                                                              : readFading(line);
+        }
+        // Starts a fade to the pending delay if none runs.
+        float readFading(const DelayLine& line);
+        // No fade runs nor is due, and no read of the next frames sees one of them.
+        bool steadyFor(int frames) const {
+            return faded == kFadeFrames && pending == current && current >= frames;
+        }
     };
     static constexpr int kFadeFrames = 1024;
 
     double delaySamples(double ms) const;
+    void processSteadyRun(float* frame, Ramp& wet, Ramp& feedback);
 
     EchoParams params_;
     bool started_ = false; // a block ran since the last reset
