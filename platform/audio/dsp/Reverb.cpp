@@ -24,6 +24,7 @@ constexpr std::array<float, Reverb::kLines> kRightOut = {0, 1, 0, 1, 0, -1, 0, -
 
 constexpr std::array<double, 4> kDiffuserMs = {4.71, 1.63, 5.29, 1.87};
 constexpr float kDiffusion = 0.6f;
+constexpr std::size_t kDiffuserRingMin = 1024;
 
 constexpr double kCrossoverHz = 5000.0;
 constexpr double kMinTimeMs = 0.001;
@@ -56,13 +57,29 @@ double clampedTimeMs(double ms) {
     return std::clamp(ms, kMinTimeMs, kMaxTimeMs);
 }
 
+// One diffuser's ring for one run of frames.
+struct Diffuser {
+    float* ring;
+    std::size_t mask;
+    std::size_t& write;
+    std::size_t length;
+};
+
 // Schroeder all-pass: flat magnitude, smeared phase.
-float diffuse(DelayLine& line, std::size_t length, float x) {
-    const float delayed = line.readWhole(length);
+float diffuse(const Diffuser& d, float x) {
+    const float delayed = d.ring[(d.write - d.length) & d.mask];
     const float w = x + kDiffusion * delayed;
-    line.write(w);
+    d.ring[d.write] = w;
+    d.write = (d.write + 1) & d.mask;
     return delayed - kDiffusion * w;
 }
+
+// The glides across one run.
+struct RunRamps {
+    Ramp inputGain;
+    Ramp wet;
+    Ramp dry;
+};
 
 // The lines' state for one run of frames; the inputs are the diffusers' outputs, the
 // outputs the lines' sums that each channel reads.
@@ -124,74 +141,196 @@ void runLinesScalar(const LineBank& bank, const float* inLeft, const float* inRi
     }
 }
 
+// The reference for a whole run: diffusers, lines and mix, one frame at a time.
+void runScalar(const LineBank& bank, const std::array<Diffuser, 4>& diffusers, float* frame,
+               int count, RunRamps ramps) {
+    std::array<float, kCoefficientUpdateFrames> inLeft;
+    std::array<float, kCoefficientUpdateFrames> inRight;
+    std::array<float, kCoefficientUpdateFrames> outLeft;
+    std::array<float, kCoefficientUpdateFrames> outRight;
+    for (int i = 0; i < count; ++i) {
+        const auto gain = static_cast<float>(ramps.inputGain.next());
+        inLeft[i] = diffuse(diffusers[1], diffuse(diffusers[0], frame[2 * i] * gain));
+        inRight[i] = diffuse(diffusers[3], diffuse(diffusers[2], frame[2 * i + 1] * gain));
+    }
+    runLinesScalar(bank, inLeft.data(), inRight.data(), outLeft.data(), outRight.data(), count);
+    for (int i = 0; i < count; ++i) {
+        const auto wetGain = static_cast<float>(ramps.wet.next());
+        const auto dryGain = static_cast<float>(ramps.dry.next());
+        frame[2 * i] = dryGain * frame[2 * i] + wetGain * outLeft[i];
+        frame[2 * i + 1] = dryGain * frame[2 * i + 1] + wetGain * outRight[i];
+    }
+}
+
 #if defined(__x86_64__)
+// Eight floats in one AVX2 register: eight lines of one frame, or eight frames of one
+// signal.
+using Lanes = float __attribute__((vector_size(32)));
+constexpr int kLanes = 8;
+
+[[gnu::target("avx2")]] Lanes load(const float* p) {
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+[[gnu::target("avx2")]] void store(float* p, Lanes v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+// Rows become columns: eight frames of eight lines into eight lines of eight frames.
+[[gnu::target("avx2")]] void transpose(std::array<Lanes, kLanes>& rows) {
+    std::array<Lanes, kLanes> pairs;
+    for (int r = 0; r < kLanes; r += 2) {
+        pairs[r] = __builtin_shufflevector(rows[r], rows[r + 1], 0, 8, 1, 9, 4, 12, 5, 13);
+        pairs[r + 1] = __builtin_shufflevector(rows[r], rows[r + 1], 2, 10, 3, 11, 6, 14, 7, 15);
+    }
+    std::array<Lanes, kLanes> quads;
+    for (int r = 0; r < kLanes; r += 4) {
+        for (int h = 0; h < 2; ++h) {
+            quads[r + 2 * h] =
+                __builtin_shufflevector(pairs[r + h], pairs[r + h + 2], 0, 1, 8, 9, 4, 5, 12, 13);
+            quads[r + 2 * h + 1] =
+                __builtin_shufflevector(pairs[r + h], pairs[r + h + 2], 2, 3, 10, 11, 6, 7, 14, 15);
+        }
+    }
+    for (int c = 0; c < kLanes / 2; ++c) {
+        rows[c] = __builtin_shufflevector(quads[c], quads[c + 4], 0, 1, 2, 3, 8, 9, 10, 11);
+        rows[c + 4] = __builtin_shufflevector(quads[c], quads[c + 4], 4, 5, 6, 7, 12, 13, 14, 15);
+    }
+}
+
+// The channels' sums of what the lines read, eight frames side by side. Each lane adds in
+// the reference's order, zero weights included (they can turn a negative zero positive).
+[[gnu::target("avx2")]] void sumLines(const Lanes* delayed, float* outLeft, float* outRight,
+                                      int count) {
+    for (int group = 0; group < count; group += kLanes) {
+        const int frames = std::min(kLanes, count - group);
+        std::array<Lanes, kLanes> lines{};
+        std::copy_n(delayed + group, frames, lines.begin());
+        transpose(lines);
+        Lanes left = {};
+        Lanes right = {};
+        for (int l = 0; l < Reverb::kLines; ++l) {
+            left += kLeftOut[l] * lines[l];
+            right += kRightOut[l] * lines[l];
+        }
+        for (int k = 0; k < frames; ++k) {
+            outLeft[group + k] = left[k];
+            outRight[group + k] = right[k];
+        }
+    }
+}
+
 // All eight lines side by side in one AVX2 register, each lane doing the reference's
 // operations in its order, so the bits stay the same. Only built for AVX2: in two SSE
 // halves the same code took 2.4 times the scalar loop's time.
 [[gnu::target("avx2")]] void runLinesWide(const LineBank& bank, const float* inLeft,
                                           const float* inRight, float* outLeft, float* outRight,
                                           int count) {
-    using Lines = float __attribute__((vector_size(32)));
-    const Lines lowGain = {bank.lowGain[0], bank.lowGain[1], bank.lowGain[2], bank.lowGain[3],
-                           bank.lowGain[4], bank.lowGain[5], bank.lowGain[6], bank.lowGain[7]};
-    const Lines highGain = {bank.highGain[0], bank.highGain[1], bank.highGain[2], bank.highGain[3],
-                            bank.highGain[4], bank.highGain[5], bank.highGain[6], bank.highGain[7]};
-    const Lines signs = {kSigns[0], kSigns[1], kSigns[2], kSigns[3],
-                         kSigns[4], kSigns[5], kSigns[6], kSigns[7]};
-    Lines low = {bank.lowBand[0], bank.lowBand[1], bank.lowBand[2], bank.lowBand[3],
-                 bank.lowBand[4], bank.lowBand[5], bank.lowBand[6], bank.lowBand[7]};
+    const Lanes lowGain = load(bank.lowGain.data());
+    const Lanes highGain = load(bank.highGain.data());
+    const Lanes signs = load(kSigns.data());
+    Lanes low = load(bank.lowBand.data());
     constexpr float kScale = 0.35355339f; // the scalar hadamard()'s
+    const std::size_t ringFrames = bank.ringMask + 1;
+    // Every line reads more than a run's frames back (see prepare()), so the run writes
+    // none of what it reads.
+    std::array<Lanes, kCoefficientUpdateFrames> read;
     std::size_t write = bank.write;
-    // The channels' sums first, eight frames side by side: every line reads more than a
-    // run's frames back (see prepare()), so the run below writes none of what they read. Each lane
-    // adds in the reference's order, zero weights included (they can turn a negative zero
-    // positive).
-    for (int group = 0; group < count; group += Reverb::kLines) {
-        Lines left = {};
-        Lines right = {};
+    for (int from = 0; from < count;) {
+        // Each line reads on frame by frame until the first of them wraps round the ring.
+        std::array<const float*, Reverb::kLines> lines;
+        int to = count;
         for (int l = 0; l < Reverb::kLines; ++l) {
-            Lines delayed;
-            for (int k = 0; k < Reverb::kLines; ++k) {
-                delayed[k] = bank.ring[((write + group + k - bank.lengths[l]) & bank.ringMask) *
-                                           Reverb::kLines +
-                                       l];
-            }
-            left += kLeftOut[l] * delayed;
-            right += kRightOut[l] * delayed;
+            const std::size_t start = (write - bank.lengths[l]) & bank.ringMask;
+            lines[l] = bank.ring + start * Reverb::kLines + l;
+            to = static_cast<int>(std::min<std::size_t>(to, from + ringFrames - start));
         }
-        for (int k = 0; k < std::min(Reverb::kLines, count - group); ++k) {
-            outLeft[group + k] = left[k];
-            outRight[group + k] = right[k];
+        for (int i = from; i < to; ++i) {
+            const std::size_t at = static_cast<std::size_t>(i - from) * Reverb::kLines;
+            Lanes delayed = {lines[0][at], lines[1][at], lines[2][at], lines[3][at],
+                             lines[4][at], lines[5][at], lines[6][at], lines[7][at]};
+            read[i] = delayed;
+            low += bank.crossover * (delayed - low);
+            delayed = lowGain * low + highGain * (delayed - low);
+            // Each butterfly: a + b where the partner's index bit is clear, a - b where set.
+            Lanes partner = __builtin_shufflevector(delayed, delayed, 1, 0, 3, 2, 5, 4, 7, 6);
+            delayed = __builtin_shufflevector(delayed + partner, partner - delayed, 0, 9, 2, 11, 4,
+                                              13, 6, 15);
+            partner = __builtin_shufflevector(delayed, delayed, 2, 3, 0, 1, 6, 7, 4, 5);
+            delayed = __builtin_shufflevector(delayed + partner, partner - delayed, 0, 1, 10, 11, 4,
+                                              5, 14, 15);
+            partner = __builtin_shufflevector(delayed, delayed, 4, 5, 6, 7, 0, 1, 2, 3);
+            delayed = __builtin_shufflevector(delayed + partner, partner - delayed, 0, 1, 2, 3, 12,
+                                              13, 14, 15);
+            delayed *= kScale;
+            const Lanes input = {inLeft[i], inRight[i], inLeft[i], inRight[i],
+                                 inLeft[i], inRight[i], inLeft[i], inRight[i]};
+            store(&bank.ring[write * Reverb::kLines], delayed + signs * input);
+            write = (write + 1) & bank.ringMask;
         }
-    }
-    for (int i = 0; i < count; ++i) {
-        Lines delayed;
-        for (int l = 0; l < Reverb::kLines; ++l) {
-            delayed[l] =
-                bank.ring[((write - bank.lengths[l]) & bank.ringMask) * Reverb::kLines + l];
-        }
-        low += bank.crossover * (delayed - low);
-        delayed = lowGain * low + highGain * (delayed - low);
-        // Each butterfly: a + b where the partner's index bit is clear, a - b where set.
-        Lines partner = __builtin_shufflevector(delayed, delayed, 1, 0, 3, 2, 5, 4, 7, 6);
-        delayed = __builtin_shufflevector(delayed + partner, partner - delayed, 0, 9, 2, 11, 4, 13,
-                                          6, 15);
-        partner = __builtin_shufflevector(delayed, delayed, 2, 3, 0, 1, 6, 7, 4, 5);
-        delayed = __builtin_shufflevector(delayed + partner, partner - delayed, 0, 1, 10, 11, 4, 5,
-                                          14, 15);
-        partner = __builtin_shufflevector(delayed, delayed, 4, 5, 6, 7, 0, 1, 2, 3);
-        delayed = __builtin_shufflevector(delayed + partner, partner - delayed, 0, 1, 2, 3, 12, 13,
-                                          14, 15);
-        delayed *= kScale;
-        const Lines input = {inLeft[i], inRight[i], inLeft[i], inRight[i],
-                             inLeft[i], inRight[i], inLeft[i], inRight[i]};
-        const Lines written = delayed + signs * input;
-        std::memcpy(&bank.ring[write * Reverb::kLines], &written, sizeof written);
-        write = (write + 1) & bank.ringMask;
+        from = to;
     }
     bank.write = write;
-    for (int l = 0; l < Reverb::kLines; ++l) {
-        bank.lowBand[l] = low[l];
+    store(bank.lowBand.data(), low);
+    sumLines(read.data(), outLeft, outRight, count);
+}
+
+// Runs of at most the diffuser's length read only samples written before them, so
+// kLanes frames go side by side while the diffuser is that long; where the reads or the
+// writes wrap round the ring they go one at a time.
+[[gnu::target("avx2")]] void diffuseWide(const Diffuser& d, float* x, int count) {
+    int i = 0;
+    if (d.length >= kLanes) {
+        for (; i + kLanes <= count; i += kLanes) {
+            const std::size_t read = (d.write - d.length) & d.mask;
+            if (std::max(read, d.write) + kLanes > d.mask + 1) {
+                for (int k = i; k < i + kLanes; ++k) {
+                    x[k] = diffuse(d, x[k]);
+                }
+                continue;
+            }
+            const Lanes delayed = load(d.ring + read);
+            const Lanes w = load(x + i) + kDiffusion * delayed;
+            store(d.ring + d.write, w);
+            store(x + i, delayed - kDiffusion * w);
+            d.write = (d.write + kLanes) & d.mask;
+        }
+    }
+    for (; i < count; ++i) {
+        x[i] = diffuse(d, x[i]);
+    }
+}
+
+// What runScalar() does, frames and lines side by side. The ramps step through their
+// values in the same sequence of additions.
+[[gnu::target("avx2")]] void runWide(const LineBank& bank, const std::array<Diffuser, 4>& diffusers,
+                                     float* frame, int count, RunRamps ramps) {
+    std::array<float, kCoefficientUpdateFrames> gain;
+    std::array<float, kCoefficientUpdateFrames> wet;
+    std::array<float, kCoefficientUpdateFrames> dry;
+    for (int i = 0; i < count; ++i) {
+        gain[i] = static_cast<float>(ramps.inputGain.next());
+        wet[i] = static_cast<float>(ramps.wet.next());
+        dry[i] = static_cast<float>(ramps.dry.next());
+    }
+    std::array<float, kCoefficientUpdateFrames> inLeft;
+    std::array<float, kCoefficientUpdateFrames> inRight;
+    for (int i = 0; i < count; ++i) {
+        inLeft[i] = frame[2 * i] * gain[i];
+        inRight[i] = frame[2 * i + 1] * gain[i];
+    }
+    diffuseWide(diffusers[0], inLeft.data(), count);
+    diffuseWide(diffusers[1], inLeft.data(), count);
+    diffuseWide(diffusers[2], inRight.data(), count);
+    diffuseWide(diffusers[3], inRight.data(), count);
+    std::array<float, kCoefficientUpdateFrames> outLeft;
+    std::array<float, kCoefficientUpdateFrames> outRight;
+    runLinesWide(bank, inLeft.data(), inRight.data(), outLeft.data(), outRight.data(), count);
+    for (int i = 0; i < count; ++i) {
+        frame[2 * i] = dry[i] * frame[2 * i] + wet[i] * outLeft[i];
+        frame[2 * i + 1] = dry[i] * frame[2 * i + 1] + wet[i] * outRight[i];
     }
 }
 #endif
@@ -219,11 +358,22 @@ void Reverb::prepare(double sampleRate) {
     }
     ring_.assign(frames * kLines, 0.0f);
     ringMask_ = frames - 1;
-    for (std::size_t d = 0; d < diffusers_.size(); ++d) {
+    // The diffusers' rings hold a run beyond their longest length and are long enough that
+    // runs seldom wrap round them (see diffuseWide()).
+    std::size_t longest = 0;
+    for (std::size_t d = 0; d < diffuserLengths_.size(); ++d) {
         diffuserLengths_[d] =
             static_cast<std::size_t>(std::round(kDiffuserMs[d] * sampleRate / 1000.0));
-        diffusers_[d].prepare(diffuserLengths_[d]);
+        longest = std::max(longest, diffuserLengths_[d]);
     }
+    std::size_t samples = kDiffuserRingMin;
+    while (samples < longest + kCoefficientUpdateFrames) {
+        samples <<= 1;
+    }
+    for (std::vector<float>& ring : diffuserRings_) {
+        ring.assign(samples, 0.0f);
+    }
+    diffuserMask_ = samples - 1;
     reset();
 }
 
@@ -239,11 +389,12 @@ void Reverb::reset() {
     highFreqRatio_.snap(std::clamp(params_.highFreqRatio, 0.001, 0.999));
     if (written) {
         std::fill(ring_.begin(), ring_.end(), 0.0f);
-        for (DelayLine& diffuser : diffusers_) {
-            diffuser.reset();
+        for (std::vector<float>& ring : diffuserRings_) {
+            std::fill(ring.begin(), ring.end(), 0.0f);
         }
     }
     write_ = 0;
+    diffuserWrites_.fill(0);
     lowBand_.fill(0.0f);
     updateDamping();
 }
@@ -285,13 +436,15 @@ void Reverb::process(float* stereo, int frames, Path path) {
 #else
     constexpr bool kWide = false;
 #endif
+    const bool wide = path == Path::Widest && kWide;
     started_ = true;
     const LineBank bank{ring_.data(), ringMask_, write_,   lengths_,
                         lowGain_,     highGain_, lowBand_, crossover_};
-    std::array<float, kCoefficientUpdateFrames> inLeft;
-    std::array<float, kCoefficientUpdateFrames> inRight;
-    std::array<float, kCoefficientUpdateFrames> outLeft;
-    std::array<float, kCoefficientUpdateFrames> outRight;
+    const auto diffuser = [this](std::size_t d) {
+        return Diffuser{diffuserRings_[d].data(), diffuserMask_, diffuserWrites_[d],
+                        diffuserLengths_[d]};
+    };
+    const std::array<Diffuser, 4> diffusers{diffuser(0), diffuser(1), diffuser(2), diffuser(3)};
     for (int start = 0; start < frames; start += kCoefficientUpdateFrames) {
         const int count = std::min(kCoefficientUpdateFrames, frames - start);
         if (!(log2Time_.settled() && highFreqRatio_.settled())) {
@@ -299,32 +452,15 @@ void Reverb::process(float* stereo, int frames, Path path) {
             highFreqRatio_.advance(count);
             updateDamping();
         }
-        Ramp inputGain = rampOver(inputGain_, count, 0.5);
-        Ramp wet = rampOver(wet_, count, wetNormal_);
-        Ramp dry = rampOver(dry_, count);
+        const RunRamps ramps{rampOver(inputGain_, count, 0.5), rampOver(wet_, count, wetNormal_),
+                             rampOver(dry_, count)};
         float* frame = stereo + 2 * start;
-        for (int i = 0; i < count; ++i) {
-            const auto gain = static_cast<float>(inputGain.next());
-            inLeft[i] = diffuse(diffusers_[1], diffuserLengths_[1],
-                                diffuse(diffusers_[0], diffuserLengths_[0], frame[2 * i] * gain));
-            inRight[i] =
-                diffuse(diffusers_[3], diffuserLengths_[3],
-                        diffuse(diffusers_[2], diffuserLengths_[2], frame[2 * i + 1] * gain));
-        }
-        if (path == Path::Widest && kWide) {
+        if (wide) {
 #if defined(__x86_64__)
-            runLinesWide(bank, inLeft.data(), inRight.data(), outLeft.data(), outRight.data(),
-                         count);
+            runWide(bank, diffusers, frame, count, ramps);
 #endif
         } else {
-            runLinesScalar(bank, inLeft.data(), inRight.data(), outLeft.data(), outRight.data(),
-                           count);
-        }
-        for (int i = 0; i < count; ++i) {
-            const auto wetGain = static_cast<float>(wet.next());
-            const auto dryGain = static_cast<float>(dry.next());
-            frame[2 * i] = dryGain * frame[2 * i] + wetGain * outLeft[i];
-            frame[2 * i + 1] = dryGain * frame[2 * i + 1] + wetGain * outRight[i];
+            runScalar(bank, diffusers, frame, count, ramps);
         }
     }
 }
