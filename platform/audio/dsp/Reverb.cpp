@@ -200,14 +200,17 @@ constexpr int kLanes = 8;
     }
 }
 
-// The channels' sums of what the lines read, eight frames side by side. Each lane adds in
-// the reference's order, zero weights included (they can turn a negative zero positive).
+// The channels' sums of what the lines read, eight frames side by side; delayed holds
+// whole groups of eight frames. Each lane adds in the reference's order, zero weights
+// included (they can turn a negative zero positive).
 [[gnu::target("avx2")]] void sumLines(const Lanes* delayed, float* outLeft, float* outRight,
                                       int count) {
     for (int group = 0; group < count; group += kLanes) {
         const int frames = std::min(kLanes, count - group);
-        std::array<Lanes, kLanes> lines{};
-        std::copy_n(delayed + group, frames, lines.begin());
+        std::array<Lanes, kLanes> lines;
+        for (int k = 0; k < kLanes; ++k) {
+            lines[k] = delayed[group + k];
+        }
         transpose(lines);
         Lanes left = {};
         Lanes right = {};
@@ -236,6 +239,7 @@ constexpr int kLanes = 8;
     const std::size_t ringFrames = bank.ringMask + 1;
     // Every line reads more than a run's frames back (see prepare()), so the run writes
     // none of what it reads.
+    static_assert(kCoefficientUpdateFrames % kLanes == 0);
     std::array<Lanes, kCoefficientUpdateFrames> read;
     std::size_t write = bank.write;
     for (int from = 0; from < count;) {
@@ -272,6 +276,7 @@ constexpr int kLanes = 8;
         }
         from = to;
     }
+    std::fill(read.begin() + count, read.begin() + (count + kLanes - 1) / kLanes * kLanes, Lanes{});
     bank.write = write;
     store(bank.lowBand.data(), low);
     sumLines(read.data(), outLeft, outRight, count);
@@ -303,18 +308,34 @@ constexpr int kLanes = 8;
     }
 }
 
-// What runScalar() does, frames and lines side by side. The ramps step through their
-// values in the same sequence of additions.
-[[gnu::target("avx2")]] void runWide(const LineBank& bank, const std::array<Diffuser, 4>& diffusers,
-                                     float* frame, int count, RunRamps ramps) {
-    std::array<float, kCoefficientUpdateFrames> gain;
-    std::array<float, kCoefficientUpdateFrames> wet;
-    std::array<float, kCoefficientUpdateFrames> dry;
+using RunValues = std::array<float, kCoefficientUpdateFrames>;
+
+// The ramps' values for a run, stepped through in the same sequence of additions as
+// Ramp::next(). Settled ones need no chain of additions: after the first, adding a zero
+// step gives back what it is added to.
+void rampValues(RunRamps ramps, RunValues& gain, RunValues& wet, RunValues& dry, int count) {
+    if (ramps.inputGain.step == 0.0 && ramps.wet.step == 0.0 && ramps.dry.step == 0.0) {
+        for (auto [ramp, values] : {std::pair{ramps.inputGain, &gain}, std::pair{ramps.wet, &wet},
+                                    std::pair{ramps.dry, &dry}}) {
+            (*values)[0] = static_cast<float>(ramp.next());
+            std::fill_n(values->begin() + 1, count - 1, static_cast<float>(ramp.next()));
+        }
+        return;
+    }
     for (int i = 0; i < count; ++i) {
         gain[i] = static_cast<float>(ramps.inputGain.next());
         wet[i] = static_cast<float>(ramps.wet.next());
         dry[i] = static_cast<float>(ramps.dry.next());
     }
+}
+
+// What runScalar() does, frames and lines side by side.
+[[gnu::target("avx2")]] void runWide(const LineBank& bank, const std::array<Diffuser, 4>& diffusers,
+                                     float* frame, int count, RunRamps ramps) {
+    RunValues gain;
+    RunValues wet;
+    RunValues dry;
+    rampValues(ramps, gain, wet, dry, count);
     std::array<float, kCoefficientUpdateFrames> inLeft;
     std::array<float, kCoefficientUpdateFrames> inRight;
     for (int i = 0; i < count; ++i) {
