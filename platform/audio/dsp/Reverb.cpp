@@ -236,7 +236,11 @@ constexpr int kLanes = 8;
     const Lanes signs = load(kSigns.data());
     Lanes low = load(bank.lowBand.data());
     constexpr float kScale = 0.35355339f; // the scalar hadamard()'s
-    const std::size_t ringFrames = bank.ringMask + 1;
+    // Locals, as the ring's stores could otherwise alias the bank's fields.
+    float* const ring = bank.ring;
+    const std::size_t mask = bank.ringMask;
+    const float crossover = bank.crossover;
+    const std::size_t ringFrames = mask + 1;
     // Every line reads more than a run's frames back (see prepare()), so the run writes
     // none of what it reads.
     static_assert(kCoefficientUpdateFrames % kLanes == 0);
@@ -247,8 +251,8 @@ constexpr int kLanes = 8;
         std::array<const float*, Reverb::kLines> lines;
         int to = count;
         for (int l = 0; l < Reverb::kLines; ++l) {
-            const std::size_t start = (write - bank.lengths[l]) & bank.ringMask;
-            lines[l] = bank.ring + start * Reverb::kLines + l;
+            const std::size_t start = (write - bank.lengths[l]) & mask;
+            lines[l] = ring + start * Reverb::kLines + l;
             to = static_cast<int>(std::min<std::size_t>(to, from + ringFrames - start));
         }
         for (int i = from; i < to; ++i) {
@@ -256,7 +260,7 @@ constexpr int kLanes = 8;
             Lanes delayed = {lines[0][at], lines[1][at], lines[2][at], lines[3][at],
                              lines[4][at], lines[5][at], lines[6][at], lines[7][at]};
             read[i] = delayed;
-            low += bank.crossover * (delayed - low);
+            low += crossover * (delayed - low);
             delayed = lowGain * low + highGain * (delayed - low);
             // Each butterfly: a + b where the partner's index bit is clear, a - b where set.
             Lanes partner = __builtin_shufflevector(delayed, delayed, 1, 0, 3, 2, 5, 4, 7, 6);
@@ -271,8 +275,8 @@ constexpr int kLanes = 8;
             delayed *= kScale;
             const Lanes input = {inLeft[i], inRight[i], inLeft[i], inRight[i],
                                  inLeft[i], inRight[i], inLeft[i], inRight[i]};
-            store(&bank.ring[write * Reverb::kLines], delayed + signs * input);
-            write = (write + 1) & bank.ringMask;
+            store(&ring[write * Reverb::kLines], delayed + signs * input);
+            write = (write + 1) & mask;
         }
         from = to;
     }
