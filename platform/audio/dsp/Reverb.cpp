@@ -23,6 +23,10 @@ constexpr std::array<float, Reverb::kLines> kLeftOut = {1, 0, -1, 0, 1, 0, -1, 0
 constexpr std::array<float, Reverb::kLines> kRightOut = {0, 1, 0, 1, 0, -1, 0, -1};
 
 constexpr std::array<double, 4> kDiffuserMs = {4.71, 1.63, 5.29, 1.87};
+// Floats between the lines' rings, so that the same frame of each line lies in a
+// different cache set.
+constexpr std::size_t kLineGap = 16;
+
 constexpr float kDiffusion = 0.6f;
 constexpr std::size_t kDiffuserRingMin = 1024;
 
@@ -92,6 +96,11 @@ struct LineBank {
     const std::array<float, Reverb::kLines>& highGain;
     std::array<float, Reverb::kLines>& lowBand;
     float crossover;
+
+    // Line l's ring; each line's samples lie next to each other.
+    float* line(int l) const {
+        return ring + static_cast<std::size_t>(l) * (ringMask + 1 + kLineGap);
+    }
 };
 
 // In-place orthogonal 8-point Hadamard transform.
@@ -120,8 +129,7 @@ void runLinesScalar(const LineBank& bank, const float* inLeft, const float* inRi
         float right = 0.0f;
         std::array<float, Reverb::kLines> delayed;
         for (int l = 0; l < Reverb::kLines; ++l) {
-            delayed[l] =
-                bank.ring[((bank.write - bank.lengths[l]) & bank.ringMask) * Reverb::kLines + l];
+            delayed[l] = bank.line(l)[(bank.write - bank.lengths[l]) & bank.ringMask];
             left += kLeftOut[l] * delayed[l];
             right += kRightOut[l] * delayed[l];
         }
@@ -131,9 +139,9 @@ void runLinesScalar(const LineBank& bank, const float* inLeft, const float* inRi
                          bank.highGain[l] * (delayed[l] - bank.lowBand[l]);
         }
         hadamard(delayed);
-        float* written = &bank.ring[bank.write * Reverb::kLines];
         for (int l = 0; l < Reverb::kLines; ++l) {
-            written[l] = delayed[l] + kSigns[l] * (l % 2 == 0 ? inLeft[i] : inRight[i]);
+            bank.line(l)[bank.write] =
+                delayed[l] + kSigns[l] * (l % 2 == 0 ? inLeft[i] : inRight[i]);
         }
         bank.write = (bank.write + 1) & bank.ringMask;
         outLeft[i] = left;
@@ -178,8 +186,9 @@ constexpr int kLanes = 8;
     std::memcpy(p, &v, sizeof v);
 }
 
-// Rows become columns: eight frames of eight lines into eight lines of eight frames.
-[[gnu::target("avx2")]] void transpose(std::array<Lanes, kLanes>& rows) {
+// Rows become columns: eight frames of the eight lines into the eight lines of eight
+// frames, and back.
+[[gnu::target("avx2"), gnu::always_inline]] inline void transpose(std::array<Lanes, kLanes>& rows) {
     std::array<Lanes, kLanes> pairs;
     for (int r = 0; r < kLanes; r += 2) {
         pairs[r] = __builtin_shufflevector(rows[r], rows[r + 1], 0, 8, 1, 9, 4, 12, 5, 13);
@@ -200,90 +209,130 @@ constexpr int kLanes = 8;
     }
 }
 
-// The channels' sums of what the lines read, eight frames side by side; delayed holds
-// whole groups of eight frames. Each lane adds in the reference's order, zero weights
-// included (they can turn a negative zero positive).
-[[gnu::target("avx2")]] void sumLines(const Lanes* delayed, float* outLeft, float* outRight,
-                                      int count) {
-    for (int group = 0; group < count; group += kLanes) {
-        const int frames = std::min(kLanes, count - group);
-        std::array<Lanes, kLanes> lines;
-        for (int k = 0; k < kLanes; ++k) {
-            lines[k] = delayed[group + k];
-        }
-        transpose(lines);
-        Lanes left = {};
-        Lanes right = {};
-        for (int l = 0; l < Reverb::kLines; ++l) {
-            left += kLeftOut[l] * lines[l];
-            right += kRightOut[l] * lines[l];
-        }
-        for (int k = 0; k < frames; ++k) {
-            outLeft[group + k] = left[k];
-            outRight[group + k] = right[k];
-        }
-    }
+// The lines' state for the AVX2 code, in locals: the ring's stores could otherwise alias
+// the bank's fields, which would then be loaded again after each of them.
+struct WideLines {
+    std::array<float*, Reverb::kLines> rings;
+    std::array<std::size_t, Reverb::kLines> lengths;
+    std::size_t mask;
+    Lanes lowGain;
+    Lanes highGain;
+    Lanes signs;
+    float crossover;
+};
+
+// What the lines feed back for one frame: the reference's operations per line, in its
+// order, so the bits stay the same.
+[[gnu::target("avx2")]] Lanes feedback(const WideLines& lines, Lanes& low, Lanes delayed,
+                                       float left, float right) {
+    low += lines.crossover * (delayed - low);
+    delayed = lines.lowGain * low + lines.highGain * (delayed - low);
+    // Each butterfly: a + b where the partner's index bit is clear, a - b where set.
+    Lanes partner = __builtin_shufflevector(delayed, delayed, 1, 0, 3, 2, 5, 4, 7, 6);
+    delayed =
+        __builtin_shufflevector(delayed + partner, partner - delayed, 0, 9, 2, 11, 4, 13, 6, 15);
+    partner = __builtin_shufflevector(delayed, delayed, 2, 3, 0, 1, 6, 7, 4, 5);
+    delayed =
+        __builtin_shufflevector(delayed + partner, partner - delayed, 0, 1, 10, 11, 4, 5, 14, 15);
+    partner = __builtin_shufflevector(delayed, delayed, 4, 5, 6, 7, 0, 1, 2, 3);
+    delayed =
+        __builtin_shufflevector(delayed + partner, partner - delayed, 0, 1, 2, 3, 12, 13, 14, 15);
+    constexpr float kScale = 0.35355339f; // the scalar hadamard()'s
+    delayed *= kScale;
+    const Lanes input = {left, right, left, right, left, right, left, right};
+    return delayed + lines.signs * input;
 }
 
-// All eight lines side by side in one AVX2 register, each lane doing the reference's
-// operations in its order, so the bits stay the same. Only built for AVX2: in two SSE
-// halves the same code took 2.4 times the scalar loop's time.
+// kLanes frames whose reads and writes all lie within each line's ring: each line's reads
+// load as one register, the channels sum those across the lines, eight frames side by
+// side, and two transposes turn them into frames and back.
+[[gnu::target("avx2")]] void runLanes(const WideLines& lines, std::size_t& write, Lanes& low,
+                                      const float* inLeft, const float* inRight, float* outLeft,
+                                      float* outRight) {
+    std::array<Lanes, kLanes> delayed;
+    for (int l = 0; l < Reverb::kLines; ++l) {
+        delayed[l] = load(lines.rings[l] + ((write - lines.lengths[l]) & lines.mask));
+    }
+    // Each lane adds in the reference's order, zero weights included (they can turn a
+    // negative zero positive).
+    Lanes left = {};
+    Lanes right = {};
+    for (int l = 0; l < Reverb::kLines; ++l) {
+        left += kLeftOut[l] * delayed[l];
+        right += kRightOut[l] * delayed[l];
+    }
+    store(outLeft, left);
+    store(outRight, right);
+    transpose(delayed);
+    for (int k = 0; k < kLanes; ++k) {
+        delayed[k] = feedback(lines, low, delayed[k], inLeft[k], inRight[k]);
+    }
+    transpose(delayed);
+    for (int l = 0; l < Reverb::kLines; ++l) {
+        store(lines.rings[l] + write, delayed[l]);
+    }
+    write = (write + kLanes) & lines.mask;
+}
+
+// Whether kLanes frames from write on read or write across the end of a line's ring.
+bool lanesWrap(const WideLines& lines, std::size_t write) {
+    std::size_t last = write;
+    for (std::size_t length : lines.lengths) {
+        last = std::max(last, (write - length) & lines.mask);
+    }
+    return last + kLanes > lines.mask + 1;
+}
+
+// One frame, the lines side by side.
+[[gnu::target("avx2")]] void runFrame(const WideLines& lines, std::size_t& write, Lanes& low,
+                                      float inLeft, float inRight, float& outLeft,
+                                      float& outRight) {
+    Lanes delayed;
+    float left = 0.0f;
+    float right = 0.0f;
+    for (int l = 0; l < Reverb::kLines; ++l) {
+        delayed[l] = lines.rings[l][(write - lines.lengths[l]) & lines.mask];
+        left += kLeftOut[l] * delayed[l];
+        right += kRightOut[l] * delayed[l];
+    }
+    outLeft = left;
+    outRight = right;
+    const Lanes written = feedback(lines, low, delayed, inLeft, inRight);
+    for (int l = 0; l < Reverb::kLines; ++l) {
+        lines.rings[l][write] = written[l];
+    }
+    write = (write + 1) & lines.mask;
+}
+
+// All eight lines side by side in one AVX2 register. Every line reads more than a run's
+// frames back (see prepare()), so a run writes none of what it reads. Only built for
+// AVX2: in two SSE halves the lines took 2.4 times the scalar loop's time.
 [[gnu::target("avx2")]] void runLinesWide(const LineBank& bank, const float* inLeft,
                                           const float* inRight, float* outLeft, float* outRight,
                                           int count) {
-    const Lanes lowGain = load(bank.lowGain.data());
-    const Lanes highGain = load(bank.highGain.data());
-    const Lanes signs = load(kSigns.data());
-    Lanes low = load(bank.lowBand.data());
-    constexpr float kScale = 0.35355339f; // the scalar hadamard()'s
-    // Locals, as the ring's stores could otherwise alias the bank's fields.
-    float* const ring = bank.ring;
-    const std::size_t mask = bank.ringMask;
-    const float crossover = bank.crossover;
-    const std::size_t ringFrames = mask + 1;
-    // Every line reads more than a run's frames back (see prepare()), so the run writes
-    // none of what it reads.
-    static_assert(kCoefficientUpdateFrames % kLanes == 0);
-    std::array<Lanes, kCoefficientUpdateFrames> read;
-    std::size_t write = bank.write;
-    for (int from = 0; from < count;) {
-        // Each line reads on frame by frame until the first of them wraps round the ring.
-        std::array<const float*, Reverb::kLines> lines;
-        int to = count;
-        for (int l = 0; l < Reverb::kLines; ++l) {
-            const std::size_t start = (write - bank.lengths[l]) & mask;
-            lines[l] = ring + start * Reverb::kLines + l;
-            to = static_cast<int>(std::min<std::size_t>(to, from + ringFrames - start));
-        }
-        for (int i = from; i < to; ++i) {
-            const std::size_t at = static_cast<std::size_t>(i - from) * Reverb::kLines;
-            Lanes delayed = {lines[0][at], lines[1][at], lines[2][at], lines[3][at],
-                             lines[4][at], lines[5][at], lines[6][at], lines[7][at]};
-            read[i] = delayed;
-            low += crossover * (delayed - low);
-            delayed = lowGain * low + highGain * (delayed - low);
-            // Each butterfly: a + b where the partner's index bit is clear, a - b where set.
-            Lanes partner = __builtin_shufflevector(delayed, delayed, 1, 0, 3, 2, 5, 4, 7, 6);
-            delayed = __builtin_shufflevector(delayed + partner, partner - delayed, 0, 9, 2, 11, 4,
-                                              13, 6, 15);
-            partner = __builtin_shufflevector(delayed, delayed, 2, 3, 0, 1, 6, 7, 4, 5);
-            delayed = __builtin_shufflevector(delayed + partner, partner - delayed, 0, 1, 10, 11, 4,
-                                              5, 14, 15);
-            partner = __builtin_shufflevector(delayed, delayed, 4, 5, 6, 7, 0, 1, 2, 3);
-            delayed = __builtin_shufflevector(delayed + partner, partner - delayed, 0, 1, 2, 3, 12,
-                                              13, 14, 15);
-            delayed *= kScale;
-            const Lanes input = {inLeft[i], inRight[i], inLeft[i], inRight[i],
-                                 inLeft[i], inRight[i], inLeft[i], inRight[i]};
-            store(&ring[write * Reverb::kLines], delayed + signs * input);
-            write = (write + 1) & mask;
-        }
-        from = to;
+    WideLines lines{{},
+                    bank.lengths,
+                    bank.ringMask,
+                    load(bank.lowGain.data()),
+                    load(bank.highGain.data()),
+                    load(kSigns.data()),
+                    bank.crossover};
+    for (int l = 0; l < Reverb::kLines; ++l) {
+        lines.rings[l] = bank.line(l);
     }
-    std::fill(read.begin() + count, read.begin() + (count + kLanes - 1) / kLanes * kLanes, Lanes{});
+    Lanes low = load(bank.lowBand.data());
+    std::size_t write = bank.write;
+    for (int i = 0; i < count;) {
+        if (i + kLanes <= count && !lanesWrap(lines, write)) {
+            runLanes(lines, write, low, inLeft + i, inRight + i, outLeft + i, outRight + i);
+            i += kLanes;
+        } else {
+            runFrame(lines, write, low, inLeft[i], inRight[i], outLeft[i], outRight[i]);
+            ++i;
+        }
+    }
     bank.write = write;
     store(bank.lowBand.data(), low);
-    sumLines(read.data(), outLeft, outRight, count);
 }
 
 // Runs of at most the diffuser's length read only samples written before them, so
@@ -381,7 +430,7 @@ void Reverb::prepare(double sampleRate) {
     while (frames <= previous) {
         frames <<= 1;
     }
-    ring_.assign(frames * kLines, 0.0f);
+    ring_.assign((frames + kLineGap) * kLines, 0.0f);
     ringMask_ = frames - 1;
     // The diffusers' rings hold a run beyond their longest length and are long enough that
     // runs seldom wrap round them (see diffuseWide()).
