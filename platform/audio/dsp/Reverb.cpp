@@ -338,12 +338,15 @@ bool lanesWrap(const WideLines& lines, std::size_t write) {
 // Runs of at most the diffuser's length read only samples written before them, so
 // kLanes frames go side by side while the diffuser is that long; where the reads or the
 // writes wrap round the ring they go one at a time.
-[[gnu::target("avx2")]] void diffuseWide(const Diffuser& d, float* x, int count) {
+[[gnu::target("avx2")]] void diffuseWide(const Diffuser& diffuser, float* x, int count) {
+    // A local write position: the ring's stores could otherwise alias the diffuser's.
+    std::size_t write = diffuser.write;
+    const Diffuser d{diffuser.ring, diffuser.mask, write, diffuser.length};
     int i = 0;
     if (d.length >= kLanes) {
         for (; i + kLanes <= count; i += kLanes) {
-            const std::size_t read = (d.write - d.length) & d.mask;
-            if (std::max(read, d.write) + kLanes > d.mask + 1) {
+            const std::size_t read = (write - d.length) & d.mask;
+            if (std::max(read, write) + kLanes > d.mask + 1) {
                 for (int k = i; k < i + kLanes; ++k) {
                     x[k] = diffuse(d, x[k]);
                 }
@@ -351,14 +354,15 @@ bool lanesWrap(const WideLines& lines, std::size_t write) {
             }
             const Lanes delayed = load(d.ring + read);
             const Lanes w = load(x + i) + kDiffusion * delayed;
-            store(d.ring + d.write, w);
+            store(d.ring + write, w);
             store(x + i, delayed - kDiffusion * w);
-            d.write = (d.write + kLanes) & d.mask;
+            write = (write + kLanes) & d.mask;
         }
     }
     for (; i < count; ++i) {
         x[i] = diffuse(d, x[i]);
     }
+    diffuser.write = write;
 }
 
 using RunValues = std::array<float, kCoefficientUpdateFrames>;
