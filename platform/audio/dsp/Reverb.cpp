@@ -370,7 +370,8 @@ using RunValues = std::array<float, kCoefficientUpdateFrames>;
 // The ramps' values for a run, stepped through in the same sequence of additions as
 // Ramp::next(). Settled ones need no chain of additions: after the first, adding a zero
 // step gives back what it is added to.
-void rampValues(RunRamps ramps, RunValues& gain, RunValues& wet, RunValues& dry, int count) {
+[[gnu::target("avx2")]] void rampValues(RunRamps ramps, RunValues& gain, RunValues& wet,
+                                        RunValues& dry, int count) {
     if (ramps.inputGain.step == 0.0 && ramps.wet.step == 0.0 && ramps.dry.step == 0.0) {
         for (auto [ramp, values] : {std::pair{ramps.inputGain, &gain}, std::pair{ramps.wet, &wet},
                                     std::pair{ramps.dry, &dry}}) {
