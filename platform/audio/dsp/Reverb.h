@@ -30,9 +30,9 @@ public:
     // once; later they glide.
     void setParameters(const ReverbParams& params);
     const ReverbParams& parameters() const { return params_; }
-    // Widest runs the eight lines side by side in AVX2 where the processor has it, and
-    // the diffusers and the mix eight frames side by side; else it runs as Scalar, one
-    // sample at a time: the reference it gives the bits of.
+    // Widest runs, where the processor has AVX2, the eight lines side by side and the
+    // diffusers eight frames side by side; else it runs as Scalar, one sample at a time:
+    // the reference it gives the bits of.
     enum class Path { Widest, Scalar };
     void process(float* stereo, int frames, Path path = Path::Widest);
 
@@ -49,8 +49,9 @@ private:
     SmoothedValue highFreqRatio_;
     double wetNormal_ = 1.0;
     float crossover_ = 0.0f; // one-pole coefficient
-    // One ring per line, each ringMask_ + 1 samples, one after another in ring_; all are
-    // written at one position, line l reads lengths_[l] samples back.
+    // One ring per line, each ringMask_ + 1 samples, one after another in ring_ with a
+    // small gap between; all are written at one position, line l reads lengths_[l]
+    // samples back.
     std::vector<float> ring_;
     std::size_t ringMask_ = 0;
     std::size_t write_ = 0;
