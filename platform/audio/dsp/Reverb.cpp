@@ -23,10 +23,6 @@ constexpr std::array<float, Reverb::kLines> kLeftOut = {1, 0, -1, 0, 1, 0, -1, 0
 constexpr std::array<float, Reverb::kLines> kRightOut = {0, 1, 0, 1, 0, -1, 0, -1};
 
 constexpr std::array<double, 4> kDiffuserMs = {4.71, 1.63, 5.29, 1.87};
-// Floats between the lines' rings, so that the same frame of each line lies in a
-// different cache set.
-constexpr std::size_t kLineGap = 16;
-
 constexpr float kDiffusion = 0.6f;
 constexpr std::size_t kDiffuserRingMin = 1024;
 
@@ -98,9 +94,7 @@ struct LineBank {
     float crossover;
 
     // Line l's ring; each line's samples lie next to each other.
-    float* line(int l) const {
-        return ring + static_cast<std::size_t>(l) * (ringMask + 1 + kLineGap);
-    }
+    float* line(int l) const { return ring + static_cast<std::size_t>(l) * (ringMask + 1); }
 };
 
 // In-place orthogonal 8-point Hadamard transform.
@@ -435,7 +429,7 @@ void Reverb::prepare(double sampleRate) {
     while (frames <= previous) {
         frames <<= 1;
     }
-    ring_.assign((frames + kLineGap) * kLines, 0.0f);
+    ring_.assign(frames * kLines, 0.0f);
     ringMask_ = frames - 1;
     // The diffusers' rings hold a run beyond their longest length and are long enough that
     // runs seldom wrap round them (see diffuseWide()).

@@ -49,9 +49,8 @@ private:
     SmoothedValue highFreqRatio_;
     double wetNormal_ = 1.0;
     float crossover_ = 0.0f; // one-pole coefficient
-    // One ring per line, each ringMask_ + 1 samples, one after another in ring_ with a
-    // small gap between; all are written at one position, line l reads lengths_[l]
-    // samples back.
+    // One ring per line, each ringMask_ + 1 samples, one after another in ring_; all are
+    // written at one position, line l reads lengths_[l] samples back.
     std::vector<float> ring_;
     std::size_t ringMask_ = 0;
     std::size_t write_ = 0;
