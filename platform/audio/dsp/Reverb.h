@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/audio/dsp/DelayLine.h"
 #include "platform/audio/dsp/Smoothing.h"
 
 #include <array>
@@ -31,8 +30,9 @@ public:
     // once; later they glide.
     void setParameters(const ReverbParams& params);
     const ReverbParams& parameters() const { return params_; }
-    // Widest runs the eight lines side by side in AVX2 where the processor has it, else
-    // as Scalar, one line at a time: the reference it gives the bits of.
+    // Widest runs, where the processor has AVX2, the eight lines side by side and the
+    // diffusers eight frames side by side; else it runs as Scalar, one sample at a time:
+    // the reference it gives the bits of.
     enum class Path { Widest, Scalar };
     void process(float* stereo, int frames, Path path = Path::Widest);
 
@@ -49,8 +49,8 @@ private:
     SmoothedValue highFreqRatio_;
     double wetNormal_ = 1.0;
     float crossover_ = 0.0f; // one-pole coefficient
-    // The lines share one ring of frames of kLines samples each and one write position;
-    // line l reads lengths_[l] frames back.
+    // One ring per line, each ringMask_ + 1 samples, one after another in ring_; all are
+    // written at one position, line l reads lengths_[l] samples back.
     std::vector<float> ring_;
     std::size_t ringMask_ = 0;
     std::size_t write_ = 0;
@@ -58,8 +58,12 @@ private:
     std::array<float, kLines> lowGain_{};  // per pass, below the crossover
     std::array<float, kLines> highGain_{}; // per pass, above it
     std::array<float, kLines> lowBand_{};  // crossover state
-    // Two all-pass diffusers per channel: left 0 and 1, right 2 and 3.
-    std::array<DelayLine, 4> diffusers_;
+    // Two all-pass diffusers per channel: left 0 and 1, right 2 and 3. Each has a ring of
+    // diffuserMask_ + 1 samples, written at diffuserWrites_[d] and read diffuserLengths_[d]
+    // samples back.
+    std::array<std::vector<float>, 4> diffuserRings_;
+    std::size_t diffuserMask_ = 0;
+    std::array<std::size_t, 4> diffuserWrites_{};
     std::array<std::size_t, 4> diffuserLengths_{};
 };
 

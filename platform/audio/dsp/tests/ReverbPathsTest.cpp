@@ -30,8 +30,9 @@ std::vector<std::uint32_t> render(const PathCase& c, Reverb::Path path) {
     reverb.prepare(c.rate);
     reverb.setParameters(c.first);
     Stereo signal = whiteNoise(0.5, static_cast<int>(0.8 * c.rate));
-    // A silent stretch, so that the tail alone (and negative zeros in it) is compared too.
-    signal.resize(signal.size() + static_cast<std::size_t>(0.6 * c.rate) * 2, 0.0f);
+    // A silent stretch, so that the tail alone is compared too: long enough for the
+    // shortest tail to die away to zeros, negative ones among them.
+    signal.resize(signal.size() + static_cast<std::size_t>(1.2 * c.rate) * 2, 0.0f);
     const int frames = static_cast<int>(signal.size() / 2);
     for (int start = 0; start < frames; start += c.block) {
         const int count = std::min(c.block, frames - start);
@@ -68,17 +69,32 @@ const PathCase kPathCases[] = {
      500,
      12345},
     {"shortest time at a low rate", 22050.0, {0.0, 0.0, 0.001, 0.001}, std::nullopt, 31, 0},
+    // The diffusers are shorter than a run: eight frames side by side read what the frames
+    // before them wrote.
+    {"8 kHz in odd blocks, the mix alone glides",
+     8000.0,
+     {-3.0, -40.0, 800.0, 0.3},
+     ReverbParams{-3.0, -2.0, 800.0, 0.3},
+     45,
+     4001},
+    // Two diffusers are shorter than eight frames.
+    {"4 kHz, the input gain alone glides",
+     4000.0,
+     {-20.0, 0.0, 1500.0, 0.5},
+     ReverbParams{0.0, 0.0, 1500.0, 0.5},
+     64,
+     2003},
 };
 
 class ReverbPaths : public testing::TestWithParam<PathCase> {};
 
-TEST_P(ReverbPaths, LinesSideBySideGiveTheScalarBits) {
+TEST_P(ReverbPaths, WidestGivesTheScalarBits) {
 #if defined(__x86_64__)
     if (!__builtin_cpu_supports("avx2")) {
-        GTEST_SKIP() << "the lines run side by side only with AVX2";
+        GTEST_SKIP() << "the widest path needs AVX2";
     }
 #else
-    GTEST_SKIP() << "the lines run side by side only on x86-64";
+    GTEST_SKIP() << "the widest path is built only on x86-64";
 #endif
     const PathCase& c = GetParam();
     const std::vector<std::uint32_t> scalar = render(c, Reverb::Path::Scalar);
