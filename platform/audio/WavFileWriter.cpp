@@ -12,9 +12,6 @@ namespace {
 
 // 128 KiB a write.
 constexpr std::size_t kConvertedSamples = 65536;
-// The disk starts writing every this many bytes: finish() then waits only for the last of
-// them, where it waited for the whole file (a fifth of a long 16-bit export's time).
-constexpr std::uint64_t kWritebackBytes = 4u << 20;
 
 std::size_t bytesOf(WavSampleType type) {
     static constexpr std::size_t bytes[] = {2, 3, 4, 4};
@@ -46,6 +43,7 @@ std::unique_ptr<WavFileWriter> WavFileWriter::create(const std::string& path, un
     }
     // The descriptor stays with the target, which needs it to give the file its name.
     writer->file_ = sf_open_fd(writer->target_.fd(), SFM_WRITE, &info, SF_FALSE);
+    writer->sync_.setFile(writer->target_.fd());
     if (writer->file_ == nullptr) {
         setLastError(AudioError::FileOpen);
         return nullptr;
@@ -60,6 +58,7 @@ std::unique_ptr<WavFileWriter> WavFileWriter::create(const std::string& path, un
 }
 
 WavFileWriter::~WavFileWriter() {
+    sync_.stop();
     if (file_ != nullptr)
         sf_close(file_);
 }
@@ -81,18 +80,8 @@ bool WavFileWriter::write(const void* data, std::size_t bytes) {
         setLastError(AudioError::Write);
         return false;
     }
-    noteWritten(static_cast<std::uint64_t>(frames) * fileFrameBytes_);
+    sync_.wrote(static_cast<std::uint64_t>(frames) * fileFrameBytes_);
     return true;
-}
-
-void WavFileWriter::noteWritten(std::uint64_t bytes) {
-    written_ += bytes;
-    // The header before the samples is left to the next start or to finish().
-    if (written_ - writebackFrom_ >= kWritebackBytes) {
-        target_.startWriteback(static_cast<long long>(writebackFrom_),
-                               static_cast<long long>(written_ - writebackFrom_));
-        writebackFrom_ = written_;
-    }
 }
 
 bool WavFileWriter::writeConverted(const float* samples, std::size_t count) {
@@ -116,17 +105,20 @@ bool WavFileWriter::flushConverted() {
         setLastError(AudioError::Write);
         return false;
     }
-    noteWritten(static_cast<std::uint64_t>(bytes));
+    sync_.wrote(static_cast<std::uint64_t>(bytes));
     return true;
 }
 
 bool WavFileWriter::finish() {
     if (file_ == nullptr)
         return false;
-    if (!flushConverted()) {
+    const bool flushed = flushConverted();
+    // The thread ends before the descriptor may close.
+    if (!sync_.stop() || !flushed) {
         sf_close(file_);
         file_ = nullptr;
         target_.discard();
+        setLastError(AudioError::Write);
         return false;
     }
     sf_write_sync(file_);

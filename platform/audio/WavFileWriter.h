@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/audio/SampleFormat.h"
+#include "platform/system/BackgroundSync.h"
 #include "platform/system/ReplacingFile.h"
 
 #include <cstdint>
@@ -37,8 +38,6 @@ private:
     WavFileWriter() = default;
     bool writeConverted(const float* samples, std::size_t count);
     bool flushConverted();
-    // Counts bytes that reached the file and starts the disk on them now and then.
-    void noteWritten(std::uint64_t bytes);
 
     SNDFILE* file_ = nullptr;
     system::ReplacingFile target_;
@@ -48,8 +47,8 @@ private:
     std::unique_ptr<std::int16_t[]> converted_;
     std::size_t convertedCount_ = 0;
     std::size_t fileFrameBytes_ = 4;
-    std::uint64_t written_ = 0;       // sample bytes in the file
-    std::uint64_t writebackFrom_ = 0; // where the disk was not yet started
+    // Ends before the descriptor closes: declared after target_.
+    system::BackgroundSync sync_;
 };
 
 } // namespace platform::audio

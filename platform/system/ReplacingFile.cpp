@@ -126,13 +126,6 @@ bool ReplacingFile::giveTemporaryName() {
     return false;
 }
 
-void ReplacingFile::startWriteback(long long offset, long long length) {
-    if (fd_ >= 0 && length > 0) {
-        // Errors show at commit()'s flush, which waits for these pages too.
-        static_cast<void>(::sync_file_range(fd_, offset, length, SYNC_FILE_RANGE_WRITE));
-    }
-}
-
 bool ReplacingFile::commit() {
     return finish(true);
 }

@@ -23,9 +23,6 @@ public:
     int fd() const { return fd_; }
     // Empty while the file has no name.
     const std::string& tempPath() const { return tempPath_; }
-    // Starts putting [offset, offset + length) of the file on the disk without waiting for
-    // it, so that commit() waits only for what was written after; a hint that may do nothing.
-    void startWriteback(long long offset, long long length);
     // Flushes the file to the disk and moves it over the final path; false with errno set.
     bool commit();
     // The same where no file has the final path yet: an existing one (also one that a
