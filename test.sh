@@ -68,13 +68,14 @@ export ORVEN_TEST_SCRATCH="$scratch"
 # render through the same mixer hand-over and would take three more minutes of processor
 # time. The model runs whole but for its two damaged-file sweeps (single-threaded
 # loading). The shell runs its window-free transport and session-command tests and the
-# structural commands during playback.
+# structural commands during playback; the system layer its file flushing thread.
 tsan_build() {
   cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_C_FLAGS=-fsanitize=thread -DCMAKE_CXX_FLAGS=-fsanitize=thread \
         -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread >/dev/null
   nice -n 10 cmake --build build/tsan \
-    --target orven_core_engine_tests orven_core_model_tests orven_shell_tests
+    --target orven_core_engine_tests orven_core_model_tests orven_shell_tests \
+    orven_platform_system_tests
 }
 
 tsan_tests() {
@@ -82,6 +83,7 @@ tsan_tests() {
     "orven_core_engine_tests 4 AudioMixer*:Mixer*:BlockTimeLog*:*Output*:Players*:BufferPlayer*:Recorder*:*Encod*:AudioCdWriterTest.*:SoundMusic.*:Music*"
     "orven_core_model_tests 2 -SessionFile.TruncatedFilesFailCleanly:PresetStore.Damaged*"
     "orven_shell_tests 1 Transport*:SessionCommands*:StructuralCommands*"
+    "orven_platform_system_tests 1 BackgroundSync*"
   )
   local logs=() waits=() failed=0
   for run in "${runs[@]}"; do

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <thread>
 #include <vector>
 
 using platform::system::BackgroundSync;
@@ -41,6 +42,9 @@ TEST(BackgroundSync, AThreadRunsOnlyForAFilePastAStep) {
         {"one large write", {3 * kStep}, true},
     };
     const auto folder = testsupport::freshFolder("background-sync");
+    // ThreadSanitizer starts a thread of its own with a process's first: it is then in every
+    // count below.
+    std::thread([] {}).join();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Descriptor file{::open((folder / "file").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)};
