@@ -1,6 +1,7 @@
 #include "testsupport/Signal.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -400,6 +401,14 @@ double bandLevelDb(const std::vector<double>& power, double low, double high, do
         ++n;
     }
     return 10.0 * std::log10(sum / n);
+}
+
+std::vector<std::uint32_t> bitsOf(const std::vector<float>& samples) {
+    std::vector<std::uint32_t> bits;
+    bits.reserve(samples.size());
+    for (float x : samples)
+        bits.push_back(std::bit_cast<std::uint32_t>(x));
+    return bits;
 }
 
 } // namespace testsupport

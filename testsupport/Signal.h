@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 // Test signals and the measurements the tests take of rendered, decoded or recorded sound:
@@ -76,6 +78,29 @@ template <typename Unit> void run(Unit& unit, Stereo& signal, int block = 1000) 
     for (int start = 0; start < frames; start += block)
         unit.process(signal.data() + 2 * start, std::min(block, frames - start));
 }
+
+// run() with extra arguments to process() (a unit's path), and with change set on the unit at
+// changeFrame, inside the block that holds it.
+template <typename Unit, typename Params, typename... Extra>
+void runWithChange(Unit& unit, Stereo& signal, int block, const std::optional<Params>& change,
+                   int changeFrame, Extra... extra) {
+    const int frames = static_cast<int>(signal.size() / 2);
+    for (int start = 0; start < frames; start += block) {
+        const int count = std::min(block, frames - start);
+        const int split = change && changeFrame > start && changeFrame < start + count
+                              ? changeFrame - start
+                              : count;
+        unit.process(signal.data() + 2 * start, split, extra...);
+        if (split < count) {
+            unit.setParameters(*change);
+            unit.process(signal.data() + 2 * (start + split), count - split, extra...);
+        }
+    }
+}
+
+// The bit pattern of every sample: equal only where the samples are, negative zeros and
+// NaNs included.
+std::vector<std::uint32_t> bitsOf(const std::vector<float>& samples);
 
 // Steady-state gain in dB of a freshly prepared unit for a sine of the given frequency.
 template <typename Unit> double gainDbAt(Unit unit, double hz, int channelIndex = 0) {

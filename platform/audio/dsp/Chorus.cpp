@@ -79,31 +79,6 @@ void mixFrames(std::array<DelayLine, 2>& lines, float* frame, int count, Step& s
 using StepValues = std::array<double, kOscillatorStep>;
 using StepSamples = std::array<float, kOscillatorStep>;
 
-// Ramp::next() over a step. A still ramp (a zero step) on a value other than zero gives
-// that value throughout, so the sequential sums, whose latency would bound the step, are
-// left out. At a zero the first sum can turn a negative zero positive, a sum the compiler
-// drops once it knows the step equals zero: zeros keep the loop.
-StepValues valuesOf(Ramp& ramp) {
-    StepValues values;
-    if (ramp.step == 0.0 && ramp.value != 0.0) {
-        values.fill(ramp.value);
-        return values;
-    }
-    for (double& value : values) {
-        value = ramp.next();
-    }
-    return values;
-}
-
-StepSamples gainsOf(Ramp& ramp) {
-    const StepValues values = valuesOf(ramp);
-    StepSamples gains;
-    for (int i = 0; i < kOscillatorStep; ++i) {
-        gains[i] = static_cast<float>(values[i]);
-    }
-    return gains;
-}
-
 // What the ramps give frame by frame over a whole step.
 struct StepFrames {
     StepSamples dry;
@@ -113,8 +88,11 @@ struct StepFrames {
     StepValues centre;
 
     explicit StepFrames(Step& step)
-        : dry(gainsOf(step.dry)), wet(gainsOf(step.wet)), feedback(gainsOf(step.feedback)),
-          sweep(valuesOf(step.sweep)), centre(valuesOf(step.centre)) {}
+        : dry(valuesOver<kOscillatorStep, float>(step.dry)),
+          wet(valuesOver<kOscillatorStep, float>(step.wet)),
+          feedback(valuesOver<kOscillatorStep, float>(step.feedback)),
+          sweep(valuesOver<kOscillatorStep>(step.sweep)),
+          centre(valuesOver<kOscillatorStep>(step.centre)) {}
 };
 
 // mixFrames() with the ramps' values fetched ahead.

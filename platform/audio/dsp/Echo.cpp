@@ -23,22 +23,6 @@ struct RunTap {
     float at(int i) const { return DelayLine::between(samples[i + 1], samples[i], fraction); }
 };
 
-// The gains Ramp::next() gives over a run. A still ramp (a zero step) on a value other
-// than zero gives that value throughout, so the sequential sums, whose latency would bound
-// the run, are left out. At a zero the first sum can turn a negative zero positive, a sum
-// the compiler drops once it knows the step equals zero: zeros keep the loop.
-std::array<float, kRun> gainsOf(Ramp& ramp) {
-    std::array<float, kRun> gains;
-    if (ramp.step == 0.0 && ramp.value != 0.0) {
-        gains.fill(static_cast<float>(ramp.value));
-        return gains;
-    }
-    for (float& gain : gains) {
-        gain = static_cast<float>(ramp.next());
-    }
-    return gains;
-}
-
 } // namespace
 
 void Echo::prepare(double sampleRate) {
@@ -103,8 +87,8 @@ float Echo::Tap::readFading(const DelayLine& line) {
 // Every read of the run comes from before it, so its frames go side by side; each sample
 // gets the reference's operations in its order.
 void Echo::processSteadyRun(float* frame, Ramp& wet, Ramp& feedback) {
-    const std::array<float, kRun> wetGain = gainsOf(wet);
-    const std::array<float, kRun> feedbackGain = gainsOf(feedback);
+    const std::array<float, kRun> wetGain = valuesOver<kRun, float>(wet);
+    const std::array<float, kRun> feedbackGain = valuesOver<kRun, float>(feedback);
     const RunTap leftTap(lines_[0], taps_[0].current);
     const RunTap rightTap(lines_[1], taps_[1].current);
     const bool crossed = params_.panDelay;

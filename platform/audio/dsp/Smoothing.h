@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 
 namespace platform::audio::dsp {
 
@@ -60,6 +62,22 @@ struct Ramp {
         return now;
     }
 };
+
+// What next() gives over N frames, as T. A still ramp (a zero step) on a value other than
+// zero gives that value throughout, so the sequential sums, whose latency would bound a
+// loop over the frames, are left out. At a zero the first sum can turn a negative zero
+// positive, a sum the compiler drops once it knows the step equals zero: zeros keep the loop.
+template <std::size_t N, typename T = double> std::array<T, N> valuesOver(Ramp& ramp) {
+    std::array<T, N> values;
+    if (ramp.step == 0.0 && ramp.value != 0.0) {
+        values.fill(static_cast<T>(ramp.value));
+        return values;
+    }
+    for (T& value : values) {
+        value = static_cast<T>(ramp.next());
+    }
+    return values;
+}
 
 inline Ramp rampOver(SmoothedValue& glide, int frames, double scale = 1.0) {
     const double from = glide.current() * scale;

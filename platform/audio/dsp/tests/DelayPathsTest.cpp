@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cctype>
 #include <cstdint>
 #include <optional>
@@ -41,24 +40,8 @@ std::vector<std::uint32_t> render(const PathCase<Params>& c, typename Unit::Path
     unit.prepare(c.rate);
     unit.setParameters(c.first);
     Stereo signal = noiseThenSilence(c.rate);
-    const int frames = static_cast<int>(signal.size() / 2);
-    for (int start = 0; start < frames; start += c.block) {
-        const int count = std::min(c.block, frames - start);
-        const int split = c.second && c.changeFrame > start && c.changeFrame < start + count
-                              ? c.changeFrame - start
-                              : count;
-        unit.process(signal.data() + 2 * start, split, path);
-        if (split < count) {
-            unit.setParameters(*c.second);
-            unit.process(signal.data() + 2 * (start + split), count - split, path);
-        }
-    }
-    std::vector<std::uint32_t> bits;
-    bits.reserve(signal.size());
-    for (float x : signal) {
-        bits.push_back(std::bit_cast<std::uint32_t>(x));
-    }
-    return bits;
+    runWithChange(unit, signal, c.block, c.second, c.changeFrame, path);
+    return bitsOf(signal);
 }
 
 template <typename Unit, typename Params> void expectSameBits(const PathCase<Params>& c) {
@@ -75,10 +58,10 @@ template <typename Unit, typename Params> void expectSameBits(const PathCase<Par
     }
     EXPECT_EQ(differing, 0u) << "first at sample " << first;
     // The unit did something: the output is not the input.
-    const Stereo input = noiseThenSilence(c.rate);
+    const std::vector<std::uint32_t> input = bitsOf(noiseThenSilence(c.rate));
     std::size_t changed = 0;
     for (std::size_t i = 0; i < scalar.size(); ++i) {
-        changed += scalar[i] != std::bit_cast<std::uint32_t>(input[i]) ? 1 : 0;
+        changed += scalar[i] != input[i] ? 1 : 0;
     }
     EXPECT_GT(changed, 1000u);
 }

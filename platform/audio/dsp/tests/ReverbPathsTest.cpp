@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cctype>
 #include <cstdint>
 #include <optional>
@@ -33,24 +32,8 @@ std::vector<std::uint32_t> render(const PathCase& c, Reverb::Path path) {
     // A silent stretch, so that the tail alone is compared too: long enough for the
     // shortest tail to die away to zeros, negative ones among them.
     signal.resize(signal.size() + static_cast<std::size_t>(1.2 * c.rate) * 2, 0.0f);
-    const int frames = static_cast<int>(signal.size() / 2);
-    for (int start = 0; start < frames; start += c.block) {
-        const int count = std::min(c.block, frames - start);
-        const int split = c.second && c.changeFrame > start && c.changeFrame < start + count
-                              ? c.changeFrame - start
-                              : count;
-        reverb.process(signal.data() + 2 * start, split, path);
-        if (split < count) {
-            reverb.setParameters(*c.second);
-            reverb.process(signal.data() + 2 * (start + split), count - split, path);
-        }
-    }
-    std::vector<std::uint32_t> bits;
-    bits.reserve(signal.size());
-    for (float x : signal) {
-        bits.push_back(std::bit_cast<std::uint32_t>(x));
-    }
-    return bits;
+    runWithChange(reverb, signal, c.block, c.second, c.changeFrame, path);
+    return bitsOf(signal);
 }
 
 const PathCase kPathCases[] = {
