@@ -10,9 +10,11 @@ deps/install-packages.sh
 if [[ $(id -u) -eq 0 ]] && ! locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; then
   localedef -i de_DE -c -f UTF-8 de_DE.UTF-8 || echo "could not make the locale de_DE.UTF-8"
 fi
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVEN_SANITIZE=ON -DORVEN_WERROR=ON \
+# ORVEN_TEST_BUILD names another build folder, so that runs side by side do not share one.
+build=${ORVEN_TEST_BUILD:-build/test}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVEN_SANITIZE=ON -DORVEN_WERROR=ON \
       -DCMAKE_CXX_FLAGS="-O1 -g"
-cmake --build build/test
+cmake --build "$build"
 
 scratch=$(mktemp -d /tmp/orven-test.XXXXXX)
 pids=()
@@ -121,7 +123,7 @@ if [[ $# -eq 0 ]]; then
   pids+=($tsan_builder)
 fi
 
-ctest --test-dir build/test --output-on-failure -j"$(nproc)" "$@"
+ctest --test-dir "$build" --output-on-failure -j"$(nproc)" "$@"
 
 if [[ $# -eq 0 ]]; then
   fuzz_stage >"$scratch/fuzz.log" 2>&1 &
