@@ -40,6 +40,14 @@ for _ in $(seq 100); do [[ -s "$scratch/display" ]] && break; sleep 0.1; done
 [[ -s "$scratch/display" ]] || { echo "Xvfb did not start"; cat "$scratch/xvfb.log"; exit 1; }
 export DISPLAY=":$(head -n1 "$scratch/display")"
 
+# A real window manager, as on a user's desktop: it gives new windows the keyboard, and only
+# windows it may manage can have it.
+openbox --sm-disable --config-file /etc/xdg/openbox/rc.xml >"$scratch/openbox.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
+  { echo "openbox did not start"; cat "$scratch/openbox.log"; exit 1; }
+
 # Sound server with only a null sink, reachable through a socket of our own.
 export PULSE_SERVER="unix:$XDG_RUNTIME_DIR/pulse-native"
 printf 'autospawn = no\n' >"$scratch/client.conf"
