@@ -8,7 +8,4 @@ namespace platform::gtk {
 // monitors, with the steady clock.
 platform::window::Services makeGtkServices();
 
-// Maps a GDK key value (of the unshifted key) to the framework's virtual-key code.
-UINT virtualKeyFromKeyval(unsigned keyval);
-
 } // namespace platform::gtk
