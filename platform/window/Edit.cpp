@@ -468,10 +468,22 @@ LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
                 ReplaceSel("\n");
             return 0;
         }
-        if (ch < 0x20 || (ch >= 0xD800 && ch <= 0xDFFF))
+        // A character beyond 16 bits comes as two halves (UTF-16), the high one first.
+        if (ch >= 0xD800 && ch < 0xDC00) {
+            m_highSurrogate = ch;
+            return 0;
+        }
+        gunichar cp = ch;
+        if (ch >= 0xDC00 && ch < 0xE000) {
+            if (!m_highSurrogate)
+                return 0;
+            cp = 0x10000 + ((m_highSurrogate - 0xD800) << 10) + (ch - 0xDC00);
+        }
+        m_highSurrogate = 0;
+        if (cp < 0x20)
             return 0;
         char utf8[8] = {};
-        g_unichar_to_utf8(static_cast<gunichar>(ch), utf8);
+        g_unichar_to_utf8(cp, utf8);
         ReplaceSel(utf8);
         return 0;
     }

@@ -49,5 +49,6 @@ private:
     int m_scrollX = 0;
     int m_scrollY = 0;
     UINT m_limit = 30000;
+    unsigned m_highSurrogate = 0; // the first half of a character beyond 16 bits
     bool m_selecting = false;
 };
