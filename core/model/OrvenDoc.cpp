@@ -11,6 +11,7 @@
 
 namespace {
 
+constexpr const char* kInvalidSessionText = "Invalid ORVEN file.";
 constexpr double kDefaultBrainwaveLevel = 0.039039039039039033; // 4 Hz
 constexpr double kDefaultBilateralLevel = 0.04920767306088407;  // 60 per minute
 constexpr double kDefaultMasterLevel = 0.5;                     // unity gain
@@ -100,8 +101,10 @@ bool COrvenDoc::OnOpenDocument(const std::string& path) {
         return false;
     std::vector<std::uint8_t> bytes;
     std::string error;
-    if (!readFileBytes(path, bytes, error)) {
-        showMessage(error);
+    bool notAFile = false;
+    if (!readFileBytes(path, bytes, error, kMaxSessionFileBytes, &notAFile)) {
+        // What is no regular file of a session's size cannot be a session.
+        showMessage(notAFile ? kInvalidSessionText : error);
         return false;
     }
     CArchive ar(std::move(bytes));
@@ -175,7 +178,7 @@ void COrvenDoc::loadSession(CArchive& ar) {
     std::uint32_t magic = 0;
     ar >> magic;
     if (magic != kSessionFileMagic)
-        throw CSessionFileError("Invalid ORVEN file.");
+        throw CSessionFileError(kInvalidSessionText);
     version = ar.readInt32();
     ar.setDocumentVersion(version);
     if (version > kProgramVersion)

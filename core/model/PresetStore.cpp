@@ -168,7 +168,7 @@ bool CPresetStore::updatePreset(int category, const std::string& name, CSegment&
 bool CPresetStore::readPreset(int category, const std::string& name, CSegment& segment) {
     std::vector<std::uint8_t> bytes;
     std::string error;
-    if (!readFileBytes(getPresetPath(category, name), bytes, error))
+    if (!readFileBytes(getPresetPath(category, name), bytes, error, kMaxPresetFileBytes))
         return fail(error);
     return readPresetFrom(category, std::move(bytes), segment);
 }

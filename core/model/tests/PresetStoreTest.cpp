@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "NonFiles.h"
 #include "TestSupport.h"
 #include "core/model/AtomicFile.h"
 #include "core/model/SegmentMusicExt.h"
@@ -205,6 +206,28 @@ TEST(PresetStore, DamagedForeignAndNewerPresetsLeaveTheSegmentAlone) {
     EXPECT_EQ(pasted->start, 0.3);
     f.store.scanFolder();
     EXPECT_EQ(f.names(3), (std::vector<std::string>{"Calm"})); // the clipboard is never listed
+}
+
+TEST(PresetStore, APresetOrClipboardThatIsNoRegularFileIsRefusedAtOnce) {
+    CStoreFixture f("non-files");
+    CNonFiles things(f.folder.parent_path() / "things", kMaxPresetFileBytes);
+    fs::create_directories(f.folder);
+    for (const char* name : {"", "Calm"}) {
+        const fs::path place = f.store.getPresetPath(3, name);
+        things.forEach(place, [&](const std::string& kind) {
+            SCOPED_TRACE(kind + " as " + place.filename().string());
+            auto target = tone(100);
+            bool read = true;
+            ASSERT_TRUE(things.endsInTime([&] {
+                read =
+                    *name ? f.store.readPreset(3, name, *target) : f.store.readClipboard(*target);
+            }));
+            EXPECT_FALSE(read);
+            EXPECT_NE(f.store.getLastError().find("\"" + place.string() + "\""), std::string::npos)
+                << f.store.getLastError();
+            EXPECT_EQ(carrierOf(*target), 100);
+        });
+    }
 }
 
 TEST(PresetStore, OlderPresetLayoutsAreRead) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "NonFiles.h"
 #include "TestSupport.h"
 #include "core/model/Archive.h"
 #include "core/model/AtomicFile.h"
@@ -352,6 +353,37 @@ TEST(SessionFile, TruncatedFilesFailCleanly) {
         ASSERT_EQ(t.doc->getTitle(), "Untitled");
         ASSERT_FALSE(t.doc->isSessionModified());
     }
+}
+
+TEST(SessionFile, WhatIsNoRegularFileOfASessionsSizeIsRefusedAtOnce) {
+    const auto folder = freshFolder("non-files");
+    CNonFiles things(folder / "things", kMaxSessionFileBytes);
+    CTestDoc t;
+    things.forEach(folder / "x.orv", [&](const std::string& kind) {
+        SCOPED_TRACE(kind);
+        t.messages.clear();
+        t.doc->notes = "kept until the open";
+        bool opened = true;
+        ASSERT_TRUE(things.endsInTime(
+            [&] { opened = t.doc->OnOpenDocument((folder / "x.orv").string()); }));
+        EXPECT_FALSE(opened);
+        ASSERT_EQ(t.messages.size(), 1u);
+        EXPECT_EQ(t.messages[0].caption, "Session File");
+        EXPECT_EQ(t.messages[0].text, "Invalid ORVEN file.");
+        EXPECT_EQ(t.doc->getTitle(), "Untitled");
+        EXPECT_FALSE(t.doc->isSessionModified());
+        EXPECT_EQ(t.doc->notes, "");
+        EXPECT_EQ(t.doc->tracks.getCount(), 7);
+    });
+    // A session at the bound itself is still read as far as its bytes go.
+    std::string error;
+    const std::string atBound = (folder / "bound.orv").string();
+    ASSERT_TRUE(writeFileAtomically(atBound, {0x66, 0xC7, 0x40, 0x04}, error)) << error;
+    std::filesystem::resize_file(atBound, kMaxSessionFileBytes);
+    t.messages.clear();
+    EXPECT_FALSE(t.doc->OnOpenDocument(atBound));
+    ASSERT_EQ(t.messages.size(), 1u);
+    EXPECT_NE(t.messages[0].text, "Invalid ORVEN file.");
 }
 
 TEST(SessionFile, DamagedValuesAreRefused) {
