@@ -227,8 +227,11 @@ bool CEditorFiles::insertFrames(std::uint32_t at, const CEditorSampleBuffer* sou
 }
 
 bool CEditorFiles::pasteClipboard() {
-    if (clipboard_.count() == 0 || entry_.frames == 0)
+    if (entry_.frames == 0)
         return false;
+    // Nothing copied yet: nothing goes in, and that is no failure.
+    if (clipboard_.count() == 0)
+        return true;
     // A selection is not replaced: the clipboard goes in at its start.
     return insertFrames(insertionPoint(), &clipboard_, clipboard_.count(), kEditorUndoPaste);
 }

@@ -256,12 +256,35 @@ TEST_F(EditorEditTest, RefusedEditsLeaveTheModelAsItWas) {
     }
 }
 
-TEST_F(EditorEditTest, SilenceWithoutASelectionChangesNothing) {
-    auto files = open(100);
-    ASSERT_TRUE(files);
-    files->currentFile().selectionStart = files->currentFile().selectionEnd = 0.5;
-    EXPECT_TRUE(files->insertSilence());
-    EXPECT_EQ(framesOf(*files), original_);
+// Silence without a selection and a paste with nothing copied insert nothing, and that is
+// no failure: the file, the selection and the undo stay as they were.
+TEST_F(EditorEditTest, InsertionsOfNothingSucceedAndChangeNothing) {
+    struct Case {
+        std::string what;
+        std::uint32_t first, last; // first == last: the cursor there
+        bool (CEditorFiles::*edit)();
+    };
+    const Case cases[] = {
+        {"silence without a selection", 50, 50, &CEditorFiles::insertSilence},
+        {"paste at the cursor with nothing copied", 50, 50, &CEditorFiles::pasteClipboard},
+        {"paste over a selection with nothing copied", 20, 60, &CEditorFiles::pasteClipboard},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto files = open(100);
+        ASSERT_TRUE(files);
+        CEditorFileEntry& entry = files->currentFile();
+        if (c.first == c.last)
+            entry.selectionStart = entry.selectionEnd = editorFractionOf(c.first, entry.frames);
+        else
+            selectFrames(*files, c.first, c.last);
+        const double start = entry.selectionStart, end = entry.selectionEnd;
+        EXPECT_TRUE((files.get()->*c.edit)());
+        EXPECT_EQ(framesOf(*files), original_);
+        EXPECT_EQ(entry.selectionStart, start);
+        EXPECT_EQ(entry.selectionEnd, end);
+        EXPECT_EQ(files->undoKind(), kEditorUndoNone);
+    }
 }
 
 } // namespace
