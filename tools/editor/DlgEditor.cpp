@@ -46,6 +46,7 @@ constexpr ToolButton kTopButtons[] = {
     {ID_EDITOR_COPY, "Copy", "/icons/gen_copy.svg"},
     {ID_EDITOR_PASTE, "Paste", "/icons/gen_paste.svg"},
     {ID_EDITOR_SILENCE, "Silence", "/icons/editor_insert.svg"},
+    {ID_EDITOR_RECORD, "Record", "/icons/gen_record.svg"},
     {ID_EDITOR_LEVEL, "Level", "/icons/editor_level.svg"},
     {ID_EDITOR_UNDO, "Undo", "/icons/gen_undo.svg"},
     {ID_EDITOR_HELP, "Help", "/icons/gen_help.svg"},

@@ -243,9 +243,9 @@ TEST(DlgEditorTest, TheWaveformShowsInsideTheSelection) {
 TEST(DlgEditorTest, EveryButtonShowsItsIcon) {
     Harness run;
     run.dialog->path = soundFile("icons.wav", 4410);
-    const unsigned buttons[] = {ID_EDITOR_OPEN,    ID_EDITOR_SAVE_AS, ID_EDITOR_CUT,
-                                ID_EDITOR_SILENCE, ID_EDITOR_LEVEL,   ID_EDITOR_HELP,
-                                ID_EDITOR_PLAY,    ID_EDITOR_REWIND,  ID_EDITOR_ZOOM_IN};
+    const unsigned buttons[] = {
+        ID_EDITOR_OPEN,  ID_EDITOR_SAVE_AS, ID_EDITOR_CUT,  ID_EDITOR_SILENCE, ID_EDITOR_RECORD,
+        ID_EDITOR_LEVEL, ID_EDITOR_HELP,    ID_EDITOR_PLAY, ID_EDITOR_REWIND,  ID_EDITOR_ZOOM_IN};
     std::vector<int> lit;
     run.run({[&](CDlgEditor& editor) {
                  for (const unsigned id : buttons) {
@@ -478,9 +478,11 @@ TEST_F(DlgEditorPlayTest, EditingDoesNothingWhilePlaying) {
     std::vector<std::uint32_t> before;
     bool stillPlaying = false, cutEnabled = true, playEnabled = false;
     double cursorAfterRewind = -1;
-    const unsigned commands[] = {ID_EDITOR_OPEN,    ID_EDITOR_SAVE,  ID_EDITOR_SAVE_AS,
-                                 ID_EDITOR_CUT,     ID_EDITOR_COPY,  ID_EDITOR_PASTE,
-                                 ID_EDITOR_SILENCE, ID_EDITOR_LEVEL, ID_EDITOR_UNDO};
+    const unsigned commands[] = {
+        ID_EDITOR_OPEN,  ID_EDITOR_SAVE,    ID_EDITOR_SAVE_AS, ID_EDITOR_CUT,   ID_EDITOR_COPY,
+        ID_EDITOR_PASTE, ID_EDITOR_SILENCE, ID_EDITOR_RECORD,  ID_EDITOR_LEVEL, ID_EDITOR_UNDO};
+    bool recorded = false;
+    run.dialog->recorder = [&](const CAudioOptions&, const std::string&) { recorded = true; };
     std::vector<Harness::Step> steps = {
         [&](CDlgEditor& editor) {
             auto& entry = editor.model().currentFile();
@@ -507,7 +509,8 @@ TEST_F(DlgEditorPlayTest, EditingDoesNothingWhilePlaying) {
         [&](CDlgEditor& editor) {
             stillPlaying = editor.isPlaying();
             cursorAfterRewind = editor.model().currentFile().selectionStart;
-            cutEnabled = editor.GetDlgItem(ID_EDITOR_CUT)->IsWindowEnabled() != FALSE;
+            cutEnabled = editor.GetDlgItem(ID_EDITOR_CUT)->IsWindowEnabled() != FALSE ||
+                         editor.GetDlgItem(ID_EDITOR_RECORD)->IsWindowEnabled() != FALSE;
             playEnabled = editor.GetDlgItem(ID_EDITOR_PLAY)->IsWindowEnabled() != FALSE;
         },
         run.key('S'),
@@ -515,6 +518,7 @@ TEST_F(DlgEditorPlayTest, EditingDoesNothingWhilePlaying) {
     };
     run.run(steps);
     ASSERT_TRUE(stillPlaying) << "no playback stream";
+    EXPECT_FALSE(recorded);
     EXPECT_EQ(framesOf(run.dialog->model()), before);
     EXPECT_FALSE(run.dialog->model().isModified());
     EXPECT_EQ(run.dialog->model().currentFile().zoom, 1.0);
