@@ -13,9 +13,20 @@ namespace testsupport::display {
 
 namespace {
 
-// X errors of windows that went away meanwhile are expected: they are only noted.
-int ignoreErrors(::Display*, XErrorEvent*) {
-    return 0;
+// X errors of windows that went away meanwhile are expected on the desktops' own
+// connections; those of others (GTK's, in a test of in-process windows) go to the handler
+// that was there before.
+std::mutex displaysMutex;
+std::vector<::Display*> ownDisplays;
+XErrorHandler previousHandler = nullptr;
+
+int ignoreOwnErrors(::Display* display, XErrorEvent* error) {
+    {
+        std::lock_guard lock(displaysMutex);
+        if (std::find(ownDisplays.begin(), ownDisplays.end(), display) != ownDisplays.end())
+            return 0;
+    }
+    return previousHandler ? previousHandler(display, error) : 0;
 }
 
 } // namespace
@@ -75,15 +86,23 @@ Desktop::Desktop(std::function<void()> idle, std::filesystem::path folder)
     : x_(std::make_unique<X>()), idle_(std::move(idle)),
       folder_(folder.empty() ? testsupport::scratchFolder("desktop") : std::move(folder)) {
     static std::once_flag handler;
-    std::call_once(handler, [] { XSetErrorHandler(ignoreErrors); });
+    std::call_once(handler, [] { previousHandler = XSetErrorHandler(ignoreOwnErrors); });
     x_->display = XOpenDisplay(nullptr);
-    if (x_->display)
+    if (x_->display) {
         x_->root = DefaultRootWindow(x_->display);
+        std::lock_guard lock(displaysMutex);
+        ownDisplays.push_back(x_->display);
+    }
 }
 
 Desktop::~Desktop() {
-    if (x_->display)
+    if (x_->display) {
+        {
+            std::lock_guard lock(displaysMutex);
+            std::erase(ownDisplays, x_->display);
+        }
         XCloseDisplay(x_->display);
+    }
 }
 
 bool Desktop::ok() const {

@@ -33,6 +33,8 @@ public:
         return !area_.empty() && pixels_.size() == 3u * area_.width * area_.height;
     }
     const Rect& area() const { return area_; }
+    // Row by row, three bytes a pixel.
+    const std::string& rgb() const { return pixels_; }
     // Black outside the shot's area.
     Rgb at(int x, int y) const;
 

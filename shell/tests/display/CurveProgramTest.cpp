@@ -1,7 +1,6 @@
 // The curve pane of the real program, edited with the mouse and its toolbar, saved through
 // the file chooser and read back.
 #include "shell/tests/display/ProgramScreen.h"
-#include "shell/tests/display/ScreenText.h"
 
 #include "core/base/Registry.h"
 #include "core/model/OrvenDoc.h"
@@ -29,8 +28,6 @@ constexpr int kToolbarY = 764 - 57 + 25;
 constexpr int kFlatX = 391;
 constexpr int kMoreX = 479;
 constexpr int kSaveAsButtonX = 143, kSaveAsButtonY = 26;
-// The message box's text font.
-constexpr double kBoxTextSize = kUiFontSize + 2;
 
 struct CurveStudio {
     fs::path folder;
@@ -61,14 +58,7 @@ struct CurveStudio {
             {"mousemove", std::to_string(x), std::to_string(y), "click", "1", "sleep", "0.2"});
     }
     bool drag(int x, int y, int toX, int toY) const {
-        return mouse({"mousemove", std::to_string(x), std::to_string(y), "mousedown", "1", "sleep",
-                      "0.2", "mousemove", std::to_string(toX), std::to_string(toY), "sleep", "0.2",
-                      "mouseup", "1", "sleep", "0.2"});
-    }
-    bool typeInto(unsigned long target, const std::vector<std::string>& steps) const {
-        std::vector<std::string> all = {"windowfocus", "--sync", std::to_string(target)};
-        all.insert(all.end(), steps.begin(), steps.end());
-        return xdotool(folder, all);
+        return desktop().drag({{x, y}, {toX, toY}}, 200ms);
     }
     // Save As from the toolbar; the session read back from the file.
     bool saveAs(const std::string& name, COrvenDoc& read) const {
@@ -76,8 +66,8 @@ struct CurveStudio {
         if (!click(kSaveAsButtonX, kSaveAsButtonY))
             return false;
         const unsigned long chooser = findWindow("Save As", 10, folder);
-        if (!chooser || !typeInto(chooser, {"key", "ctrl+a", "type", name + ".orv"}) ||
-            !typeInto(chooser, {"key", "Return"}))
+        if (!chooser || !sendTo(chooser, {"key", "ctrl+a", "type", name + ".orv"}) ||
+            !sendTo(chooser, {"key", "Return"}))
             return false;
         if (!findWindow(name + " - ORVEN Studio", 10, folder))
             return false;
@@ -145,19 +135,15 @@ TEST(CurveProgramTest, MoreStopsAtTheLimitWithABox) {
     ASSERT_TRUE(studio.click(kMoreX, kToolbarY));
     const unsigned long box = findWindow("ORVEN Studio", 10, studio.folder);
     ASSERT_NE(box, 0u) << studio.errors();
-    // The box's words on the screen, ink for ink; a text one word apart matches to about 97 %.
-    const Geometry at = windowGeometry(studio.folder, box);
-    const auto boxText = [&](const Shot& s, const std::string& text) {
-        return textMatch(s, at, text, kBoxTextSize);
-    };
-    const Shot shown = grabWhen(studio.folder, [&](const Shot& s) {
-        return boxText(s, "Cannot add more points to the graph.") > 0.99;
-    });
-    const double match = boxText(shown, "Cannot add more points to the graph.");
-    EXPECT_GT(match, 0.99);
-    EXPECT_LT(boxText(shown, "Cannot add more points to the curve."), match - 0.01);
+    // The box's words as the screen shows them.
+    const std::string said = "Cannot add more points to the graph.";
+    const std::string shown = desktop().waitForText(
+        windowGeometry(studio.folder, box),
+        [&](const std::string& text) { return text.find(said) != std::string::npos; }, 6s,
+        TextLayout::Block);
+    EXPECT_NE(shown.find(said), std::string::npos) << shown;
     // Return presses only a button the user moved to.
-    ASSERT_TRUE(studio.typeInto(box, {"key", "Tab", "key", "Return"}));
+    ASSERT_TRUE(sendTo(box, {"key", "Tab", "key", "Return"}));
     EXPECT_TRUE(windowGoes(studio.folder, kBoxTitle));
 
     COrvenDoc read;

@@ -97,12 +97,6 @@ struct Studio {
     bool xdotool(const std::vector<std::string>& arguments) const {
         return programrun::xdotool(folder, arguments);
     }
-    // Keys go to the window under the pointer: there is no window manager to focus one.
-    bool typeInto(unsigned long target, const std::vector<std::string>& steps) const {
-        std::vector<std::string> all = {"windowfocus", "--sync", std::to_string(target)};
-        all.insert(all.end(), steps.begin(), steps.end());
-        return xdotool(all);
-    }
     bool clickAt(int x, int y) const {
         return xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"});
     }
@@ -127,12 +121,12 @@ struct Studio {
 
     // Ctrl+O and the session's path typed into the file chooser.
     void open(const fs::path& session) {
-        ASSERT_TRUE(typeInto(window, {"key", "ctrl+o"}));
+        ASSERT_TRUE(sendTo(window, {"key", "ctrl+o"}));
         const unsigned long chooser = findWindow("Open a session file", 10, folder);
         ASSERT_NE(chooser, 0u) << errors();
-        ASSERT_TRUE(typeInto(chooser, {"type", session.string()}));
+        ASSERT_TRUE(sendTo(chooser, {"type", session.string()}));
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        ASSERT_TRUE(typeInto(chooser, {"key", "Return"}));
+        ASSERT_TRUE(sendTo(chooser, {"key", "Return"}));
         window = findWindow(session.stem().string() + " - ORVEN Studio", 10, folder);
         ASSERT_NE(window, 0u) << errors();
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -156,32 +150,19 @@ struct Studio {
         return clickInEnd(160, 90 + (row * kRowPixels + 17) * 250.0 / endPlace.height);
     }
 
-    // The program's message box answered with its first button, and the dialog on top again.
+    // The program's message box answered with its first button, as a user moves to it and
+    // presses it; the window manager gives the dialog beneath the keyboard again.
     void answerBox() {
-        const unsigned long box = findWindow("ORVEN Studio", 10, folder);
+        const unsigned long box = boxAppears(folder);
         ASSERT_NE(box, 0u) << "a message box";
-        // Return presses only a button the user moved to.
-        ASSERT_TRUE(typeInto(box, {"key", "Tab", "key", "Return"}));
-        // That box, not any window of its name, goes; the dialog is on top again.
-        const bool gone = [&] {
-            for (int attempt = 0; attempt < 50; ++attempt) {
-                if (runToEnd({"xdotool", "search", "--onlyvisible", "--name", kBoxTitle}, folder) !=
-                        0 ||
-                    readText(folder / "run-out.txt").find(std::to_string(box)) == std::string::npos)
-                    return true;
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
-            return false;
-        }();
-        ASSERT_TRUE(gone);
-        ASSERT_TRUE(xdotool({"windowraise", std::to_string(end)}));
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ASSERT_TRUE(desktop().answer(box, {"Tab", "Return"}));
+        ASSERT_TRUE(desktop().waitForFocus(end)) << "End of Export has the keyboard again";
     }
 
     // Finish, the last row, then the studio closed: it ends cleanly.
     void finishAndQuit() {
         ASSERT_TRUE(clickRow(kFinishRow));
-        EXPECT_TRUE(windowGoes(folder, "^End of Export$"));
+        EXPECT_TRUE(windowGoes(folder, "End of Export"));
         ASSERT_TRUE(sendDeleteWindow(window));
         EXPECT_EQ(waitForExit(std::exchange(program, -1), 20000), 0) << errors();
         EXPECT_EQ(errors().find("Sanitizer"), std::string::npos) << errors();
@@ -273,23 +254,23 @@ TEST_F(ExportEndProgramTest, RenameRefuseMoveAndFinishAfterAnExport) {
     const auto rename = [&](const std::string& name) {
         ASSERT_TRUE(studio.clickInEnd(60, 43));
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        ASSERT_TRUE(studio.typeInto(end, {"type", name}));
-        ASSERT_TRUE(studio.typeInto(end, {"key", "Return"}));
+        ASSERT_TRUE(sendTo(end, {"type", name}));
+        ASSERT_TRUE(sendTo(end, {"key", "Return"}));
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
     };
     const auto moveTo = [&](const fs::path& target) {
         ASSERT_TRUE(studio.clickInEnd(283, 75));
         const unsigned long chooser = findWindow("Select destination folder", 10, folder);
         ASSERT_NE(chooser, 0u) << studio.errors();
-        ASSERT_TRUE(studio.typeInto(chooser, {"key", "ctrl+l", "type", target.string() + "/"}));
+        ASSERT_TRUE(sendTo(chooser, {"key", "ctrl+l", "type", target.string() + "/"}));
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        ASSERT_TRUE(studio.typeInto(chooser, {"key", "Return"}));
+        ASSERT_TRUE(sendTo(chooser, {"key", "Return"}));
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         // Return may only have opened the folder; Select takes it then.
-        if (xdotool(folder, {"search", "--onlyvisible", "--name", "^Select destination folder$"})) {
-            ASSERT_TRUE(studio.typeInto(chooser, {"key", "alt+s"}));
+        if (xdotool(folder, {"search", "--onlyvisible", "--name", "Select destination folder"})) {
+            ASSERT_TRUE(sendTo(chooser, {"key", "alt+s"}));
         }
-        ASSERT_TRUE(windowGoes(folder, "^Select destination folder$"));
+        ASSERT_TRUE(windowGoes(folder, "Select destination folder"));
     };
 
     rename("calm");

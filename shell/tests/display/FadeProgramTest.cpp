@@ -52,18 +52,13 @@ struct FadeRun {
         return tool({"mousemove", std::to_string(x), std::to_string(y), "sleep", "0.1", "click",
                      "1", "sleep", "0.2"});
     }
-    bool typeInto(unsigned long window, const std::vector<std::string>& steps) const {
-        std::vector<std::string> all = {"windowfocus", "--sync", std::to_string(window)};
-        all.insert(all.end(), steps.begin(), steps.end());
-        return tool(all);
-    }
     struct Dialog {
         unsigned long id = 0;
         Geometry at;
     };
     // The key to the main window, and the dialog of that title it opened (id 0 for none).
     Dialog open(unsigned long main, const char* key, const std::string& title) const {
-        if (!typeInto(main, {"key", key}))
+        if (!sendTo(main, {"key", key}))
             return {};
         const unsigned long id = findWindow(title, 10, folder);
         return id ? Dialog{id, windowGeometry(folder, id)} : Dialog{};
@@ -80,8 +75,7 @@ struct FadeRun {
     bool clickAndEnd(const Dialog& dialog, int x, int y, int buttonX,
                      const std::string& title) const {
         return clickAt(dialog.at.x + x, dialog.at.y + y) &&
-               clickAt(dialog.at.x + buttonX, dialog.at.y + kButtonY) &&
-               windowGoes(folder, "^" + title + "$");
+               clickAt(dialog.at.x + buttonX, dialog.at.y + kButtonY) && windowGoes(folder, title);
     }
 };
 
@@ -113,30 +107,8 @@ TEST(FadeProgramTest, AFadeChosenByTileAndLengthIsSavedAndACancelledOneIsNot) {
     const std::vector<int> tops = rowTops(rows, kColumn);
     ASSERT_EQ(tops.size(), 7u);
     const int toneY = tops[TypeTrack::Tone] + (tops[1] - tops[0]) / 2;
-    ASSERT_TRUE(run.tool({"mousemove",
-                          "600",
-                          std::to_string(toneY),
-                          "mousedown",
-                          "1",
-                          "sleep",
-                          "0.1",
-                          "mousemove",
-                          "700",
-                          std::to_string(toneY),
-                          "sleep",
-                          "0.1",
-                          "mousemove",
-                          "800",
-                          std::to_string(toneY),
-                          "sleep",
-                          "0.1",
-                          "mouseup",
-                          "1",
-                          "sleep",
-                          "0.3",
-                          "mousemove",
-                          "1700",
-                          "500"}));
+    ASSERT_TRUE(desktop().drag({{600, toneY}, {700, toneY}, {800, toneY}}) &&
+                desktop().moveTo(1700, 500));
 
     // I: the fade-in, its curve and length chosen; OK straight after typing.
     const FadeRun::Dialog fadeIn = run.open(window, "i", "Fade In");
@@ -152,9 +124,9 @@ TEST(FadeProgramTest, AFadeChosenByTileAndLengthIsSavedAndACancelledOneIsNot) {
     EXPECT_TRUE(screen.grey(in.x + kExpFillX, in.y + kExpFillY, 40)) << "Exp (low) chosen";
     EXPECT_TRUE(screen.grey(in.x + kLogFillX, in.y + kLogFillY, 80));
     ASSERT_TRUE(run.clickAt(in.x + kLengthX, in.y + kLengthY));
-    ASSERT_TRUE(run.typeInto(fadeIn.id, {"type", "--delay", "50", "4.5"}));
+    ASSERT_TRUE(sendTo(fadeIn.id, {"type", "--delay", "50", "4.5"}));
     ASSERT_TRUE(run.clickAt(in.x + kOkX, in.y + kButtonY));
-    ASSERT_TRUE(windowGoes(run.folder, "^Fade In$"));
+    ASSERT_TRUE(windowGoes(run.folder, "Fade In"));
 
     // O: a tile clicked, then Cancel.
     const FadeRun::Dialog fadeOut = run.open(window, "o", "Fade Out");
@@ -167,15 +139,15 @@ TEST(FadeProgramTest, AFadeChosenByTileAndLengthIsSavedAndACancelledOneIsNot) {
         const FadeRun::Dialog fromMenu = run.openFromMenu(rowY, title);
         ASSERT_NE(fromMenu.id, 0u) << title << errors();
         ASSERT_TRUE(run.clickAt(fromMenu.at.x + kCancelX, fromMenu.at.y + kButtonY));
-        ASSERT_TRUE(windowGoes(run.folder, "^" + std::string(title) + "$"));
+        ASSERT_TRUE(windowGoes(run.folder, std::string(title)));
     }
 
     // Save As through the chooser, under a typed name.
     ASSERT_TRUE(run.clickAt(kSaveAsButtonX, kSaveAsButtonY));
     const unsigned long chooser = findWindow("Save As", 10, run.folder);
     ASSERT_NE(chooser, 0u) << errors();
-    ASSERT_TRUE(run.typeInto(chooser, {"key", "ctrl+a", "type", "faded.orv"}));
-    ASSERT_TRUE(run.typeInto(chooser, {"key", "Return"}));
+    ASSERT_TRUE(sendTo(chooser, {"key", "ctrl+a", "type", "faded.orv"}));
+    ASSERT_TRUE(sendTo(chooser, {"key", "Return"}));
     const unsigned long saved = findWindow("faded - ORVEN Studio", 10, run.folder);
     ASSERT_NE(saved, 0u) << errors();
 
@@ -196,7 +168,7 @@ TEST(FadeProgramTest, AFadeChosenByTileAndLengthIsSavedAndACancelledOneIsNot) {
     ASSERT_TRUE(sendDeleteWindow(saved));
     const unsigned long question = findWindow("ORVEN Studio", 10, run.folder);
     ASSERT_NE(question, 0u) << "the save question";
-    ASSERT_TRUE(run.typeInto(question, {"key", "--delay", "100", "Tab", "Tab", "Return"}));
+    ASSERT_TRUE(sendTo(question, {"key", "--delay", "100", "Tab", "Tab", "Return"}));
     EXPECT_EQ(waitForExit(studio, 20000), 0) << errors();
     EXPECT_EQ(errors().find("Sanitizer"), std::string::npos) << errors();
 }

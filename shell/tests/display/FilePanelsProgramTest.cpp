@@ -7,7 +7,6 @@
 #include "core/model/TrackTypes.h"
 #include "platform/settings/SettingsStore.h"
 #include "shell/tests/display/ProgramScreen.h"
-#include "shell/tests/display/ScreenText.h"
 #include "testsupport/AudioFiles.h"
 #include "testsupport/ScratchFolder.h"
 #include "ui/Theme.h"
@@ -160,38 +159,17 @@ TEST(FilePanelsProgramTest, VoiceGapAndExternalFileAreSavedAndRendered) {
     ASSERT_GT(rows.top, 0);
     const auto middle = [&](int track) { return rows.top + track * rows.pitch + rows.pitch / 2; };
     const auto drag = [&](int x0, int x1, int y) {
-        return xdotool(folder, {"mousemove",
-                                std::to_string(x0),
-                                std::to_string(y),
-                                "mousedown",
-                                "1",
-                                "sleep",
-                                "0.1",
-                                "mousemove",
-                                std::to_string((x0 + x1) / 2),
-                                std::to_string(y),
-                                "sleep",
-                                "0.1",
-                                "mousemove",
-                                std::to_string(x1),
-                                std::to_string(y),
-                                "sleep",
-                                "0.1",
-                                "mouseup",
-                                "1",
-                                "sleep",
-                                "0.3"});
+        return desktop().drag({{x0, y}, {(x0 + x1) / 2, y}, {x1, y}});
     };
     const auto choose = [&](const std::string& title, const std::string& path) {
         const unsigned long chooser = findWindow(title, 10, folder);
         ASSERT_NE(chooser, 0u) << readText(folder / "err.txt");
-        ASSERT_TRUE(xdotool(folder, {"windowfocus", "--sync", std::to_string(chooser), "sleep",
-                                     "0.3", "type", "--delay", "20", path}));
+        ASSERT_TRUE(sendTo(chooser, {"sleep", "0.3", "type", "--delay", "20", path}));
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         ASSERT_TRUE(xdotool(folder, {"key", "Return"}));
         // An untitled chooser cannot be told from other untitled windows.
         if (!title.empty()) {
-            ASSERT_TRUE(windowGoes(folder, "^" + title + "$"));
+            ASSERT_TRUE(windowGoes(folder, title));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
     };
@@ -230,22 +208,20 @@ TEST(FilePanelsProgramTest, VoiceGapAndExternalFileAreSavedAndRendered) {
     choose("", external);
 
     // The external file's panel as the chooser left it: its name and "Length: 00:00:03.000"
-    // on two lines, the length read ink for ink in the label's font. Then what the voice
-    // panel shows, to be seen again after reopening.
-    const auto lengthShown = [](const Shot& shot) {
-        return textMatch(shot, kFileLabelsBox, "Length: 00:00:03.000", kUiControlFontSize);
+    // on two lines, the length read from the screen. Then what the voice panel shows, to be
+    // seen again after reopening.
+    const auto lengthLine = [](const std::string& text) {
+        return text.substr(text.find('\n') == std::string::npos ? text.size()
+                                                                : text.find('\n') + 1);
     };
     const auto checkLength = [&](const char* when) {
-        const Shot shown = grabWhen(folder, [&](const Shot& shot) {
-            return textLines(shot, kFileLabelsArea) == 2 && lengthShown(shot) > 0.99;
-        });
-        EXPECT_EQ(textLines(shown, kFileLabelsArea), 2) << when << ": the file's name and length";
-        const double match = lengthShown(shown);
-        EXPECT_GT(match, 0.99) << when;
-        // A length one digit apart matches worse.
-        EXPECT_LT(textMatch(shown, kFileLabelsBox, "Length: 00:00:02.000", kUiControlFontSize),
-                  match)
-            << when;
+        const std::string shown = desktop().waitForText(
+            kFileLabelsBox,
+            [&](const std::string& text) { return lengthLine(text) == "Length: 00:00:03.000"; }, 6s,
+            TextLayout::Block);
+        EXPECT_EQ(lengthLine(shown), "Length: 00:00:03.000") << when << ": " << shown;
+        const Shot screen = grab(folder);
+        EXPECT_EQ(textLines(screen, kFileLabelsArea), 2) << when << ": the file's name and length";
     };
     // A block is selected by a click in its middle, where the screen shows it: a new
     // block's start lies left of where its drag began, and a block of 3 s is drawn wider
@@ -271,12 +247,10 @@ TEST(FilePanelsProgramTest, VoiceGapAndExternalFileAreSavedAndRendered) {
     checkLength("selected again");
 
     // Save through the chooser.
-    ASSERT_TRUE(
-        xdotool(folder, {"windowfocus", "--sync", std::to_string(window), "key", "ctrl+s"}));
+    ASSERT_TRUE(sendTo(window, {"key", "ctrl+s"}));
     const unsigned long saveAs = findWindow("Save As", 10, folder);
     ASSERT_NE(saveAs, 0u) << readText(folder / "err.txt");
-    ASSERT_TRUE(xdotool(folder, {"windowfocus", "--sync", std::to_string(saveAs), "key", "ctrl+a",
-                                 "type", "--delay", "20", saved.string()}));
+    ASSERT_TRUE(sendTo(saveAs, {"key", "ctrl+a", "type", "--delay", "20", saved.string()}));
     ASSERT_TRUE(xdotool(folder, {"key", "Return"}));
     EXPECT_NE(findWindow("Voices - ORVEN Studio", 20, folder), 0u) << readText(folder / "err.txt");
     ASSERT_TRUE(sendDeleteWindow(window));
@@ -290,12 +264,10 @@ TEST(FilePanelsProgramTest, VoiceGapAndExternalFileAreSavedAndRendered) {
     const unsigned long reopened = findWindow("Untitled - ORVEN Studio", 20, folder);
     ASSERT_NE(reopened, 0u) << readText(folder / "err.txt");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_TRUE(
-        xdotool(folder, {"windowfocus", "--sync", std::to_string(reopened), "key", "ctrl+o"}));
+    ASSERT_TRUE(sendTo(reopened, {"key", "ctrl+o"}));
     const unsigned long open = findWindow("Open a session file", 10, folder);
     ASSERT_NE(open, 0u) << readText(folder / "err.txt");
-    ASSERT_TRUE(xdotool(folder, {"windowfocus", "--sync", std::to_string(open), "sleep", "0.3",
-                                 "type", "--delay", "20", saved.string()}));
+    ASSERT_TRUE(sendTo(open, {"sleep", "0.3", "type", "--delay", "20", saved.string()}));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_TRUE(xdotool(folder, {"key", "Return"}));
     ASSERT_NE(findWindow("Voices - ORVEN Studio", 20, folder), 0u) << readText(folder / "err.txt");

@@ -55,11 +55,8 @@ struct Studio {
         return xdotool(
             {"mousemove", std::to_string(x), std::to_string(y), "click", "1", "sleep", "0.2"});
     }
-    bool keys(const std::vector<std::string>& steps) const {
-        std::vector<std::string> all = {"windowfocus", "--sync", std::to_string(window)};
-        all.insert(all.end(), steps.begin(), steps.end());
-        return xdotool(all);
-    }
+    // Keys to the main window once it has the keyboard.
+    bool keys(const std::vector<std::string>& steps) const { return sendTo(window, steps); }
     std::string errors() const { return readText(folder / "err.txt"); }
     // Types a value into the box at (x, y) and commits it with Enter.
     bool typeInto(int x, int y, const std::string& value) const {
@@ -137,27 +134,7 @@ TEST(MusicPanelProgramTest, AnInstrumentSoundsAndAPatternRecomposes) {
 
     // A drag across the Music row makes a segment and shows its panel.
     const int musicY = kMusicRowY;
-    ASSERT_TRUE(studio.xdotool({"mousemove",
-                                "400",
-                                std::to_string(musicY),
-                                "mousedown",
-                                "1",
-                                "sleep",
-                                "0.1",
-                                "mousemove",
-                                "900",
-                                std::to_string(musicY),
-                                "sleep",
-                                "0.1",
-                                "mousemove",
-                                "1400",
-                                std::to_string(musicY),
-                                "sleep",
-                                "0.1",
-                                "mouseup",
-                                "1",
-                                "sleep",
-                                "0.5"}));
+    ASSERT_TRUE(desktop().drag({{400, musicY}, {900, musicY}, {1400, musicY}}));
 
     // An instrument clicked while stopped sounds at the monitor (how soon is the music panel
     // benchmark's figure: a loaded machine delays it by any amount).
@@ -174,8 +151,7 @@ TEST(MusicPanelProgramTest, AnInstrumentSoundsAndAPatternRecomposes) {
     ASSERT_TRUE(studio.xdotool({"key", "ctrl+s"}));
     const unsigned long chooser = findWindow("Save As", 10, studio.folder);
     ASSERT_NE(chooser, 0u) << studio.errors();
-    ASSERT_TRUE(studio.xdotool({"windowfocus", "--sync", std::to_string(chooser), "key", "ctrl+a",
-                                "type", saved.string()}));
+    ASSERT_TRUE(sendTo(chooser, {"key", "ctrl+a", "type", saved.string()}));
     ASSERT_TRUE(studio.xdotool({"key", "Return"}));
     ASSERT_TRUE(waitForFileChange(saved, {}));
     ASSERT_NE(findWindow("Music - ORVEN Studio", 10, studio.folder), 0u);

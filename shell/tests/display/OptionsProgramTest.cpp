@@ -1,4 +1,4 @@
-#include "shell/tests/display/ProgramRun.h"
+#include "shell/tests/display/ProgramScreen.h"
 
 #include "core/base/Registry.h"
 #include "core/model/OrvenDoc.h"
@@ -215,20 +215,15 @@ TEST(OptionsProgramTest, APlaybackDeviceChosenInOptionsIsWhereTheNextStartPlays)
     window = findWindow("Untitled - ORVEN Studio", 20, folder);
     ASSERT_NE(window, 0u) << readText(folder / "err2.txt");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_TRUE(tool(folder, {"xdotool", "mousemove", "61", "30", "click", "1"}));
+    // Ctrl+O once the window manager gave the new window the keyboard.
+    ASSERT_TRUE(sendTo(window, {"key", "ctrl+o"}));
     const unsigned long chooser = findWindow("Open a session file", 10, folder);
-    if (chooser == 0) {
-        sendDeleteWindow(window);
-        waitForExit(studio, 20000);
-        GTEST_SKIP() << "the session's Open command is not in this build";
-    }
-    ASSERT_TRUE(tool(folder, {"xdotool", "windowfocus", "--sync", std::to_string(chooser), "key",
-                              "ctrl+l", "type", "--delay", "20", session.string()}));
+    ASSERT_NE(chooser, 0u) << "the Open chooser";
+    ASSERT_TRUE(sendTo(chooser, {"key", "ctrl+l", "type", "--delay", "20", session.string()}));
     ASSERT_TRUE(tool(folder, {"xdotool", "key", "Return"}));
     window = findWindow("tone - ORVEN Studio", 10, folder);
     ASSERT_NE(window, 0u);
-    ASSERT_TRUE(
-        tool(folder, {"xdotool", "windowfocus", "--sync", std::to_string(window), "key", "p"}));
+    ASSERT_TRUE(sendTo(window, {"key", "p"}));
 
     std::vector<std::string> sinks;
     for (int attempt = 0; attempt < 150 && sinks.empty(); ++attempt) {

@@ -6,7 +6,6 @@
 #include "core/model/TrackTypes.h"
 #include "platform/settings/SettingsStore.h"
 #include "shell/tests/display/ProgramScreen.h"
-#include "shell/tests/display/ScreenText.h"
 #include "testsupport/AudioFiles.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/Signal.h"
@@ -223,12 +222,9 @@ bool playbackRuns(const fs::path& folder) {
 }
 
 // A drag along the Tone row from x 600 to 800 makes a segment there.
-bool dragToneSegment(const fs::path& folder, int toneY) {
-    const std::string y = std::to_string(toneY);
-    return xdotool(folder, {"mousemove", "600",       y,     "mousedown", "1",     "sleep",
-                            "0.1",       "mousemove", "700", y,           "sleep", "0.1",
-                            "mousemove", "800",       y,     "sleep",     "0.1",   "mouseup",
-                            "1",         "sleep",     "0.3", "mousemove", "1000",  "1000"});
+bool dragToneSegment(int toneY) {
+    return desktop().drag({{600, toneY}, {700, toneY}, {800, toneY}}) &&
+           desktop().moveTo(1000, 1000);
 }
 
 // A number typed into a row's value box; "type" takes every word after it as text, so it
@@ -269,7 +265,7 @@ TEST(PanelsProgramTest, ToneRowsEditedDuringPlaybackAreHeardAndSaved) {
 
     // 1. A drag on the Tone row makes a segment, and the properties column shows it.
     const int toneY = paneTop + TypeTrack::Tone * pitch + pitch / 2;
-    ASSERT_TRUE(dragToneSegment(folder, toneY));
+    ASSERT_TRUE(dragToneSegment(toneY));
     const auto paneChanged = [&](const Shot& s) {
         int changed = 0;
         for (int y = kPanelTop; y < kPanelTop + 300; ++y)
@@ -284,7 +280,7 @@ TEST(PanelsProgramTest, ToneRowsEditedDuringPlaybackAreHeardAndSaved) {
         << "the kind's name in the header";
 
     // 2. Playing the tone: 240 Hz; a Carrier of 440 typed meanwhile is heard at once.
-    ASSERT_TRUE(xdotool(folder, {"windowfocus", "--sync", std::to_string(window), "key", "p"}));
+    ASSERT_TRUE(sendTo(window, {"key", "p"}));
     ASSERT_TRUE(playbackRuns(folder));
     std::vector<float> heard = recordMonitor(folder, 4);
     ASSERT_GT(heard.size(), 44100u);
@@ -331,15 +327,11 @@ TEST(PanelsProgramTest, ToneRowsEditedDuringPlaybackAreHeardAndSaved) {
     // The Carrier slider dragged for 3 s: the sound goes on without a gap.
     MonitorRecording drag(folder, 5, "drag");
     ASSERT_TRUE(drag.waitForFrames(kRate / 2));
-    std::vector<std::string> moves = {"mousemove", std::to_string(kCarrierSliderLeft),
-                                      std::to_string(kCarrierBoxY), "mousedown", "1"};
-    for (int step = 0; step < 60; ++step) {
-        const int x = step % 2 ? kCarrierSliderRight - step : kCarrierSliderLeft + step;
-        moves.insert(moves.end(), {"mousemove", std::to_string(x), std::to_string(kCarrierBoxY),
-                                   "sleep", "0.05"});
-    }
-    moves.insert(moves.end(), {"mouseup", "1", "mousemove", "1000", "1000"});
-    ASSERT_TRUE(xdotool(folder, moves));
+    std::vector<Point> path = {{kCarrierSliderLeft, kCarrierBoxY}};
+    for (int step = 0; step < 60; ++step)
+        path.push_back(
+            {step % 2 ? kCarrierSliderRight - step : kCarrierSliderLeft + step, kCarrierBoxY});
+    ASSERT_TRUE(desktop().drag(path, 50ms) && desktop().moveTo(1000, 1000));
     const std::vector<double> dragged = drag.left();
     ASSERT_GT(dragged.size(), std::size_t{3 * kRate});
     EXPECT_LT(longestSilentRun(slice(dragged, kRate / 4, dragged.size())), kRate * 5 / 1000)
@@ -350,7 +342,7 @@ TEST(PanelsProgramTest, ToneRowsEditedDuringPlaybackAreHeardAndSaved) {
     const std::vector<std::string> selectSegment = {
         "mousemove", "700", std::to_string(toneY), "click", "1",
         "sleep",     "0.3", "mousemove",           "1000",  "1000"};
-    ASSERT_TRUE(xdotool(folder, {"windowfocus", "--sync", std::to_string(window), "key", "s"}));
+    ASSERT_TRUE(sendTo(window, {"key", "s"}));
     ASSERT_TRUE(playbackStopped(folder));
     ASSERT_TRUE(xdotool(folder, selectSegment));
     const Box& presetsButton = kLockedWhilePlaying[0];
@@ -359,29 +351,25 @@ TEST(PanelsProgramTest, ToneRowsEditedDuringPlaybackAreHeardAndSaved) {
     ASSERT_GT(brightPixels(firstRun, presetsButton), 20) << "the stopped look";
 
     // Ctrl+S saves through the chooser.
-    ASSERT_TRUE(
-        xdotool(folder, {"windowfocus", "--sync", std::to_string(window), "key", "ctrl+s"}));
+    ASSERT_TRUE(sendTo(window, {"key", "ctrl+s"}));
     const unsigned long chooser = findWindow("Save As", 10, folder);
     ASSERT_NE(chooser, 0u) << readText(folder / "err.txt");
-    ASSERT_TRUE(xdotool(folder, {"windowfocus", "--sync", std::to_string(chooser), "sleep", "0.3",
-                                 "key", "ctrl+a", "type", "--delay", "20", saved.string()}));
+    ASSERT_TRUE(sendTo(chooser,
+                       {"sleep", "0.3", "key", "ctrl+a", "type", "--delay", "20", saved.string()}));
     ASSERT_TRUE(xdotool(folder, {"key", "Return"}));
     ASSERT_NE(findWindow("Edited - ORVEN Studio", 10, folder), 0u) << readText(folder / "err.txt");
 
     // Ctrl+N empties the column; Ctrl+O of the file and the segment selected again show the
     // same rows.
-    ASSERT_TRUE(
-        xdotool(folder, {"windowfocus", "--sync", std::to_string(window), "key", "ctrl+n"}));
+    ASSERT_TRUE(sendTo(window, {"key", "ctrl+n"}));
     ASSERT_NE(findWindow("Untitled - ORVEN Studio", 10, folder), 0u)
         << readText(folder / "err.txt");
     screen = grabWhen(folder, [&](const Shot& s) { return !paneChanged(s); });
     EXPECT_FALSE(paneChanged(screen)) << "a new session shows no segment";
-    ASSERT_TRUE(
-        xdotool(folder, {"windowfocus", "--sync", std::to_string(window), "key", "ctrl+o"}));
+    ASSERT_TRUE(sendTo(window, {"key", "ctrl+o"}));
     const unsigned long opener = findWindow("Open a session file", 10, folder);
     ASSERT_NE(opener, 0u) << readText(folder / "err.txt");
-    ASSERT_TRUE(xdotool(folder, {"windowfocus", "--sync", std::to_string(opener), "sleep", "0.3",
-                                 "type", "--delay", "20", saved.string()}));
+    ASSERT_TRUE(sendTo(opener, {"sleep", "0.3", "type", "--delay", "20", saved.string()}));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_TRUE(xdotool(folder, {"key", "Return"}));
     ASSERT_NE(findWindow("Edited - ORVEN Studio", 10, folder), 0u) << readText(folder / "err.txt");
@@ -443,7 +431,7 @@ TEST(PanelsProgramTest, PresetsStoredAndAppliedRowsLockedWhilePlayingSpacePauses
     Shot screen = grabWhen(folder, [&](const Shot& s) { return findRows(s, 800, paneTop, pitch); });
     ASSERT_TRUE(findRows(screen, 800, paneTop, pitch));
     const int toneY = paneTop + TypeTrack::Tone * pitch + pitch / 2;
-    ASSERT_TRUE(dragToneSegment(folder, toneY));
+    ASSERT_TRUE(dragToneSegment(toneY));
     const Box& presetsButton = kLockedWhilePlaying[0];
     const Shot stopped =
         grabWhen(folder, [&](const Shot& s) { return brightPixels(s, presetsButton) > 20; });
@@ -488,34 +476,30 @@ TEST(PanelsProgramTest, PresetsStoredAndAppliedRowsLockedWhilePlayingSpacePauses
               std::string::npos)
         << "the preset holds the Carrier of 440";
     ASSERT_TRUE(click(dialog.x + 318, dialog.y + 314)) << "Close";
-    ASSERT_TRUE(windowGoes(folder, "^Presets$"));
+    ASSERT_TRUE(windowGoes(folder, "Presets"));
 
     // Carrier 300 and saved, then a double click on "Calm" applies it and closes the dialog.
     ASSERT_TRUE(typeInto(folder, kCarrierBoxX, kCarrierBoxY, "300"));
-    ASSERT_TRUE(
-        xdotool(folder, {"windowfocus", "--sync", std::to_string(window), "key", "ctrl+s"}));
+    ASSERT_TRUE(sendTo(window, {"key", "ctrl+s"}));
     const unsigned long chooser = findWindow("Save As", 10, folder);
     ASSERT_NE(chooser, 0u) << readText(folder / "err.txt");
-    ASSERT_TRUE(
-        xdotool(folder, {"windowfocus", "--sync", std::to_string(chooser), "sleep", "0.3", "key",
-                         "ctrl+a", "type", "--delay", "20", (folder / "Calm.orv").string()}));
+    ASSERT_TRUE(sendTo(chooser, {"sleep", "0.3", "key", "ctrl+a", "type", "--delay", "20",
+                                 (folder / "Calm.orv").string()}));
     ASSERT_TRUE(xdotool(folder, {"key", "Return"}));
     ASSERT_NE(findWindow("Calm - ORVEN Studio", 10, folder), 0u) << readText(folder / "err.txt");
     ASSERT_TRUE(openPresets(dialog));
     // The list's first rows show the stored preset's name, read back from the folder.
     const Geometry listRows{dialog.x + 15, dialog.y + 32, 336, 80};
-    const auto rowText = [&](const Shot& s, const std::string& text) {
-        return textMatch(s, listRows, text, kUiControlFontSize);
-    };
-    const Shot listed = grabWhen(folder, [&](const Shot& s) { return rowText(s, "Calm") > 0.99; });
-    const double calm = rowText(listed, "Calm");
-    EXPECT_GT(calm, 0.99);
-    EXPECT_LT(rowText(listed, "Palm"), calm - 0.01);
+    const auto firstRow = [](const std::string& text) { return text.substr(0, text.find('\n')); };
+    const std::string listed = desktop().waitForText(
+        listRows, [&](const std::string& text) { return firstRow(text) == "Calm"; }, 6s,
+        TextLayout::Block);
+    EXPECT_EQ(firstRow(listed), "Calm") << listed;
     ASSERT_TRUE(click(dialog.x + 174, dialog.y + 45, "2"));
-    ASSERT_TRUE(windowGoes(folder, "^Presets$"));
+    ASSERT_TRUE(windowGoes(folder, "Presets"));
 
     // P plays the preset's 440 Hz.
-    ASSERT_TRUE(xdotool(folder, {"windowfocus", "--sync", std::to_string(window), "key", "p"}));
+    ASSERT_TRUE(sendTo(window, {"key", "p"}));
     ASSERT_TRUE(playbackRuns(folder));
     expectPresetsCarrierHeard("after the preset");
 
@@ -539,7 +523,7 @@ TEST(PanelsProgramTest, PresetsStoredAndAppliedRowsLockedWhilePlayingSpacePauses
     ASSERT_TRUE(xdotool(folder, {"key", "space"}));
     EXPECT_TRUE(playbackStopped(folder)) << "Space reaches the main window";
     // P resumes.
-    ASSERT_TRUE(xdotool(folder, {"windowfocus", "--sync", std::to_string(window), "key", "p"}));
+    ASSERT_TRUE(sendTo(window, {"key", "p"}));
     ASSERT_TRUE(playbackRuns(folder)) << "P after the pause";
     expectPresetsCarrierHeard("resumed after the pause");
     ASSERT_TRUE(xdotool(folder, {"key", "s"}));

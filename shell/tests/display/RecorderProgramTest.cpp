@@ -107,8 +107,8 @@ TEST(RecorderProgramTest, RecordsAScriptThatStopsItselfAndFinishes) {
     ASSERT_NE(end, 0u) << readText(folder / "err.txt");
     const Geometry e = windowGeometry(folder, end);
     ASSERT_TRUE(clickAt(folder, e.x + kCommandsX, e.y + kCommandsTop + 6 * kCommandRow + 17));
-    EXPECT_TRUE(windowGoes(folder, "^End of Recording$"));
-    EXPECT_TRUE(windowGoes(folder, "^Script Recorder$"));
+    EXPECT_TRUE(windowGoes(folder, "End of Recording"));
+    EXPECT_TRUE(windowGoes(folder, "Script Recorder"));
 
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(recordings))

@@ -70,12 +70,6 @@ struct Studio {
         all.insert(all.end(), arguments.begin(), arguments.end());
         return runToEnd(all, folder) == 0;
     }
-    // Keys go to the window under the pointer: there is no window manager to focus one.
-    bool typeInto(unsigned long window, const std::vector<std::string>& steps) const {
-        std::vector<std::string> all = {"windowfocus", "--sync", std::to_string(window)};
-        all.insert(all.end(), steps.begin(), steps.end());
-        return xdotool(all);
-    }
 };
 
 std::string bytesOf(const fs::path& file) {
@@ -146,13 +140,13 @@ TEST(SessionFilesProgramTest, NotesSaveUnderANewNameReopenAndSaveAsTheSameBytes)
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
     // A new session over the untouched one asks nothing.
-    ASSERT_TRUE(studio.typeInto(window, {"key", "ctrl+n"}));
+    ASSERT_TRUE(sendTo(window, {"key", "ctrl+n"}));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(findWindow("Untitled - ORVEN Studio", 5, studio.folder), window);
 
     // T, Tone; T, Noise: the kinds' rows in the track-type list, a seventh of it each.
     for (const int kind : {TypeTrack::Tone, TypeTrack::Noise}) {
-        ASSERT_TRUE(studio.typeInto(window, {"key", "t"}));
+        ASSERT_TRUE(sendTo(window, {"key", "t"}));
         const unsigned long picker = findWindow("Select New Track Type", 10, studio.folder);
         ASSERT_NE(picker, 0u) << studio.errors();
         const Geometry list = windowGeometry(studio.folder, picker);
@@ -168,11 +162,8 @@ TEST(SessionFilesProgramTest, NotesSaveUnderANewNameReopenAndSaveAsTheSameBytes)
     std::vector<int> tops = rowTops(screen, 1300);
     ASSERT_EQ(tops.size(), 9u);
     for (const int row : {7, 8}) {
-        const std::string y = std::to_string(tops[row] + 20);
-        ASSERT_TRUE(
-            studio.xdotool({"mousemove", "600",   y,     "mousedown", "1",   "sleep",     "0.1",
-                            "mousemove", "700",   y,     "sleep",     "0.1", "mousemove", "800",
-                            y,           "sleep", "0.1", "mouseup",   "1",   "sleep",     "0.3"}));
+        const int y = tops[row] + 20;
+        ASSERT_TRUE(desktop().drag({{600, y}, {700, y}, {800, y}}));
     }
 
     // Session Length 00:30:00, OK.
@@ -190,7 +181,7 @@ TEST(SessionFilesProgramTest, NotesSaveUnderANewNameReopenAndSaveAsTheSameBytes)
     ASSERT_TRUE(studio.xdotool({"type", "--delay", "50", "003000"}));
     ASSERT_TRUE(studio.xdotool({"mousemove", std::to_string(length.x + kLengthOkX),
                                 std::to_string(length.y + kLengthOkY), "click", "1"}));
-    ASSERT_TRUE(windowGoes(studio.folder, "^Session Length$"));
+    ASSERT_TRUE(windowGoes(studio.folder, "Session Length"));
 
     // Notes: a line, Escape.
     ASSERT_TRUE(studio.xdotool({"mousemove", std::to_string(kSessionButtonX),
@@ -200,23 +191,23 @@ TEST(SessionFilesProgramTest, NotesSaveUnderANewNameReopenAndSaveAsTheSameBytes)
         {"mousemove", std::to_string(kNotesRowX), std::to_string(kNotesRowY), "click", "1"}));
     const unsigned long notes = findWindow("Session Notes", 10, studio.folder);
     ASSERT_NE(notes, 0u) << studio.errors();
-    ASSERT_TRUE(studio.typeInto(notes, {"type", "Breathe in slowly."}));
+    ASSERT_TRUE(sendTo(notes, {"type", "Breathe in slowly."}));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_GT(darkPixels(studio, notes), 100) << "the typed line in the notes";
-    ASSERT_TRUE(studio.typeInto(notes, {"key", "Escape"}));
+    ASSERT_TRUE(sendTo(notes, {"key", "Escape"}));
 
     // The name chooser takes a name; the file is written and the caption follows.
     const auto saveAs = [&](const std::string& name) {
         const unsigned long chooser = findWindow("Save As", 10, studio.folder);
         ASSERT_NE(chooser, 0u) << studio.errors();
-        ASSERT_TRUE(studio.typeInto(chooser, {"key", "ctrl+a", "type", name + ".orv"}));
-        ASSERT_TRUE(studio.typeInto(chooser, {"key", "Return"}));
+        ASSERT_TRUE(sendTo(chooser, {"key", "ctrl+a", "type", name + ".orv"}));
+        ASSERT_TRUE(sendTo(chooser, {"key", "Return"}));
         ASSERT_TRUE(waitForFile(sessions / (name + ".orv")));
         EXPECT_NE(findWindow(name + " - ORVEN Studio", 10, studio.folder), 0u);
     };
 
     // Ctrl+S on the untitled session asks for a name.
-    ASSERT_TRUE(studio.typeInto(window, {"key", "ctrl+s"}));
+    ASSERT_TRUE(sendTo(window, {"key", "ctrl+s"}));
     saveAs("a");
 
     // Saved, the session closes without a question.
@@ -228,12 +219,12 @@ TEST(SessionFilesProgramTest, NotesSaveUnderANewNameReopenAndSaveAsTheSameBytes)
     window = findWindow("Untitled - ORVEN Studio", 20, studio.folder);
     ASSERT_NE(window, 0u) << studio.errors();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_TRUE(studio.typeInto(window, {"key", "ctrl+o"}));
+    ASSERT_TRUE(sendTo(window, {"key", "ctrl+o"}));
     const unsigned long open = findWindow("Open a session file", 10, studio.folder);
     ASSERT_NE(open, 0u) << studio.errors();
-    ASSERT_TRUE(studio.typeInto(open, {"type", (sessions / "a.orv").string()}));
+    ASSERT_TRUE(sendTo(open, {"type", (sessions / "a.orv").string()}));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_TRUE(studio.typeInto(open, {"key", "Return"}));
+    ASSERT_TRUE(sendTo(open, {"key", "Return"}));
     window = findWindow("a - ORVEN Studio", 10, studio.folder);
     ASSERT_NE(window, 0u) << studio.errors();
 

@@ -19,13 +19,13 @@ namespace {
 // loses letters to the folder completion).
 bool choose(const fs::path& folder, const std::string& title, const std::string& text,
             bool saving) {
-    if (!windowAppears(folder, "^" + title + "$"))
+    if (!windowAppears(folder, title))
         return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     if (!xdotool(folder, {"key", saving ? "ctrl+a" : "ctrl+l"}))
         return false;
     return xdotool(folder, {"type", "--delay", "30", text}) && xdotool(folder, {"key", "Return"}) &&
-           windowGoes(folder, "^" + title + "$");
+           windowGoes(folder, title);
 }
 
 // Columns of the waveform band drawn in the waveform's grey.
@@ -83,10 +83,7 @@ TEST(SoundEditorProgramTest, CutsARangeSavesItAsMp3AndReopensIt) {
 
     // Select by dragging across the waveform, then Delete.
     const int x1 = g.x + g.width / 4, x2 = g.x + g.width / 2;
-    ASSERT_TRUE(xdotool(folder, {"mousemove", std::to_string(x1), std::to_string(channelY),
-                                 "mousedown", "1", "mousemove", std::to_string((x1 + x2) / 2),
-                                 std::to_string(channelY), "mousemove", std::to_string(x2),
-                                 std::to_string(channelY), "mouseup", "1"}));
+    ASSERT_TRUE(desktop().drag({{x1, channelY}, {(x1 + x2) / 2, channelY}, {x2, channelY}}));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_TRUE(xdotool(folder, {"key", "Delete"}));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -116,7 +113,7 @@ TEST(SoundEditorProgramTest, CutsARangeSavesItAsMp3AndReopensIt) {
     EXPECT_NEAR(probed.seconds - probed.startSeconds, expected, 1152.0 / 44100 + pixel);
 
     ASSERT_TRUE(sendDeleteWindow(editor));
-    EXPECT_TRUE(windowGoes(folder, "^Sound Editor$"));
+    EXPECT_TRUE(windowGoes(folder, "Sound Editor"));
     ASSERT_TRUE(sendDeleteWindow(main));
     EXPECT_EQ(waitForExit(studio, 20000), 0) << readText(folder / "err.txt");
     EXPECT_EQ(readText(folder / "err.txt").find("Sanitizer"), std::string::npos)

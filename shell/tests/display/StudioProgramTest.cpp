@@ -37,10 +37,7 @@ TEST(StudioProgramTest, StartsShowsTheMainWindowAndEndsWithCodeZeroWhenClosed) {
     };
     const auto key = [&](const std::string& name) { return xdotool(folder, {"key", name}); };
     const auto drag = [&](int x0, int y0, int x1, int y1) {
-        return xdotool(folder,
-                       {"mousemove", std::to_string(x0), std::to_string(y0), "mousedown", "1",
-                        "mousemove", std::to_string((x0 + x1) / 2), std::to_string((y0 + y1) / 2),
-                        "mousemove", std::to_string(x1), std::to_string(y1), "mouseup", "1"});
+        return desktop().drag({{x0, y0}, {(x0 + x1) / 2, (y0 + y1) / 2}, {x1, y1}});
     };
     // The content strip runs from x 136 to 1535 (the header and right margins).
     const auto thumb = [](const Shot& screen) {
@@ -323,7 +320,7 @@ TEST(StudioProgramTest, TheFirstStartShowsTheHelpIndexWhoseKeysAreTheMainWindows
     window = findWindow("Untitled - ORVEN Studio", 20, folder);
     ASSERT_NE(window, 0u) << readText(folder / "err2.txt");
     std::this_thread::sleep_for(std::chrono::milliseconds(2000));
-    EXPECT_FALSE(xdotool(folder, {"search", "--onlyvisible", "--name", "^ORVEN Help$"}));
+    EXPECT_FALSE(xdotool(folder, {"search", "--onlyvisible", "--name", "ORVEN Help"}));
     ASSERT_TRUE(sendDeleteWindow(window));
     EXPECT_EQ(waitForExit(studio, 20000), 0) << readText(folder / "err2.txt");
 }

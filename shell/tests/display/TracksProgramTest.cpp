@@ -85,27 +85,7 @@ TEST(TracksProgramTest, SegmentsHeadersAndMuteByMouseAreSavedOnClose) {
 
     // Press and drag in empty space: 200 pixels in the Tone row, 150 in the Noise row.
     const auto drag = [&](int x0, int y0, int x1, int y1) {
-        return xdotool(folder, {"mousemove",
-                                std::to_string(x0),
-                                std::to_string(y0),
-                                "mousedown",
-                                "1",
-                                "sleep",
-                                "0.1",
-                                "mousemove",
-                                std::to_string((x0 + x1) / 2),
-                                std::to_string((y0 + y1) / 2),
-                                "sleep",
-                                "0.1",
-                                "mousemove",
-                                std::to_string(x1),
-                                std::to_string(y1),
-                                "sleep",
-                                "0.1",
-                                "mouseup",
-                                "1",
-                                "sleep",
-                                "0.3"});
+        return desktop().drag({{x0, y0}, {(x0 + x1) / 2, (y0 + y1) / 2}, {x1, y1}});
     };
     const int tone = TypeTrack::Tone, noise = TypeTrack::Noise, nature = TypeTrack::Nature;
     ASSERT_TRUE(drag(600, middle(tone), 800, middle(tone)));
@@ -142,14 +122,15 @@ TEST(TracksProgramTest, SegmentsHeadersAndMuteByMouseAreSavedOnClose) {
                   fs::copy_options::overwrite_existing);
 
     // Closing asks; Yes saves through the file chooser, where the path is typed.
+    const std::vector<WindowId> before = desktop().topLevels();
     ASSERT_TRUE(sendDeleteWindow(window));
     ASSERT_TRUE(boxAppears(folder));
     ASSERT_TRUE(xdotool(folder, {"key", "Tab"}));
     ASSERT_TRUE(xdotool(folder, {"key", "Return"}));
     ASSERT_TRUE(windowGoes(folder, kBoxTitle));
-    ASSERT_TRUE(xdotool(folder, {"search", "--sync", "--onlyvisible", "--name", "^$", "windowfocus",
-                                 "--sync", "%1", "sleep", "0.5", "key", "ctrl+a", "type", "--delay",
-                                 "20", saved.string()}));
+    const WindowId chooser = desktop().newWindow(before, studio);
+    ASSERT_NE(chooser, 0u) << "the file chooser";
+    ASSERT_TRUE(sendTo(chooser, {"key", "ctrl+a", "type", "--delay", "20", saved.string()}));
     ASSERT_TRUE(xdotool(folder, {"key", "Return"}));
     EXPECT_EQ(waitForExit(studio, 20000), 0) << readText(folder / "err.txt");
     EXPECT_EQ(readText(folder / "err.txt").find("Sanitizer"), std::string::npos)

@@ -138,17 +138,12 @@ TEST(VideoProgramTest, TheBackgroundVideoPlaysInStepPausesAndKeepsItsAspect) {
     const unsigned long window = findWindow("Untitled - ORVEN Studio", 20, folder);
     ASSERT_NE(window, 0u) << errors();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const auto typeInto = [&](unsigned long target, std::vector<std::string> steps) {
-        steps.insert(steps.begin(), {"windowfocus", "--sync", std::to_string(target)});
-        return xdotool(folder, steps);
-    };
-
-    ASSERT_TRUE(typeInto(window, {"key", "ctrl+o"}));
+    ASSERT_TRUE(sendTo(window, {"key", "ctrl+o"}));
     const unsigned long open = findWindow("Open a session file", 10, folder);
     ASSERT_NE(open, 0u) << errors();
-    ASSERT_TRUE(typeInto(open, {"type", session.string()}));
+    ASSERT_TRUE(sendTo(open, {"type", session.string()}));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_TRUE(typeInto(open, {"key", "Return"}));
+    ASSERT_TRUE(sendTo(open, {"key", "Return"}));
     const unsigned long video = findWindow("Background Video - numbered.mp4", 20, folder);
     ASSERT_NE(video, 0u) << errors();
     ASSERT_NE(findWindow("video - ORVEN Studio", 10, folder), 0u) << errors();
@@ -162,7 +157,7 @@ TEST(VideoProgramTest, TheBackgroundVideoPlaysInStepPausesAndKeepsItsAspect) {
     }
     ASSERT_EQ(first.number, 0);
 
-    ASSERT_TRUE(typeInto(window, {"key", "p"}));
+    ASSERT_TRUE(sendTo(window, {"key", "p"}));
     const Clock::time_point played = Clock::now();
     const double firstSound = monitor.firstSoundAfter(played, 0.05f, kFirstSoundWaitSeconds);
     ASSERT_GE(firstSound, 0.0) << "no sound at the monitor";
@@ -186,7 +181,7 @@ TEST(VideoProgramTest, TheBackgroundVideoPlaysInStepPausesAndKeepsItsAspect) {
             << view->number << ", first sound " << firstSound << " s after P";
     }
 
-    ASSERT_TRUE(typeInto(window, {"key", "space"}));
+    ASSERT_TRUE(sendTo(window, {"key", "space"}));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const VideoView held = look(folder, video);
     std::this_thread::sleep_for(std::chrono::seconds(1));

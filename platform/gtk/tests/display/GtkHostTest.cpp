@@ -2,6 +2,7 @@
 #include "platform/window/Dc.h"
 #include "platform/window/Edit.h"
 #include "platform/window/Icon.h"
+#include "testsupport/display/Desktop.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -9,11 +10,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <string_view>
 #include <thread>
-
-extern char** environ;
 
 using platform::gtk::GtkHost;
 
@@ -69,20 +67,10 @@ bool runUntil(const std::function<bool()>& done) {
     return true;
 }
 
-// xdotool with an argument vector, while the loop keeps serving the window.
-bool xdotool(const std::vector<std::string>& arguments) {
-    std::vector<char*> argv;
-    std::vector<std::string> all = {"xdotool"};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    for (auto& argument : all)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ) != 0)
-        return false;
-    int status = 0;
-    const bool finished = runUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; });
-    return finished && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+// The test's desktop, while the loop keeps serving the windows.
+testsupport::display::Desktop& desktop() {
+    static testsupport::display::Desktop shared([] { g_main_context_iteration(nullptr, FALSE); });
+    return shared;
 }
 
 COLORREF screenPixel(int x, int y) {
@@ -93,26 +81,6 @@ COLORREF screenPixel(int x, int y) {
     const COLORREF color = RGB(p[0], p[1], p[2]);
     g_object_unref(shot);
     return color;
-}
-
-int darkPixelsIn(const CRect& rect) {
-    GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), rect.left, rect.top,
-                                                 rect.Width(), rect.Height());
-    if (!shot)
-        return 0;
-    int dark = 0;
-    const int stride = gdk_pixbuf_get_rowstride(shot);
-    const int channels = gdk_pixbuf_get_n_channels(shot);
-    const guchar* pixels = gdk_pixbuf_get_pixels(shot);
-    for (int y = 0; y < rect.Height(); ++y) {
-        for (int x = 0; x < rect.Width(); ++x) {
-            const guchar* p = pixels + y * stride + x * channels;
-            if (p[0] < 100 && p[1] < 100 && p[2] < 100)
-                ++dark;
-        }
-    }
-    g_object_unref(shot);
-    return dark;
 }
 
 class LimitedFrame : public Frame {
@@ -164,26 +132,31 @@ TEST(GtkHost, RealWindowTakesClicksAndTypingAndPaints) {
     edit.GetWindowRect(&editRect);
     EXPECT_EQ(screenPixel(padRect.CenterPoint().x, padRect.CenterPoint().y), kIdle);
 
-    const std::string xid = std::to_string(host.xidOf(frame.m_hWnd));
-    ASSERT_TRUE(xdotool({"mousemove", "--sync", std::to_string(padRect.CenterPoint().x),
-                         std::to_string(padRect.CenterPoint().y), "click", "1"}));
+    // The click gives the window the keyboard, as the window manager does for a user.
+    const unsigned long xid = host.xidOf(frame.m_hWnd);
+    ASSERT_TRUE(desktop().click(padRect.CenterPoint().x, padRect.CenterPoint().y));
     ASSERT_TRUE(runUntil([&] { return pad.log.size() >= 2; }));
     EXPECT_EQ(pad.log, (std::vector<std::string>{"down", "up"}));
 
-    ASSERT_TRUE(xdotool({"mousemove", "--sync", std::to_string(editRect.left + 10),
-                         std::to_string(editRect.CenterPoint().y), "click", "1"}));
+    ASSERT_TRUE(desktop().click(editRect.left + 10, editRect.CenterPoint().y));
     ASSERT_TRUE(runUntil([&] { return CWnd::GetFocus() == &edit; }));
-    ASSERT_TRUE(xdotool({"windowfocus", "--sync", xid}));
-    ASSERT_TRUE(xdotool({"type", "--delay", "30", "Hello"}));
+    ASSERT_TRUE(desktop().typeInto(xid, "Hello"));
     ASSERT_TRUE(runUntil([&] { return edit.GetWindowTextString() == "Hello"; }))
         << "edit has \"" << edit.GetWindowTextString() << "\"";
 
     // What the X server shows: the pad repainted after its click, the typed text in the edit.
     ASSERT_TRUE(runUntil(
         [&] { return screenPixel(padRect.CenterPoint().x, padRect.CenterPoint().y) == kClicked; }));
-    CRect textArea = editRect;
-    textArea.DeflateRect(2, 2);
-    ASSERT_TRUE(runUntil([&] { return darkPixelsIn(textArea) > 20; }));
+    const testsupport::display::Rect textArea{editRect.left + 2, editRect.top + 2,
+                                              editRect.Width() - 4, editRect.Height() - 4};
+    // The caret after the text reads as a bar.
+    const auto typed = [](const std::string& text) {
+        return text == "Hello" ||
+               (text.size() == 6 && text.rfind("Hello", 0) == 0 &&
+                std::string_view("|]I").find(text.back()) != std::string_view::npos);
+    };
+    const std::string shown = desktop().waitForText(textArea, typed);
+    EXPECT_TRUE(typed(shown)) << "the edit shows \"" << shown << "\"";
     EXPECT_EQ(screenPixel(editRect.right - 5, editRect.CenterPoint().y), RGB(255, 255, 255));
     EXPECT_EQ(screenPixel(padRect.right + 20, padRect.top + 5), kBackground);
     frame.DestroyWindow();
