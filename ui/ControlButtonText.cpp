@@ -35,4 +35,20 @@ void CUiControlButtonText::OnPaint() {
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(text.toColorRef());
     dc.DrawText(GetWindowTextString(), &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    // Keys press the focused button, so it shows the framework's focus mark.
+    if (GetFocus() == this) {
+        CRect mark = client;
+        mark.DeflateRect(scaledPixels(3), scaledPixels(3));
+        dc.DrawFocusRect(&mark);
+    }
+}
+
+void CUiControlButtonText::OnSetFocus(CWnd* oldWnd) {
+    Invalidate(FALSE);
+    CUiHoverButton::OnSetFocus(oldWnd);
+}
+
+void CUiControlButtonText::OnKillFocus(CWnd* newWnd) {
+    Invalidate(FALSE);
+    CUiHoverButton::OnKillFocus(newWnd);
 }

@@ -13,6 +13,8 @@ public:
 
 protected:
     void OnPaint() override;
+    void OnSetFocus(CWnd* oldWnd) override;
+    void OnKillFocus(CWnd* newWnd) override;
 
 private:
     CFont m_font;

@@ -51,6 +51,7 @@ private:
     int m_caret = 0;
     bool m_caretVisible = false;
     bool m_editing = false;
+    bool m_committing = false;
     bool m_selectAll = false;
     char16_t m_highSurrogate = 0;
 };

@@ -166,11 +166,18 @@ void CUiControlTime::OnKillFocus(CWnd* newWnd) {
 }
 
 void CUiControlTime::commit() {
+    // A parent that answers with a message box takes the focus from here; that loss of
+    // focus is no second commit of the same text.
+    if (m_committing)
+        return;
     m_editing = false;
     KillTimer(kCaretTimer);
-    if (CWnd* parent = GetParent())
+    if (CWnd* parent = GetParent()) {
+        m_committing = true;
         parent->SendMessage(UWM_VALUE_COMMITTED, reinterpret_cast<WPARAM>(&m_shown),
                             reinterpret_cast<LPARAM>(this));
+        m_committing = false;
+    }
     if (IsWindow(m_hWnd) && !setText(std::string(m_shown)))
         setText("00:00:00"); // the parent left something unusable behind
 }

@@ -48,5 +48,6 @@ private:
     int m_caret = 0;
     bool m_caretVisible = false;
     bool m_editing = false;
+    bool m_committing = false;
     int m_maxHours = kDefaultMaxHours;
 };

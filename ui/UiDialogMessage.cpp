@@ -104,8 +104,11 @@ BOOL CUiDialogMessage::OnInitDialog() {
     Invalidate(FALSE);
     if (validIcon(icon))
         MessageBeep(kIconKinds[icon].beep);
-    // No button starts focused, so Enter presses only a button the user moved to.
-    SetFocus();
+    // The first button starts focused: Enter and Space press it, Tab moves on.
+    if (!m_buttons.empty())
+        m_buttons.front()->SetFocus();
+    else
+        SetFocus();
     return FALSE;
 }
 

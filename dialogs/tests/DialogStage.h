@@ -15,6 +15,7 @@ struct DialogStage {
         bool shown = false;
         std::string title;
         std::string text;
+        int count = 0; // boxes answered
     };
 
     platform::testhost::TestHost host;
@@ -39,15 +40,18 @@ struct DialogStage {
         item->GetWindowRect(&rect);
         host.click(rect.CenterPoint());
     }
-    // When the next message box shows, records it and presses its first button.
-    void answerBox(Box& seen) {
-        host.whenIdle([this, &seen] {
-            auto* box = dynamic_cast<CUiDialogMessage*>(CWnd::FromHandle(host.activeWindow()));
-            if (!box)
-                return;
-            seen = {true, box->title, box->text};
-            clickItem(*box, 1000);
-        });
+    // When the next message boxes show (up to upTo of them), records the last and presses
+    // each one's first button.
+    void answerBox(Box& seen, int upTo = 1) {
+        for (int i = 0; i < upTo; ++i) {
+            host.whenIdle([this, &seen] {
+                auto* box = dynamic_cast<CUiDialogMessage*>(CWnd::FromHandle(host.activeWindow()));
+                if (!box)
+                    return;
+                seen = {true, box->title, box->text, seen.count + 1};
+                clickItem(*box, 1000);
+            });
+        }
     }
 };
 

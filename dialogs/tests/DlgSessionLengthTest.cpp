@@ -35,7 +35,7 @@ void typeTime(DialogStage& stage, CDlgSessionLength& dialog, const std::string& 
 } // namespace
 
 // The time box commits (here with Enter) and the dialog brings the length into
-// 10 seconds .. 24 hours, saying why; OK then returns it.
+// 10 seconds .. 24 hours, saying why once; OK then returns it.
 TEST(DlgSessionLengthTest, ACommittedTimeIsKeptWithinTenSecondsAndTwentyFourHours) {
     struct Case {
         const char* digits;
@@ -47,6 +47,7 @@ TEST(DlgSessionLengthTest, ACommittedTimeIsKeptWithinTenSecondsAndTwentyFourHour
         {"000005", "Sessions should be at least 10 seconds long.", "00:00:10", 10},
         {"240000", "", "24:00:00", 86400},
         {"243000", "Sessions can be up to 24 hours long.", "24:00:00", 86400},
+        {"240001", "Sessions can be up to 24 hours long.", "24:00:00", 86400},
         {"013020", "", "01:30:20", 5420},
     };
     for (const Case& c : cases) {
@@ -59,13 +60,13 @@ TEST(DlgSessionLengthTest, ACommittedTimeIsKeptWithinTenSecondsAndTwentyFourHour
         std::string shown;
         stage.host.whenIdle([&] {
             typeTime(stage, dialog, c.digits);
-            stage.answerBox(box);
+            stage.answerBox(box, 3);
             stage.host.key(VK_RETURN);
             shown = timeBox(dialog)->getShownText();
             stage.clickItem(dialog, IDOK);
         });
         EXPECT_EQ(dialog.DoModal(), IDOK);
-        EXPECT_EQ(box.shown, *c.message != '\0');
+        EXPECT_EQ(box.count, *c.message != '\0' ? 1 : 0);
         if (box.shown) {
             EXPECT_EQ(box.title, "Session");
             EXPECT_EQ(box.text, c.message);
@@ -84,10 +85,11 @@ TEST(DlgSessionLengthTest, OkCommitsTheBoxThroughTheFocusLoss) {
     DialogStage::Box box;
     stage.host.whenIdle([&] {
         typeTime(stage, dialog, "000005");
-        stage.answerBox(box);
+        stage.answerBox(box, 3);
         stage.clickItem(dialog, IDOK);
     });
     EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(box.count, 1);
     EXPECT_EQ(box.text, "Sessions should be at least 10 seconds long.");
     EXPECT_EQ(dialog.length, 10);
 }

@@ -314,6 +314,32 @@ void CDC::FrameRect(LPCRECT lpRect, CBrush* pBrush) {
     m_bkColor = keep;
 }
 
+void CDC::DrawFocusRect(LPCRECT lpRect) {
+    const CRect r(*lpRect);
+    if (!m_cr || r.IsRectEmpty())
+        return;
+    cairo_save(m_cr);
+    cairo_new_path(m_cr);
+    const int w = r.Width(), h = r.Height();
+    for (int i = 0; i < w; ++i) {
+        if (i % 2 == 0)
+            cairo_rectangle(m_cr, r.left + i, r.top, 1, 1);
+        if (h > 1 && (i + h - 1) % 2 == 0)
+            cairo_rectangle(m_cr, r.left + i, r.bottom - 1, 1, 1);
+    }
+    for (int j = 1; j < h - 1; ++j) {
+        if (j % 2 == 0)
+            cairo_rectangle(m_cr, r.left, r.top + j, 1, 1);
+        if (w > 1 && (j + w - 1) % 2 == 0)
+            cairo_rectangle(m_cr, r.right - 1, r.top + j, 1, 1);
+    }
+    // White by difference inverts what lies beneath.
+    cairo_set_operator(m_cr, CAIRO_OPERATOR_DIFFERENCE);
+    cairo_set_source_rgb(m_cr, 1, 1, 1);
+    cairo_fill(m_cr);
+    cairo_restore(m_cr);
+}
+
 BOOL CDC::Rectangle(int x1, int y1, int x2, int y2) {
     if (!m_cr)
         return FALSE;

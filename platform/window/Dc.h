@@ -168,6 +168,8 @@ public:
     void FillSolidRect(int x, int y, int cx, int cy, COLORREF clr);
     void FillRect(LPCRECT lpRect, CBrush* pBrush);
     void FrameRect(LPCRECT lpRect, CBrush* pBrush);
+    // The focus mark: every other pixel of the rectangle's frame, inverted.
+    void DrawFocusRect(LPCRECT lpRect);
     BOOL Rectangle(int x1, int y1, int x2, int y2);
     BOOL Rectangle(LPCRECT lpRect);
     BOOL Ellipse(LPCRECT lpRect);

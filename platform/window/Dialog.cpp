@@ -38,6 +38,30 @@ bool canTakeFocus(CWnd* wnd) {
     return (style & WS_TABSTOP) && (style & WS_VISIBLE) && !(style & WS_DISABLED);
 }
 
+// The modal dialogs running now, innermost last.
+std::vector<HWND>& runningModals() {
+    static std::vector<HWND> modals;
+    return modals;
+}
+
+// A dialog given no parent belongs to the innermost modal dialog running, else to the main
+// window, so that whatever lies beneath it takes no input while it runs.
+CWnd* defaultOwner() {
+    for (auto it = runningModals().rbegin(); it != runningModals().rend(); ++it) {
+        if (CWnd* modal = CWnd::FromHandle(*it))
+            return modal;
+    }
+    return AfxGetMainWnd();
+}
+
+// A press or drag under way ends before a modal window takes the mouse.
+void cancelMouseMode() {
+    if (const HWND capture = ::GetCapture()) {
+        ::SendMessage(capture, WM_CANCELMODE, 0, 0);
+        ::ReleaseCapture();
+    }
+}
+
 std::vector<CWnd*> childrenOf(const CWnd& parent) {
     std::vector<CWnd*> result;
     if (auto* data = detail::lookup(parent.m_hWnd)) {
@@ -130,8 +154,9 @@ BOOL CDialog::createFromTemplate(CWnd* owner, bool modal) {
 }
 
 std::intptr_t CDialog::DoModal() {
-    CWnd* owner = m_pParentWnd ? m_pParentWnd->GetTopLevelParent() : AfxGetMainWnd();
+    CWnd* owner = m_pParentWnd ? m_pParentWnd->GetTopLevelParent() : defaultOwner();
     const HWND ownerHandle = owner ? owner->m_hWnd : nullptr;
+    cancelMouseMode();
     const bool disableOwner = owner && owner->IsWindowEnabled();
     if (disableOwner)
         owner->EnableWindow(FALSE);
@@ -142,10 +167,12 @@ std::intptr_t CDialog::DoModal() {
         return -1;
     }
     const HWND self = m_hWnd;
+    runningModals().push_back(self);
     if (!m_ended) {
         ShowWindow(SW_SHOW);
         runModalLoop([this, self] { return m_ended || !IsWindow(self); });
     }
+    std::erase(runningModals(), self);
     // The owner comes back before the dialog goes, so that it is what becomes active.
     if (disableOwner && IsWindow(ownerHandle))
         owner->EnableWindow(TRUE);

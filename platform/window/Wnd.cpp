@@ -395,6 +395,9 @@ LRESULT CWnd::dispatchStandard(UINT message, WPARAM wParam, LPARAM lParam, bool&
     case WM_CAPTURECHANGED:
         OnCaptureChanged(FromHandle(reinterpret_cast<HWND>(lParam)));
         return 0;
+    case WM_CANCELMODE:
+        OnCancelMode();
+        return 0;
     case WM_GETDLGCODE:
         return OnGetDlgCode();
     default:
@@ -429,6 +432,10 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     case WM_MOUSEWHEEL:
         return data->topLevel ? 0 : ::SendMessage(data->parent, message, wParam, lParam);
+    case WM_CANCELMODE:
+        if (state().capture == m_hWnd)
+            setCaptureTo(nullptr);
+        return 0;
     case WM_SETTEXT:
         if (data->topLevel && state().host)
             state().host->setNativeTitle(m_hWnd, data->text);
@@ -970,6 +977,9 @@ void CWnd::OnActivate(UINT, CWnd*, BOOL) {
     Default();
 }
 void CWnd::OnCaptureChanged(CWnd*) {
+    Default();
+}
+void CWnd::OnCancelMode() {
     Default();
 }
 UINT CWnd::OnGetDlgCode() {

@@ -159,6 +159,9 @@ protected:
     virtual void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
     virtual void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
     virtual void OnCaptureChanged(CWnd* pWnd);
+    // A modal window opens: a press or drag in progress ends. The default lets go of the
+    // capture.
+    virtual void OnCancelMode();
     virtual UINT OnGetDlgCode();
     // Owner-draw items of this control, reflected from the parent as the framework does.
     virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);

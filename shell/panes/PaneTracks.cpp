@@ -426,6 +426,19 @@ void CPaneTracks::OnLButtonUp(UINT, CPoint point) {
     m_mouseDown = m_justCreated = m_rowEdgeDrag = m_headerEdgeDrag = m_trackDrag = false;
 }
 
+// A window opened by the press (a message box) takes the mouse: the drag ends where it is,
+// and the pointer moves nothing once the window has gone.
+void CPaneTracks::OnCancelMode() {
+    KillTimer(kTimerTrackDrag);
+    m_scroll.onMouseUp();
+    session().showPlayhead = true;
+    m_mouseDown = m_justCreated = m_rowEdgeDrag = m_headerEdgeDrag = m_trackDrag = false;
+    m_dropTarget = -1;
+    CAppPane::OnCancelMode();
+    updateCursor();
+    Invalidate(FALSE);
+}
+
 void CPaneTracks::OnMouseLeave() {
     session().hoverPosition = -1.0;
     notifyParent();

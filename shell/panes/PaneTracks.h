@@ -76,6 +76,7 @@ protected:
     void OnMouseLeave() override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonUp(UINT nFlags, CPoint point) override;
+    void OnCancelMode() override;
     void OnLButtonDblClk(UINT, CPoint) override {}
     void OnTimer(UINT_PTR nIDEvent) override;
 

@@ -1,17 +1,19 @@
 #include "ui/UiDialogMessage.h"
 
 #include "platform/testhost/TestHost.h"
+#include "platform/window/DialogTemplate.h"
 #include "platform/window/WindowSystem.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 using platform::testhost::TestHost;
 
 namespace {
 
-enum class Way { enter, tabEnter, esc, close, clickLast };
+enum class Way { enter, tabEnter, shiftTabEnter, space, tabSpace, esc, close, clickLast };
 
 struct Box {
     TestHost host;
@@ -48,6 +50,19 @@ struct Box {
                 host.key(VK_TAB);
                 host.key(VK_RETURN);
                 break;
+            case Way::shiftTabEnter:
+                host.modifiers = platform::window::kShift;
+                host.key(VK_TAB);
+                host.modifiers = 0;
+                host.key(VK_RETURN);
+                break;
+            case Way::space:
+                host.key(VK_SPACE);
+                break;
+            case Way::tabSpace:
+                host.key(VK_TAB);
+                host.key(VK_SPACE);
+                break;
             case Way::esc:
                 host.key(VK_ESCAPE);
                 break;
@@ -81,11 +96,17 @@ TEST(MessageBox, ButtonSetsAgainstEveryWayOut) {
         bool endedByWay;
     };
     const Case cases[] = {
-        // Enter presses nothing until a button has the focus.
-        {UiMessageYes | UiMessageNo, Way::enter, UiMessageNo, false},
-        {UiMessageOk, Way::enter, UiMessageOk, false},
-        {UiMessageYes | UiMessageNo, Way::tabEnter, UiMessageYes, true},
-        {UiMessageOk | UiMessageCancel, Way::tabEnter, UiMessageOk, true},
+        // The first button starts focused; Enter and Space press the focused button, Tab and
+        // Shift+Tab move the focus round the buttons.
+        {UiMessageYes | UiMessageNo, Way::enter, UiMessageYes, true},
+        {UiMessageOk, Way::enter, UiMessageOk, true},
+        {UiMessageOk | UiMessageCancel, Way::enter, UiMessageOk, true},
+        {UiMessageYes | UiMessageNo, Way::tabEnter, UiMessageNo, true},
+        {UiMessageOk | UiMessageCancel, Way::tabEnter, UiMessageCancel, true},
+        {UiMessageOk, Way::tabEnter, UiMessageOk, true},
+        {UiMessageYes | UiMessageNo | UiMessageCancel, Way::shiftTabEnter, UiMessageCancel, true},
+        {UiMessageYes | UiMessageNo, Way::space, UiMessageYes, true},
+        {UiMessageOk | UiMessageCancel | UiMessageShow, Way::tabSpace, UiMessageCancel, true},
         // Esc and the close box end only a box that offers a way back.
         {UiMessageOk, Way::esc, UiMessageCancel, true},
         {UiMessageOk | UiMessageCancel, Way::esc, UiMessageCancel, true},
@@ -105,6 +126,55 @@ TEST(MessageBox, ButtonSetsAgainstEveryWayOut) {
             << c.buttons << " way " << static_cast<int>(c.way);
         EXPECT_EQ(ended, c.endedByWay) << c.buttons << " way " << static_cast<int>(c.way);
         EXPECT_EQ(box.host.stuckLoops, 0);
+    }
+}
+
+// The focused button, and only that one, shows the focus mark: every other pixel of a
+// frame inside the button, inverted.
+TEST(MessageBox, TheFocusedButtonShowsTheFocusMarkAndTabMovesBoth) {
+    const int layouts[] = {UiMessageOk | UiMessageCancel,
+                           UiMessageYes | UiMessageNo | UiMessageCancel,
+                           UiMessageOk | UiMessageCancel | UiMessageShow};
+    for (int buttons : layouts) {
+        SCOPED_TRACE(buttons);
+        Box box;
+        std::vector<int> focused;
+        std::vector<std::vector<bool>> marked;
+        box.host.whenIdle([&] {
+            CWnd* dialog = box.dialog();
+            const int n = box.buttonCount();
+            for (int step = 0; step <= n; ++step) {
+                int index = -1;
+                for (int i = 0; i < n; ++i)
+                    if (CWnd::GetFocus() == dialog->GetDlgItem(1000 + i))
+                        index = i;
+                focused.push_back(index);
+                box.host.render(dialog->m_hWnd);
+                // The mark's corner pixel against the unmarked one beside it on the same row
+                // of the button's vertical gradient.
+                std::vector<bool> marks;
+                for (int i = 0; i < n; ++i) {
+                    CRect rect;
+                    dialog->GetDlgItem(1000 + i)->GetWindowRect(&rect);
+                    dialog->ScreenToClient(&rect);
+                    const HWND top = dialog->m_hWnd;
+                    marks.push_back(box.host.pixel(top, rect.left + 3, rect.top + 3) !=
+                                    box.host.pixel(top, rect.left + 4, rect.top + 3));
+                }
+                marked.push_back(marks);
+                box.host.key(VK_TAB);
+            }
+            box.clickButton(0);
+        });
+        uiMessageBox("Title", "Text", "", question, buttons);
+        const int n = static_cast<int>(focused.size()) - 1;
+        ASSERT_GE(n, 2);
+        for (int step = 0; step <= n; ++step) {
+            SCOPED_TRACE(step);
+            EXPECT_EQ(focused[step], step % n);
+            for (int i = 0; i < n; ++i)
+                EXPECT_EQ(marked[step][i], i == step % n) << "button " << i;
+        }
     }
 }
 
@@ -135,7 +205,10 @@ TEST(MessageBox, LayoutHeightAndBeep) {
     EXPECT_EQ(uiMessageBox("Title", "Text", "", exclamation, UiMessageOk | UiMessageCancel),
               UiMessageOk);
     EXPECT_EQ(beeps, 1);
-    EXPECT_EQ(without.Height(), static_cast<int>(0.8 * withDetails.Height()));
+    const CRect template501 = platform::window::dialogUnitsToPixels(CRect(0, 0, 239, 174));
+    EXPECT_EQ(withDetails.Height(), template501.Height());
+    EXPECT_EQ(without.Height(), static_cast<int>(0.8 * template501.Height()));
+    EXPECT_EQ(without.Width(), template501.Width());
     EXPECT_NEAR(without.CenterPoint().y, withDetails.CenterPoint().y, 1);
     // OK left of Cancel, 14 pixels apart, centred as a pair.
     EXPECT_EQ(cancelRect.left - okRect.right, 14);

@@ -61,8 +61,9 @@ struct TopStage : panels_test::Stage {
         edited->trimEnd = trimEnd;
     }
     // Digits typed from the first place of the box, then Enter; empty: only a click and Enter.
+    // A refused time shows one message box; more would be answered and counted too.
     void typeTime(CUiControlTime& box, const std::string& digits) {
-        answerBoxes();
+        answerBoxes(3);
         host.click(screenCentre(box));
         for (char digit : digits)
             host.key(static_cast<UINT>(digit));

@@ -106,15 +106,18 @@ struct Stage {
     Stage(const Stage&) = delete;
     Stage& operator=(const Stage&) = delete;
 
-    // The next message box is answered with its first button; its text is kept in boxes.
-    void answerBoxes() {
-        host.whenIdle([this] {
-            if (auto* box =
-                    dynamic_cast<CUiDialogMessage*>(CWnd::FromHandle(host.activeWindow()))) {
-                boxes.push_back(box->text);
-                box->SendMessage(WM_COMMAND, 1000, 0);
-            }
-        });
+    // The next message boxes (up to upTo of them) are answered with their first button;
+    // their texts are kept in boxes.
+    void answerBoxes(int upTo = 1) {
+        for (int i = 0; i < upTo; ++i) {
+            host.whenIdle([this] {
+                if (auto* box =
+                        dynamic_cast<CUiDialogMessage*>(CWnd::FromHandle(host.activeWindow()))) {
+                    boxes.push_back(box->text);
+                    box->SendMessage(WM_COMMAND, 1000, 0);
+                }
+            });
+        }
     }
     std::vector<std::string> boxes;
 

@@ -266,4 +266,144 @@ TEST(ModalDialog, TabMovesThroughTheTabStops) {
     EXPECT_EQ(order, (std::vector<int>{kEditId, kCheckId, IDOK, IDCANCEL, kEditId, kEditId}));
 }
 
+// The main window that dialogs given no parent belong to, for one test.
+struct MainFrame : OwnerFrame {
+    MainFrame() {
+        CreateEx(0, nullptr, "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(100, 100, 900, 700),
+                 nullptr, 0);
+        AfxSetMainWnd(this);
+    }
+    ~MainFrame() override { AfxSetMainWnd(nullptr); }
+};
+
+class CancelCountingDialog : public CDialog {
+public:
+    using CDialog::CDialog;
+    int cancels = 0;
+
+protected:
+    void OnCancel() override {
+        ++cancels;
+        CDialog::OnCancel();
+    }
+};
+
+// Dialogs opened one inside the other, none given a parent: each belongs to the one
+// beneath it, which takes no input until the inner one ends and is active again after.
+TEST(ModalDialog, OneGivenNoParentBelongsToTheInnermostRunningDialog) {
+    for (int depth : {1, 2, 3}) {
+        SCOPED_TRACE(depth);
+        TestHost host;
+        MainFrame frame;
+        const DialogTemplate t = sampleTemplate();
+        std::vector<std::unique_ptr<CancelCountingDialog>> dialogs;
+        for (int i = 0; i < depth; ++i)
+            dialogs.push_back(std::make_unique<CancelCountingDialog>(&t));
+        const auto beneath = [&](int level) -> CWnd* {
+            return level == 0 ? static_cast<CWnd*>(&frame) : dialogs[level - 1].get();
+        };
+        struct Seen {
+            CWnd* owner = nullptr;
+            bool beneathEnabled = true;
+            bool beneathEnabledAfter = false;
+            bool beneathActiveAfter = false;
+        };
+        std::vector<Seen> seen(depth);
+        std::function<void(int)> run = [&](int level) {
+            host.whenIdle([&, level] {
+                if (level + 1 < depth) {
+                    run(level + 1);
+                    EXPECT_EQ(dialogs[level + 1]->DoModal(), IDOK);
+                    seen[level + 1].beneathEnabledAfter = dialogs[level]->IsWindowEnabled() != 0;
+                    seen[level + 1].beneathActiveAfter =
+                        host.activeWindow() == dialogs[level]->m_hWnd;
+                    dialogs[level]->EndDialog(IDOK);
+                    return;
+                }
+                for (int i = 0; i <= level; ++i) {
+                    seen[i].owner = dialogs[i]->GetOwner();
+                    seen[i].beneathEnabled = beneath(i)->IsWindowEnabled() != 0;
+                }
+                // Out of the way, so that a click can reach the Cancel button beneath.
+                CRect rect;
+                dialogs[level]->GetWindowRect(&rect);
+                dialogs[level]->MoveWindow(0, 0, rect.Width(), rect.Height());
+                for (int i = 0; i < level; ++i) {
+                    CRect cancel;
+                    dialogs[i]->GetDlgItem(IDCANCEL)->GetWindowRect(&cancel);
+                    host.click(cancel.CenterPoint());
+                }
+                dialogs[level]->EndDialog(IDOK);
+            });
+        };
+        run(0);
+        EXPECT_EQ(dialogs[0]->DoModal(), IDOK);
+        for (int level = 0; level < depth; ++level) {
+            SCOPED_TRACE(level);
+            EXPECT_EQ(seen[level].owner, beneath(level));
+            EXPECT_FALSE(seen[level].beneathEnabled);
+            EXPECT_EQ(dialogs[level]->cancels, 0);
+            if (level > 0) {
+                EXPECT_TRUE(seen[level].beneathEnabledAfter);
+                EXPECT_TRUE(seen[level].beneathActiveAfter);
+            }
+        }
+        EXPECT_TRUE(frame.IsWindowEnabled());
+        EXPECT_EQ(host.activeWindow(), frame.m_hWnd);
+        EXPECT_EQ(host.stuckLoops, 0);
+    }
+}
+
+// A window that takes the capture on a press and opens a modal dialog during it.
+class PressOpensDialog : public CWnd {
+public:
+    explicit PressOpensDialog(const DialogTemplate& t) : m_template(t) {}
+    std::vector<std::string> log;
+
+protected:
+    void OnLButtonDown(UINT, CPoint) override {
+        SetCapture();
+        CDialog dialog(&m_template);
+        dialog.DoModal();
+    }
+    void OnLButtonUp(UINT, CPoint) override { log.push_back("up"); }
+    void OnMouseMove(UINT, CPoint) override {
+        if (GetCapture() == this)
+            log.push_back("captured move");
+    }
+    void OnCancelMode() override {
+        log.push_back("cancelmode");
+        CWnd::OnCancelMode();
+    }
+    void OnCaptureChanged(CWnd*) override { log.push_back("capturechanged"); }
+
+private:
+    const DialogTemplate& m_template;
+};
+
+// A modal dialog that opens during a press ends it: the pressed window gets the cancel and
+// lets go of the capture, so that neither the release over the dialog nor the moves after
+// it reach that window as a drag.
+TEST(ModalDialog, OpeningDuringAPressCancelsItAndReleasesTheCapture) {
+    TestHost host;
+    MainFrame frame;
+    const DialogTemplate t = sampleTemplate();
+    PressOpensDialog pressed(t);
+    pressed.Create(nullptr, "pressed", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300), &frame, 0);
+    HWND captureInDialog = frame.m_hWnd;
+    host.whenIdle([&] {
+        captureInDialog = ::GetCapture();
+        host.moveTo({450, 400});
+        host.release();
+        host.key(VK_ESCAPE);
+    });
+    host.moveTo({200, 200});
+    host.press();
+    host.moveTo({350, 200});
+    EXPECT_EQ(captureInDialog, nullptr);
+    EXPECT_EQ(::GetCapture(), nullptr);
+    EXPECT_EQ(pressed.log, (std::vector<std::string>{"cancelmode", "capturechanged"}));
+    EXPECT_EQ(host.stuckLoops, 0);
+}
+
 } // namespace

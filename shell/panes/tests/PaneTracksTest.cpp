@@ -1,6 +1,7 @@
 #include "shell/panes/tests/TracksStage.h"
 
 #include "ui/Theme.h"
+#include "ui/UiDialogMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,51 @@ TEST(PaneTracks, AClickInEmptySpaceMakesASegmentThatItsReleaseDeletes) {
     EXPECT_EQ(stage.segment(noise, 0).start, 0.0);
     EXPECT_DOUBLE_EQ(stage.segment(noise, 0).end, 12 * kPixel);
     stage.host.release();
+}
+
+// A press whose selection opens a message box (as a music segment without its soundfont
+// does): the box ends the drag, and the pointer moving on afterwards moves nothing.
+TEST(PaneTracks, AMessageBoxOpenedByThePressEndsTheDrag) {
+    struct Case {
+        const char* name;
+        bool onASegment;
+    };
+    for (const Case c : {Case{"new segment", false}, Case{"existing segment", true}}) {
+        SCOPED_TRACE(c.name);
+        TracksStage stage;
+        AfxSetMainWnd(&stage.view);
+        const int y = stage.rowMiddle(kTone);
+        if (c.onASegment)
+            stage.add(kTone, 0.25, 0.5);
+        const int x = c.onASegment ? stage.block(kTone, 0).CenterPoint().x : 712;
+        int boxes = 0;
+        const auto deleteSegment = stage.view.handle;
+        stage.view.handle = [&](const panetest::ViewStandIn::Note& note) {
+            if (note.message == UWM_SESSION_CHANGED && boxes == 0) {
+                ++boxes;
+                stage.host.whenIdle([&] { stage.host.key(VK_RETURN); });
+                uiMessageBox("Music", "Failed.", "", exclamation, UiMessageOk);
+            }
+            deleteSegment(note);
+        };
+        stage.press(x, y);
+        ASSERT_EQ(stage.segments(kTone).getCount(), 1);
+        const double start = stage.segment(kTone, 0).start;
+        const double end = stage.segment(kTone, 0).end;
+        EXPECT_FALSE(stage.pane.isDragging());
+        stage.moveTo(x + 150, y);
+        stage.moveTo(x + 160, y);
+        stage.host.release();
+        stage.moveTo(x + 200, y);
+        ASSERT_EQ(stage.segments(kTone).getCount(), 1);
+        EXPECT_DOUBLE_EQ(stage.segment(kTone, 0).start, start);
+        EXPECT_DOUBLE_EQ(stage.segment(kTone, 0).end, end);
+        EXPECT_EQ(stage.view.count(UWM_SEGMENT_TIMES_CHANGED), 0);
+        EXPECT_EQ(stage.view.count(UWM_DELETE_SEGMENT), 0);
+        EXPECT_EQ(boxes, 1);
+        EXPECT_EQ(stage.host.stuckLoops, 0);
+        AfxSetMainWnd(nullptr);
+    }
 }
 
 TEST(PaneTracks, PressDragMakesASegmentFromThePress) {
