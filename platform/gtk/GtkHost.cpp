@@ -4,6 +4,7 @@
 #include "platform/gtk/GtkServices.h"
 #include "platform/gtk/GtkWebView.h"
 #include "platform/window/Cursor.h"
+#include "platform/window/Dialog.h"
 #include "platform/window/FontConfig.h"
 #include "platform/window/Messages.h"
 #include "platform/window/WindowSystem.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cmath>
+#include <string>
 
 namespace platform::gtk {
 
@@ -27,6 +29,7 @@ struct GtkHost::Native {
     GtkWidget* overlay = nullptr;
     GtkWidget* area = nullptr;
     GtkIMContext* im = nullptr;
+    std::string* keyText = nullptr; // collects what the input method commits during a key
     double scrollRemainder = 0;
     bool grabbed = false;
 };
@@ -113,19 +116,33 @@ gboolean onKey(GtkWidget* window, GdkEventKey* event, gpointer data) {
         return FALSE;
     const KeyInput input = keyInputOf(event);
     const HWND hwnd = native->hwnd;
-    GtkIMContext* im = native->im;
-    g_object_ref(im);
-    const bool translated = input.key && inputKey(hwnd, input.key, input.down, input.state, false);
-    // Text comes from the input method only for keys that went through TranslateMessage.
-    if ((translated || !input.down) && IsWindow(hwnd))
-        gtk_im_context_filter_keypress(im, event);
-    g_object_unref(im);
+    // The input method sees every key first. What it commits for the key waits for the
+    // key's own message: text follows only a key that went through TranslateMessage, so an
+    // accelerator's key inserts nothing.
+    std::string committed;
+    native->keyText = &committed;
+    const bool taken = gtk_im_context_filter_keypress(native->im, event);
+    native->keyText = nullptr;
+    if (!input.down) {
+        if (input.key)
+            inputKey(hwnd, input.key, false, input.state, false);
+        return TRUE;
+    }
+    // A key the input method keeps for itself (a dead key, a composition) is not the window's.
+    if (taken && committed.empty())
+        return TRUE;
+    const bool translated = !input.key || inputKey(hwnd, input.key, true, input.state, false);
+    if (translated && !committed.empty())
+        inputText(hwnd, committed);
     return TRUE;
 }
 
 void onCommit(GtkIMContext*, gchar* text, gpointer data) {
     auto* native = static_cast<GtkHost::Native*>(data);
-    inputText(native->hwnd, text);
+    if (native->keyText)
+        *native->keyText += text;
+    else
+        inputText(native->hwnd, text); // an input method that commits apart from the keys
 }
 
 gboolean onFocus(GtkWidget*, GdkEventFocus* event, gpointer data) {
@@ -258,12 +275,23 @@ void GtkHost::createNative(HWND top, const CRect& screenRect, DWORD style, DWORD
     auto native = std::make_unique<Native>();
     native->host = this;
     native->hwnd = top;
-    // Menus, drop lists and other bare popups have no frame and no place in the task bar.
-    const bool bare = (style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION;
+    const bool captioned = (style & WS_CAPTION) == WS_CAPTION;
+    const auto* dialog = dynamic_cast<const CDialog*>(CWnd::FromHandle(top));
+    // Menus, drop lists and other bare popups have no frame and no place in the task bar. A
+    // dialog without a caption is a window of its own all the same, without decorations:
+    // the window manager gives the keyboard only to the windows it manages.
+    const bool bare = (style & WS_POPUP) && !captioned && !dialog;
     native->window = gtk_window_new(bare ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
     GtkWindow* window = GTK_WINDOW(native->window);
     if (bare && (exStyle & WS_EX_TOPMOST))
         gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_POPUP_MENU);
+    if (dialog) {
+        gtk_window_set_decorated(window, captioned);
+        // As on the framework's desktop, a dialog has minimise and maximise buttons only
+        // when its style asks for them.
+        if (!(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)))
+            gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_DIALOG);
+    }
     if (auto it = m_natives.find(owner); it != m_natives.end())
         gtk_window_set_transient_for(window, GTK_WINDOW(it->second->window));
     gtk_window_set_resizable(window, (style & WS_THICKFRAME) != 0);
@@ -296,6 +324,13 @@ void GtkHost::createNative(HWND top, const CRect& screenRect, DWORD style, DWORD
     g_signal_connect(native->window, "configure-event", G_CALLBACK(onConfigure), raw);
     g_signal_connect(native->im, "commit", G_CALLBACK(onCommit), raw);
     gtk_widget_show_all(native->overlay);
+    if (dialog && dialog->isModal()) {
+        // Modal for the window manager only: GTK's own modal grab would take the clicks of
+        // the menus and lists the dialog opens, and the window layer keeps the owner's input
+        // from it itself.
+        gtk_widget_realize(native->window);
+        gdk_window_set_modal_hint(gtk_widget_get_window(native->window), TRUE);
+    }
     m_natives[top] = std::move(native);
 }
 
@@ -333,6 +368,9 @@ void GtkHost::showNative(HWND top, bool show, bool activate) {
         gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &geometry, GDK_HINT_MIN_SIZE);
     }
     gtk_window_set_focus_on_map(GTK_WINDOW(window), activate);
+    // Maximised before it maps, so that the window manager opens it so.
+    if (CWnd* wnd = CWnd::FromHandle(top); wnd && (wnd->GetStyle() & WS_MAXIMIZE))
+        gtk_window_maximize(GTK_WINDOW(window));
     gtk_widget_show(window);
     if (activate)
         gtk_window_present(GTK_WINDOW(window));
