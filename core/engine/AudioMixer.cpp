@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 #include <system_error>
+#include <utility>
 
 #include "core/base/TimeTexts.h"
 #include "core/engine/EngineMessage.h"
@@ -24,10 +25,14 @@
 #include "platform/audio/AudioDevices.h"
 #include "platform/audio/AudioError.h"
 #include "platform/audio/PlaybackStream.h"
+#include "platform/audio/RealtimeThread.h"
 #include "platform/system/SystemInfo.h"
 #include "platform/system/ThreadClock.h"
 
 namespace {
+
+// How long before its start a segment is prepared while playing.
+constexpr unsigned kPrepareAheadSeconds = 5;
 
 using SteadyClock = std::chrono::steady_clock;
 
@@ -120,7 +125,14 @@ bool CAudioMixer::createLanes() {
                 if (!lane.sound) {
                     return fail("Failed to allocate a mixer memory sound object.");
                 }
-                lane.sound->prepareRun(sampleRate_, lane.segments);
+                if (loaderPrepares_) {
+                    // The first segment plays on the spare, which the loader prepares.
+                    lane.spare = createSound(track.type);
+                    if (!lane.spare) {
+                        return fail("Failed to allocate a mixer memory sound object.");
+                    }
+                }
+                (loaderPrepares_ ? lane.spare : lane.sound)->prepareRun(sampleRate_, lane.segments);
                 try {
                     lane.block.assign(2 * kMixerBlockFrames, 0.0f);
                     lane.effects = std::make_unique<CEffectsChain>();
@@ -132,8 +144,10 @@ bool CAudioMixer::createLanes() {
                 }
             }
             lane.index = -1;
+            lane.prepared = -1;
             locateSegment(lane);
             lane.needsInit = true;
+            publishWanted(lane);
             lane.frame = startFrame_;
             lane.random = currentRandomStream();
         }
@@ -179,17 +193,41 @@ void CAudioMixer::nextSegment(CMixerLane& lane) {
         lane.endFrame = toFrameCount(totalFrames_ * segment->end, totalFrames_);
         lane.needsInit = true;
     }
+    publishWanted(lane);
+}
+
+void CAudioMixer::publishWanted(CMixerLane& lane) {
+    const int wanted = lane.needsInit ? lane.index : lane.index + 1;
+    lane.wanted.store(wanted >= 0 && wanted < lane.count() ? wanted : -1,
+                      std::memory_order_release);
+}
+
+bool CAudioMixer::takePrepared(CMixerLane& lane) {
+    const int prepared = lane.prepared.load(std::memory_order_acquire);
+    if (prepared < 0) {
+        return false;
+    }
+    // A segment passed over while the lane was muted: the loader prepares the current one.
+    if (prepared != lane.index) {
+        lane.prepared.store(-1, std::memory_order_release);
+        return false;
+    }
+    std::swap(lane.sound, lane.spare);
+    lane.prepared.store(-1, std::memory_order_release);
+    return true;
 }
 
 void CAudioMixer::freeLanes() {
+    loader_.stop();
     pool_.stop();
     lanes_.reset();
     laneCount_ = 0;
     run_.reset();
 }
 
-bool CAudioMixer::prepare(const CMixerStartParams& params) {
+bool CAudioMixer::prepare(const CMixerStartParams& params, bool playing) {
     stopPlayback();
+    loaderPrepares_ = playing;
     errorText_.clear();
     if (!params.tracks) {
         return fail("Failed to create the mixer internal tracks.");
@@ -213,7 +251,7 @@ bool CAudioMixer::prepare(const CMixerStartParams& params) {
 }
 
 bool CAudioMixer::startExport(const CMixerStartParams& params) {
-    if (!prepare(params)) {
+    if (!prepare(params, false)) {
         return false;
     }
     exporting_ = true;
@@ -236,8 +274,16 @@ void CAudioMixer::startLaneThreads(int threads) {
 }
 
 bool CAudioMixer::startPlayback(const CMixerStartParams& params) {
-    if (!prepare(params)) {
+    if (!prepare(params, true)) {
         return false;
+    }
+    playhead_ = startFrame_;
+    if (!loader_.start(lanes_.get(), laneCount_, playhead_,
+                       FrameCount{kPrepareAheadSeconds} * sampleRate_,
+                       [this](const CMixerLane& lane, int segment) {
+                           return makeBinding(lane, segment, startFrame_);
+                       })) {
+        return fail("Failed to start the mixer thread.");
     }
     started_.reset();
     request_.reset();
@@ -293,7 +339,8 @@ std::size_t CAudioMixer::mixerStreamProc(void* buffer, std::size_t bytes) {
                        : kMixerBlockFrames;
     request_.set();
     done_.wait();
-    blockTimes_.add({secondsSince(requested), renderSeconds_, renderProcessorSeconds_});
+    blockTimes_.add(
+        {secondsSince(requested), renderSeconds_, renderProcessorSeconds_, lateFrames_});
     return blockFrames_ * kFrameBytes;
 }
 
@@ -414,6 +461,7 @@ void CAudioMixer::updateLaneStates(const CTracks& tracks) {
 }
 
 void CAudioMixer::mixerThreadProc() {
+    const platform::audio::RealtimeThreadScope realtime;
     running_ = currentFrame_ < endFrame_;
     started_.set();
     request_.wait();
@@ -421,6 +469,11 @@ void CAudioMixer::mixerThreadProc() {
         const auto start = SteadyClock::now();
         const double processorStart = platform::system::threadProcessorSeconds();
         renderRequest(block_, blockFrames_);
+        playhead_.store(currentFrame_, std::memory_order_relaxed);
+        lateFrames_ = 0;
+        for (int l = 0; l < laneCount_; ++l) {
+            lateFrames_ += std::exchange(lanes_[l].lateFrames, 0u);
+        }
         renderProcessorSeconds_ =
             static_cast<float>(platform::system::threadProcessorSeconds() - processorStart);
         renderSeconds_ = secondsSince(start);
@@ -627,23 +680,29 @@ void CAudioMixer::endSegment(CMixerLane& lane, unsigned frame) {
     nextSegment(lane);
 }
 
-void CAudioMixer::bindSound(CMixerLane& lane) {
-    CSegment* segment = lane.segments[lane.index];
+CSound::Binding CAudioMixer::makeBinding(const CMixerLane& lane, int index,
+                                         FrameCount frame) const {
+    CSegment* segment = lane.segments[static_cast<std::size_t>(index)];
     CSound::Binding binding;
     binding.sampleRate = sampleRate_;
     binding.sessionLength = sessionLength_;
     binding.segment = segment;
     binding.effects = lane.effects.get();
-    binding.segmentStartFrame = lane.startFrame;
-    binding.segmentEndFrame = lane.endFrame;
-    binding.position = lane.frame - lane.startFrame;
+    binding.segmentStartFrame = toFrameCount(totalFrames_ * segment->start, totalFrames_);
+    binding.segmentEndFrame = toFrameCount(totalFrames_ * segment->end, totalFrames_);
+    frame = std::max(frame, binding.segmentStartFrame);
+    binding.position = frame - binding.segmentStartFrame;
     binding.segmentFrames =
         toFrameCount(std::floor((segment->end - segment->start) * totalFrames_), totalFrames_);
-    binding.sessionFrame = lane.frame;
+    binding.sessionFrame = frame;
     binding.brainwaves = lane.brainwaves.get();
     binding.bilateral = lane.bilateral.get();
     binding.masterCurve = masterCurve_;
-    lane.sound->bind(binding);
+    return binding;
+}
+
+void CAudioMixer::bindSound(CMixerLane& lane) {
+    lane.sound->bind(makeBinding(lane, lane.index, lane.frame));
 }
 
 void CAudioMixer::silence(CMixerLane& lane, unsigned frame, unsigned count) {
@@ -674,15 +733,23 @@ unsigned CAudioMixer::renderLaneSpan(CMixerLane& lane, unsigned frame, unsigned 
         stepSteppers(lane, gap);
         return gap;
     }
+    const auto span = static_cast<unsigned>(std::min<FrameCount>(rest, lane.endFrame - lane.frame));
     if (lane.needsInit) {
+        // Not prepared in time: silence until it is, never a wait.
+        if (loaderPrepares_ && !takePrepared(lane)) {
+            std::fill_n(lane.block.begin() + 2 * frame, 2 * span, 0.0f);
+            stepSteppers(lane, span);
+            lane.lateFrames += span;
+            return span;
+        }
         bindSound(lane);
         if (!lane.sound->init()) {
             return 0;
         }
         lane.needsInit = false;
+        publishWanted(lane);
         lane.unprocessedFrom = frame;
     }
-    const auto span = static_cast<unsigned>(std::min<FrameCount>(rest, lane.endFrame - lane.frame));
     if (!lane.sound->renderSpan(lane.block.data() + 2 * frame, span, frames)) {
         return 0;
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/engine/BlockTimeLog.h"
+#include "core/engine/LaneLoader.h"
 #include "core/engine/LanePool.h"
 #include "core/engine/MixerEvent.h"
 #include "core/engine/MixerLane.h"
@@ -82,7 +83,8 @@ public:
     void updateLaneStates(const CTracks& tracks);
 
 private:
-    bool prepare(const CMixerStartParams& params);
+    // playing: a loader thread prepares the segments ahead of their start.
+    bool prepare(const CMixerStartParams& params, bool playing);
     void computeEndFrame();
     bool createLanes();
     static std::unique_ptr<CSound> createSound(int trackKind);
@@ -117,6 +119,14 @@ private:
     // count frames from frame on with nothing to render.
     void silence(CMixerLane& lane, unsigned frame, unsigned count);
     void bindSound(CMixerLane& lane);
+    // The binding of the lane's segment when it starts at frame (the segment's own start
+    // at the latest).
+    CSound::Binding makeBinding(const CMixerLane& lane, int segment, FrameCount frame) const;
+    // Swaps in the loader's generator of the lane's current segment; false when it is not
+    // ready.
+    static bool takePrepared(CMixerLane& lane);
+    // The segment whose generator the lane needs next, for the loader.
+    static void publishWanted(CMixerLane& lane);
     void postError(const std::string& text);
     // The lane's steppers moved on to its next frame, where a lane left behind catches up.
     static void bringSteppersTo(CMixerLane& lane, FrameCount frame);
@@ -157,6 +167,12 @@ private:
     // The mixer thread's times of the block it hands over with done_.
     float renderSeconds_ = 0.0f;
     float renderProcessorSeconds_ = 0.0f;
+    unsigned lateFrames_ = 0;
+    // Playing: segments are prepared by the loader, ahead, and swapped in at their start.
+    bool loaderPrepares_ = false;
+    CLaneLoader loader_;
+    // The frame the mixer thread renders next, for the loader.
+    std::atomic<FrameCount> playhead_ = 0;
     CBlockTimeLog blockTimes_;
     FrameCount startFrame_ = 0;
     FrameCount currentFrame_ = 0;

@@ -16,6 +16,8 @@ struct CMixerBlockTime {
     // processor held up, the processor time only the work.
     float render = 0.0f;
     float renderProcessor = 0.0f;
+    // Frames the block left silent because a segment's preparation was not ready in time.
+    unsigned lateFrames = 0;
 };
 
 // Block times handed from the thread that adds them (the stream's feeder) to one that

@@ -25,6 +25,15 @@ struct CMixerLane {
     // Declared before the sound, which closes it when destroyed.
     std::unique_ptr<CEffectsChain> effects;
     std::unique_ptr<CSound> sound;
+    // While playing: the generator the loader prepares the next segment on. The loader owns
+    // it while prepared is -1; then it holds that segment, ready, until the mixer swaps it
+    // in (or gives it back) and stores -1.
+    std::unique_ptr<CSound> spare;
+    std::atomic<int> prepared = -1;
+    // The segment whose generator the mixer needs next; -1 when none.
+    std::atomic<int> wanted = -1;
+    // Frames of this block that were silent because their preparation was not ready.
+    unsigned lateFrames = 0;
     std::vector<float> block; // kMixerBlockFrames stereo frames
     bool needsInit = true;
     // First frame of the block that the effects chain has not processed yet.

@@ -31,6 +31,24 @@ void CSound::bind(const Binding& binding) {
     errorText_.clear();
 }
 
+bool CSound::prepare() {
+    preparedOk_ = prepareSegment();
+    preparedError_.swap(errorText_);
+    errorText_.clear();
+    prepared_ = true;
+    return preparedOk_;
+}
+
+bool CSound::takePreparation() {
+    if (!prepared_) {
+        return prepareSegment();
+    }
+    prepared_ = false;
+    errorText_.swap(preparedError_);
+    preparedError_.clear();
+    return preparedOk_;
+}
+
 bool CSound::init() {
     const int rate = static_cast<int>(sampleRate_);
     for (CSmartProperty* property :
@@ -67,6 +85,7 @@ bool CSound::init() {
 }
 
 bool CSound::terminate() {
+    prepared_ = false;
     if (!effectsReady_) {
         return true;
     }

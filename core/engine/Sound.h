@@ -43,6 +43,11 @@ public:
     // Once per mixer run, before rendering, with the segments of the generator's lane:
     // takes what the kind needs in memory so that segment starts do not.
     virtual void prepareRun(unsigned /*sampleRate*/, const std::vector<CSegment*>& /*segments*/) {}
+    // The slow part of a segment's start (files, clips, synthesizer), after bind: while
+    // playing a loader thread runs it ahead of the segment; otherwise init runs it itself.
+    // What it takes depends on the segment, never on the position it starts at.
+    bool prepare();
+    bool isPrepared() const { return prepared_; }
     virtual bool init();
     virtual bool terminate();
     // count frames from the current position, raw and processed; the session steppers
@@ -88,6 +93,11 @@ public:
     bool areEffectsReady() const { return effectsReady_; }
 
 protected:
+    // The kind's part of prepare; it first lets go of what an earlier preparation took.
+    virtual bool prepareSegment() { return true; }
+    // In a kind's init: the preparation made ahead, or one made now.
+    bool takePreparation();
+
     double getFadeGainInFade(double position) const;
     void stepSteppers(FrameCount frames);
     // The effect levels that a random walk moves are read every frame; which ones those are
@@ -131,4 +141,10 @@ protected:
     double fadeInFrames_ = 0.0;
     double fadeOutFrames_ = 0.0;
     std::string errorText_;
+
+private:
+    bool prepared_ = false;
+    bool preparedOk_ = false;
+    // bind clears the error text; a preparation's failure keeps its own until init.
+    std::string preparedError_;
 };

@@ -51,17 +51,7 @@ void CSoundBreathwork::prepareRun(unsigned sampleRate, const std::vector<CSegmen
         prompts_[i].open(i, sampleRate);
 }
 
-bool CSoundBreathwork::init() {
-    if (!CSound::init())
-        return false;
-    auto* breath = static_cast<CSegmentBreathwork*>(segment_);
-    const int rate = static_cast<int>(sampleRate_);
-    for (CSmartProperty* property : {&breath->cycle, &breath->voice, &breath->breathing,
-                                     &breath->heartbeatLevel, &breath->heartbeatRate})
-        property->prepare(rate);
-    weights_ = getBreathPattern(breath->pattern).weights;
-    finished_ = false;
-    chosenPrompt_ = -1;
+bool CSoundBreathwork::prepareSegment() {
     for (int i = 0; i < CBreathPrompt::kCount; ++i) {
         if (!prompts_[i].open(i, sampleRate_)) {
             errorText_ = "Failed to open a breathwork sound file.";
@@ -69,8 +59,6 @@ bool CSoundBreathwork::init() {
             return false;
         }
     }
-    setupCycle();
-    firstCycle_ = true;
     const std::string noise = getInstallPath() + "/Internals/Noise/";
     brown_ = CSoundClip::get(noise + "Brown.ogg", sampleRate_);
     if (!brown_) {
@@ -97,6 +85,24 @@ bool CSoundBreathwork::init() {
         closeAll();
         return false;
     }
+    return true;
+}
+
+bool CSoundBreathwork::init() {
+    if (!CSound::init())
+        return false;
+    auto* breath = static_cast<CSegmentBreathwork*>(segment_);
+    const int rate = static_cast<int>(sampleRate_);
+    for (CSmartProperty* property : {&breath->cycle, &breath->voice, &breath->breathing,
+                                     &breath->heartbeatLevel, &breath->heartbeatRate})
+        property->prepare(rate);
+    weights_ = getBreathPattern(breath->pattern).weights;
+    finished_ = false;
+    chosenPrompt_ = -1;
+    if (!takePreparation())
+        return false;
+    setupCycle();
+    firstCycle_ = true;
     brownFrame_ = secondFrame_ = 0;
     heart1Length_ = static_cast<std::int64_t>(heart1_->frames());
     heart2Length_ = static_cast<std::int64_t>(heart2_->frames());

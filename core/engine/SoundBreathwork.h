@@ -34,6 +34,8 @@ public:
     int getChosenPrompt() const { return chosenPrompt_; }
 
 private:
+    // The prompts and the noise and heartbeat clips.
+    bool prepareSegment() override;
     void setupCycle();
     void choosePrompt();
     void addHeartbeat(float frame[2], double t);

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/engine/AudioFileReader.h"
+#include "platform/audio/RealtimeThread.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ struct CachedClip {
 } // namespace
 
 std::shared_ptr<const CSoundClip> CSoundClip::get(const std::string& path, unsigned rate) {
+    platform::audio::noteFileAccess();
     static std::mutex lock;
     static std::map<std::pair<std::string, unsigned>, CachedClip> clips;
     FileStamp stamp;

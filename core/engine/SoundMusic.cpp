@@ -18,6 +18,19 @@ void CSoundMusic::prepareRun(unsigned sampleRate, const std::vector<CSegment*>& 
         player_.prepare(static_cast<int>(sampleRate));
 }
 
+bool CSoundMusic::prepareSegment() {
+    if (!initInstrumentCatalogue(catalogue_)) {
+        errorText_ = kStartFailed;
+        return false;
+    }
+    const int rate = static_cast<int>(sampleRate_);
+    if (!player_.isPrepared(rate) && !player_.prepare(rate)) {
+        errorText_ = player_.getLastError().empty() ? kStartFailed : player_.getLastError();
+        return false;
+    }
+    return true;
+}
+
 bool CSoundMusic::init() {
     if (!CSound::init())
         return false;
@@ -25,10 +38,8 @@ bool CSoundMusic::init() {
     const int rate = static_cast<int>(sampleRate_);
     for (CSmartProperty* level : levels())
         level->prepare(rate);
-    if (!initInstrumentCatalogue(catalogue_)) {
-        errorText_ = kStartFailed;
+    if (!takePreparation())
         return false;
-    }
     if (!player_.start(music_->composition, &catalogue_, segmentFrames_, rate)) {
         errorText_ = player_.getLastError().empty() ? kStartFailed : player_.getLastError();
         return false;

@@ -28,6 +28,8 @@ public:
     double getLevelFactor() const override { return 1.0; }
 
 private:
+    // The instrument catalogue and an opened synthesizer.
+    bool prepareSegment() override;
     // The properties the performance follows while it plays.
     std::array<CSmartProperty*, 7> levels() const;
     void passLevels(double t);

@@ -16,12 +16,33 @@ CSoundMusicExt::~CSoundMusicExt() {
     terminate();
 }
 
+bool CSoundMusicExt::prepareSegment() {
+    const auto* music = static_cast<const CSegmentMusicExt*>(segment_);
+    readerA_->close();
+    readerB_->close();
+    fileOpen_ = false;
+    length_ = 0;
+    path_ = music->path;
+    if (path_.empty())
+        return true;
+    fileOpen_ = true;
+    if (!readerA_->open(path_, sampleRate_, false, true) ||
+        (music->playMode == 2 && !readerB_->open(path_, sampleRate_, false, true))) {
+        errorText_ =
+            formatStdString("Failed to open the external sound file: \n\n%s", path_.c_str());
+        readerA_->close();
+        readerB_->close();
+        fileOpen_ = false;
+        return false;
+    }
+    length_ = readerA_->getLength();
+    return true;
+}
+
 bool CSoundMusicExt::init() {
     if (!CSound::init())
         return false;
     const auto* music = static_cast<const CSegmentMusicExt*>(segment_);
-    fileOpen_ = false;
-    length_ = 0;
     played_ = 0;
     crossFadeActive_ = false;
     once_ = music->playMode == 0;
@@ -33,20 +54,10 @@ bool CSoundMusicExt::init() {
     // A trim end at or before the trim start leaves nothing to play.
     trimmedFrames_ = static_cast<std::int64_t>(
         toFrameCount(std::floor((music->trimEnd - music->trimStart) * rate)));
-    path_ = music->path;
+    if (!takePreparation())
+        return false;
     if (path_.empty())
         return true;
-    fileOpen_ = true;
-    if (!readerA_->open(path_, sampleRate_, false, true) ||
-        (crossFadeLoop_ && !readerB_->open(path_, sampleRate_, false, true))) {
-        errorText_ =
-            formatStdString("Failed to open the external sound file: \n\n%s", path_.c_str());
-        readerA_->close();
-        readerB_->close();
-        fileOpen_ = false;
-        return false;
-    }
-    length_ = readerA_->getLength();
     crossFadeFrames_ = trimmedFrames_ < static_cast<std::int64_t>(std::floor(rate * 5))
                            ? 0
                            : static_cast<std::int64_t>(std::floor(rate * 3));

@@ -20,6 +20,9 @@ public:
     double getLevelFactor() const override { return 1.0; }
 
 private:
+    // Opens the file and finds its length.
+    bool prepareSegment() override;
+
     std::string path_;
     // Two readers so the cross-fade can read the part's start while its end plays; they
     // change roles at each loop, so the new pass goes on exactly where the fade left it.

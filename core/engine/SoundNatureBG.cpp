@@ -8,9 +8,8 @@ CSoundNatureBG::~CSoundNatureBG() {
     terminate();
 }
 
-bool CSoundNatureBG::init() {
-    if (!CSound::init())
-        return false;
+bool CSoundNatureBG::prepareSegment() {
+    playlist_.reset();
     auto* nature = static_cast<CSegmentNatureBG*>(segment_);
     const auto changeSeconds = static_cast<unsigned>(nature->change.getValue()) * 60u;
     const auto transitionFrames =
@@ -18,6 +17,16 @@ bool CSoundNatureBG::init() {
     playlist_ = std::make_unique<CPlaylist>(nature->files, nature->shuffle, changeSeconds,
                                             sampleRate_, transitionFrames, position_, errorText_);
     return playlist_->start();
+}
+
+bool CSoundNatureBG::init() {
+    if (!CSound::init())
+        return false;
+    if (!takePreparation())
+        return false;
+    // A preparation made ahead counted from where the segment was expected to start.
+    playlist_->moveTo(position_);
+    return true;
 }
 
 bool CSoundNatureBG::terminate() {

@@ -17,5 +17,8 @@ public:
     double getLevelFactor() const override { return 1.0; }
 
 private:
+    // Makes the play list and opens its first files.
+    bool prepareSegment() override;
+
     std::unique_ptr<CPlaylist> playlist_;
 };

@@ -12,6 +12,17 @@ CSoundSuggestions::~CSoundSuggestions() {
     terminate();
 }
 
+bool CSoundSuggestions::prepareSegment() {
+    const auto* voice = static_cast<const CSegmentSuggestions*>(segment_);
+    random_ = voice->order == 1;
+    paths_.clear();
+    for (const CFileListEntry& entry : voice->files)
+        paths_.push_back(makeLibraryAbsolute(entry.path, entry.libraryRelative));
+    takeDurations();
+    order_.assign(random_ ? paths_.size() : 0, 0);
+    return true;
+}
+
 bool CSoundSuggestions::init() {
     if (!CSound::init())
         return false;
@@ -23,13 +34,9 @@ bool CSoundSuggestions::init() {
     remaining_ = 0;
     startOffset_ = 0;
     playing_ = false;
-    paths_.clear();
-    for (const CFileListEntry& entry : voice->files)
-        paths_.push_back(makeLibraryAbsolute(entry.path, entry.libraryRelative));
-    takeDurations();
-    order_.clear();
+    if (!takePreparation())
+        return false;
     if (random_ && fileCount_ > 0) {
-        order_.assign(static_cast<std::size_t>(fileCount_), 0);
         order_.back() = 0;
         shuffle();
     }

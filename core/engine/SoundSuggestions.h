@@ -24,6 +24,8 @@ public:
     const std::vector<int>& getPlayOrder() const { return order_; }
 
 private:
+    // The list's paths and durations, and room for the play order.
+    bool prepareSegment() override;
     void shuffle();
     bool openNextFile();
     void locateInList();

@@ -18,6 +18,7 @@ public:
     // Opens the synthesizer and borrows its soundfont copy ahead of start, outside the
     // render path: loading another copy of the font takes a large part of a second.
     bool prepare(int sampleRate);
+    bool isPrepared(int sampleRate) const { return m_preparedRate == sampleRate; }
     // Plays a private copy of piece, so the segment's own piece may be saved or copied while
     // the mixer thread plays.
     bool start(const CMusic& piece, const CMusicInstrumentCatalogue* catalogue,

@@ -1,4 +1,5 @@
 #include "platform/audio/FileDecoder.h"
+#include "platform/audio/RealtimeThread.h"
 
 #include "platform/audio/AudioError.h"
 
@@ -114,6 +115,7 @@ std::int64_t skipSamples(const AVPacket* packet, std::int64_t& atEnd) {
 } // namespace
 
 std::unique_ptr<FileDecoder> FileDecoder::open(const std::string& path, bool loop) {
+    noteFileAccess();
     std::unique_ptr<FileDecoder> decoder(new FileDecoder());
     decoder->path_ = path;
     decoder->loop_ = loop;

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "core/base/Random.h"
+#include "core/engine/MixerLane.h"
+
+// The playing mixer's loader thread: it prepares each lane's next segment on the lane's
+// spare generator a few seconds before the segment starts (files opened and probed, clips
+// and synthesizers made), so that the mixer thread only swaps it in. The hand-over is the
+// lane's prepared index: the loader stores it when the spare is ready, the mixer takes the
+// spare and clears it; neither waits for the other.
+class CLaneLoader {
+public:
+    // The binding of a lane's segment as it is expected to start.
+    using Binder = std::function<CSound::Binding(const CMixerLane& lane, int segment)>;
+    // Tests: runs on the loader thread before each preparation, so that one can be held up.
+    using Hook = std::function<void()>;
+
+    CLaneLoader() = default;
+    CLaneLoader(const CLaneLoader&) = delete;
+    CLaneLoader& operator=(const CLaneLoader&) = delete;
+    ~CLaneLoader();
+
+    // playhead: the frame the mixer renders next; lookahead: how far before a segment's
+    // start its preparation begins.
+    bool start(CMixerLane* lanes, int laneCount, const std::atomic<FrameCount>& playhead,
+               FrameCount lookahead, Binder binder);
+    void stop();
+
+    static void setPreparationHook(Hook hook);
+
+private:
+    void run();
+    // Prepares the lane's wanted segment when it is near and the spare is free.
+    void prepareLane(CMixerLane& lane, FrameCount playhead, FrameCount lookahead, bool withHook);
+
+    CMixerLane* lanes_ = nullptr;
+    int laneCount_ = 0;
+    const std::atomic<FrameCount>* playhead_ = nullptr;
+    FrameCount lookahead_ = 0;
+    Binder binder_;
+    CRandomStream random_;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stop_ = false;
+};

@@ -1,0 +1,157 @@
+#include "MixerTestSession.h"
+#include "PlaylistTestFiles.h"
+
+#include "core/engine/AudioFileReader.h"
+#include "core/engine/LaneLoader.h"
+#include "core/model/SegmentMusicExt.h"
+#include "core/model/SegmentNatureBG.h"
+#include "core/model/SegmentSuggestions.h"
+#include "platform/audio/AudioDevices.h"
+#include "platform/audio/RealtimeThread.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <semaphore>
+#include <thread>
+#include <utility>
+
+using namespace gentest;
+using namespace std::chrono_literals;
+namespace audio = platform::audio;
+
+namespace {
+
+bool waitUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
+// A session of 3 s: a tone throughout, and file segments that all start after Play.
+struct FileSession {
+    CMixerTestSession session;
+    std::string file;
+
+    FileSession() {
+        session.length = 3;
+        file = toneFile((scratch() / "loader-tone.wav").string(), 550.0, 2.0, 44100);
+        session.addTone(session.addTrack(TypeTrack::Tone), 0.0, 3.0, 441.0);
+    }
+
+    void addExternal(int track, double from, double to) {
+        auto& music = session.addSegment<CSegmentMusicExt>(track, from, to);
+        music.path = file;
+        music.trimEnd = 2.0;
+        music.playMode = 1;
+    }
+};
+
+// Holds the loader's first preparation until released; lets it go and forgets itself when
+// it ends, before the mixer stops.
+struct HeldLoader {
+    std::binary_semaphore held{0};
+    std::binary_semaphore release{0};
+    bool first = true;
+
+    HeldLoader() {
+        CLaneLoader::setPreparationHook([this] {
+            if (std::exchange(first, false)) {
+                held.release();
+                release.acquire();
+            }
+        });
+    }
+    ~HeldLoader() {
+        release.release();
+        CLaneLoader::setPreparationHook({});
+    }
+};
+
+std::uint64_t lateFramesOf(const std::vector<CMixerBlockTime>& times) {
+    std::uint64_t late = 0;
+    for (const CMixerBlockTime& time : times) {
+        late += time.lateFrames;
+    }
+    return late;
+}
+
+// Playback on the null device, in real time, as a sound card takes it.
+class MixerLoader : public ::testing::Test {
+protected:
+    void SetUp() override {
+        audio::setNullPacing(audio::NullPacing::RealTime);
+        ASSERT_TRUE(audio::initOutput(0, 44100));
+    }
+    void TearDown() override { audio::freeOutput(); }
+};
+
+} // namespace
+
+// The counter sees what a real-time thread opens, and only that.
+TEST_F(MixerLoader, FileAccessesAreCountedOnRealtimeThreadsOnly) {
+    const std::string file = toneFile((scratch() / "count.wav").string(), 440.0, 0.5, 44100);
+    const std::uint64_t before = audio::realtimeFileAccesses();
+    EXPECT_GT(CAudioFileReader::probeDuration(file), 0.0);
+    EXPECT_EQ(audio::realtimeFileAccesses(), before);
+    std::thread([&] {
+        const audio::RealtimeThreadScope realtime;
+        EXPECT_GT(CAudioFileReader::probeDuration(file), 0.0);
+    }).join();
+    EXPECT_EQ(audio::realtimeFileAccesses(), before + 1);
+}
+
+// External audio (two segments on one lane, one on the other) and a nature list start
+// after Play: the loader opens their files, the mixer thread none.
+TEST_F(MixerLoader, SegmentsStartingAfterPlayOpenNoFileOnTheMixerThread) {
+    FileSession run;
+    CMixerTestSession& session = run.session;
+    const int external = session.addTrack(TypeTrack::ExternalAudio);
+    run.addExternal(external, 0.3, 0.9);
+    run.addExternal(external, 1.0, 1.6);
+    run.addExternal(external, 1.8, 2.6);
+    session.addSegment<CSegmentNatureBG>(session.addTrack(TypeTrack::Nature), 0.5, 2.5)
+        .files.push_back({run.file});
+    CAudioMixer mixer;
+    const std::uint64_t before = audio::realtimeFileAccesses();
+    ASSERT_TRUE(mixer.startPlayback(session.params()));
+    ASSERT_TRUE(waitUntil([&] { return mixer.getPlaybackPosition() > 2.7; }));
+    const std::vector<CMixerBlockTime> times = mixer.takeBlockTimes();
+    mixer.stopPlayback();
+    EXPECT_EQ(audio::realtimeFileAccesses(), before);
+    EXPECT_TRUE(session.errors.empty()) << (session.errors.empty() ? "" : session.errors[0]);
+    EXPECT_FALSE(times.empty());
+}
+
+// A loader held up past a segment's start: the lane is silent for the frames it missed,
+// they are counted, and the blocks go on meanwhile; once it is ready the segment plays and
+// no block is late any more.
+TEST_F(MixerLoader, ALateLoaderLeavesCountedSilenceAndNoBlockWaits) {
+    FileSession run;
+    CMixerTestSession& session = run.session;
+    run.addExternal(session.addTrack(TypeTrack::ExternalAudio), 0.5, 3.0);
+    CAudioMixer mixer;
+    HeldLoader loader;
+    ASSERT_TRUE(mixer.startPlayback(session.params()));
+    loader.held.acquire();
+    // The mixer renders on past the segment's start while its preparation waits.
+    ASSERT_TRUE(waitUntil([&] { return mixer.getPlaybackPosition() > 1.2; }));
+    const std::uint64_t lateWhileHeld = lateFramesOf(mixer.takeBlockTimes());
+    loader.release.release();
+    ASSERT_TRUE(waitUntil([&] { return mixer.getPlaybackPosition() > 2.5; }));
+    const std::vector<CMixerBlockTime> after = mixer.takeBlockTimes();
+    mixer.stopPlayback();
+    // At least the 0.7 s from the segment's start until the position was read.
+    EXPECT_GE(lateWhileHeld, 7u * 4410u);
+    ASSERT_GE(after.size(), 4u);
+    for (std::size_t i = after.size() - 3; i < after.size(); ++i) {
+        EXPECT_EQ(after[i].lateFrames, 0u) << i;
+    }
+    EXPECT_TRUE(session.errors.empty());
+}
