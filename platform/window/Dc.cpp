@@ -418,10 +418,13 @@ BOOL CDC::LineTo(int x, int y) {
         cairo_fill(m_cr);
         return TRUE;
     }
+    // An odd width is centred on the pixels across the line; along a level or upright line
+    // the pattern starts on a pixel's edge, so that each dot covers one pixel, not two halves.
     const double offset = (width % 2) ? 0.5 : 0.0;
+    const double offsetX = from.y == y ? 0.0 : offset, offsetY = from.x == x ? 0.0 : offset;
     cairo_new_path(m_cr);
-    cairo_move_to(m_cr, from.x + offset, from.y + offset);
-    cairo_line_to(m_cr, x + offset, y + offset);
+    cairo_move_to(m_cr, from.x + offsetX, from.y + offsetY);
+    cairo_line_to(m_cr, x + offsetX, y + offsetY);
     cairo_set_line_width(m_cr, width);
     cairo_set_line_cap(m_cr, CAIRO_LINE_CAP_BUTT);
     if (m_pen && m_pen->style == PS_DASH) {
