@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <stdexcept>
 
 namespace testsupport::display {
 
@@ -160,10 +161,31 @@ Rect Desktop::geometry(WindowId window) const {
     XWindowAttributes attributes;
     if (!ok() || !XGetWindowAttributes(x_->display, window, &attributes))
         return {};
-    int x = 0, y = 0;
+    const Point corner = clientOrigin(window);
+    return {corner.x - origin_.x, corner.y - origin_.y, attributes.width, attributes.height};
+}
+
+Point Desktop::clientOrigin(WindowId window) const {
+    Point corner;
     ::Window child = 0;
-    XTranslateCoordinates(x_->display, window, x_->root, 0, 0, &x, &y, &child);
-    return {x, y, attributes.width, attributes.height};
+    if (ok())
+        XTranslateCoordinates(x_->display, window, x_->root, 0, 0, &corner.x, &corner.y, &child);
+    return corner;
+}
+
+void Desktop::followMainWindow(WindowId window) {
+    if (window != 0 && mainWindow(window))
+        setOrigin(clientOrigin(window));
+}
+
+bool Desktop::mainWindow(WindowId window) const {
+    if (!ok())
+        return false;
+    ::Window owner = 0;
+    if (XGetTransientForHint(x_->display, window, &owner) && owner != 0)
+        return false;
+    const auto types = x_->longs(window, "_NET_WM_WINDOW_TYPE", XA_ATOM);
+    return types.empty() || types.front() == x_->atom("_NET_WM_WINDOW_TYPE_NORMAL");
 }
 
 WindowId Desktop::findWindow(const std::string& name, Milliseconds limit, long process) const {
@@ -248,44 +270,56 @@ bool Desktop::waitForFocus(WindowId window, Milliseconds limit) const {
     return waitUntil([&] { return hasFocus(window); }, limit);
 }
 
+std::vector<std::string> Desktop::moveSteps(int x, int y) const {
+    return {"mousemove", "--sync", std::to_string(x + origin_.x), std::to_string(y + origin_.y)};
+}
+
 bool Desktop::moveTo(int x, int y) const {
-    return xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+    return run(moveSteps(x, y));
 }
 
 bool Desktop::click(int x, int y, int count) const {
-    return xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click",
-                    "--repeat", std::to_string(count), "--delay", "80", "1"});
+    std::vector<std::string> steps = moveSteps(x, y);
+    steps.insert(steps.end(), {"click", "--repeat", std::to_string(count), "--delay", "80", "1"});
+    return run(steps);
 }
 
 bool Desktop::rightClick(int x, int y) const {
-    return xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "3"});
+    std::vector<std::string> steps = moveSteps(x, y);
+    steps.insert(steps.end(), {"click", "3"});
+    return run(steps);
 }
 
 bool Desktop::press(int x, int y) const {
-    return xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "mousedown", "1"});
+    std::vector<std::string> steps = moveSteps(x, y);
+    steps.insert(steps.end(), {"mousedown", "1"});
+    return run(steps);
 }
 
 bool Desktop::release() const {
-    return xdotool({"mouseup", "1"});
+    return run({"mouseup", "1"});
 }
 
 bool Desktop::drag(const std::vector<Point>& path, Milliseconds pause) const {
     if (path.empty())
         return false;
     const std::string seconds = std::to_string(pause.count() / 1000.0);
-    std::vector<std::string> steps = {
-        "mousemove", "--sync", std::to_string(path.front().x), std::to_string(path.front().y),
-        "mousedown", "1"};
-    for (std::size_t i = 1; i < path.size(); ++i)
-        steps.insert(steps.end(), {"sleep", seconds, "mousemove", "--sync",
-                                   std::to_string(path[i].x), std::to_string(path[i].y)});
+    std::vector<std::string> steps;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        if (i > 0)
+            steps.insert(steps.end(), {"sleep", seconds});
+        const std::vector<std::string> move = moveSteps(path[i].x, path[i].y);
+        steps.insert(steps.end(), move.begin(), move.end());
+        if (i == 0)
+            steps.insert(steps.end(), {"mousedown", "1"});
+    }
     steps.insert(steps.end(), {"sleep", seconds, "mouseup", "1", "sleep", seconds});
-    return xdotool(steps);
+    return run(steps);
 }
 
 bool Desktop::moveAway() const {
     const Rect whole = screen();
-    return moveTo(whole.width - 1, whole.height - 1);
+    return moveTo(whole.right() - 1, whole.bottom() - 1);
 }
 
 bool Desktop::type(const std::string& text, Milliseconds delay) const {
@@ -323,7 +357,8 @@ Rect Desktop::screen() const {
     if (!ok())
         return {};
     const int number = DefaultScreen(x_->display);
-    return {0, 0, DisplayWidth(x_->display, number), DisplayHeight(x_->display, number)};
+    return {-origin_.x, -origin_.y, DisplayWidth(x_->display, number),
+            DisplayHeight(x_->display, number)};
 }
 
 Screenshot Desktop::grab(Rect area) const {
@@ -332,9 +367,15 @@ Screenshot Desktop::grab(Rect area) const {
     const Rect whole = screen();
     if (area.empty())
         area = whole;
-    XImage* image =
-        XGetImage(x_->display, x_->root, area.x, area.y, static_cast<unsigned>(area.width),
-                  static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
+    // What of the area is on the screen; the shot is black beyond it.
+    const int left = std::max(area.x, whole.x), top = std::max(area.y, whole.y);
+    area = {left, top, std::min(area.right(), whole.right()) - left,
+            std::min(area.bottom(), whole.bottom()) - top};
+    if (area.empty())
+        return {};
+    XImage* image = XGetImage(x_->display, x_->root, area.x + origin_.x, area.y + origin_.y,
+                              static_cast<unsigned>(area.width), static_cast<unsigned>(area.height),
+                              AllPlanes, ZPixmap);
     if (!image)
         return {};
     std::string rgb(3u * area.width * area.height, '\0');
@@ -389,6 +430,31 @@ std::string Desktop::waitForText(Rect area, const std::function<bool(const std::
 }
 
 bool Desktop::xdotool(const std::vector<std::string>& arguments) const {
+    std::vector<std::string> shifted = arguments;
+    for (std::size_t i = 0; i < shifted.size(); ++i) {
+        if (shifted[i] != "mousemove")
+            continue;
+        std::size_t at = i + 1;
+        bool relative = false;
+        for (; at < shifted.size() && shifted[at].rfind("--", 0) == 0; ++at) {
+            relative = relative || shifted[at] == "--window" || shifted[at] == "--polar";
+            if (shifted[at] == "--window" || shifted[at] == "--screen")
+                ++at;
+        }
+        if (relative || at + 1 >= shifted.size())
+            continue;
+        try {
+            const int x = std::stoi(shifted[at]), y = std::stoi(shifted[at + 1]);
+            shifted[at] = std::to_string(x + origin_.x);
+            shifted[at + 1] = std::to_string(y + origin_.y);
+        } catch (const std::exception&) {
+            // "mousemove restore" and the like name no point.
+        }
+    }
+    return run(shifted);
+}
+
+bool Desktop::run(const std::vector<std::string>& arguments) const {
     std::vector<std::string> all = {"xdotool"};
     all.insert(all.end(), arguments.begin(), arguments.end());
     return runProcess(all, Milliseconds(20000), idle_).status == 0;

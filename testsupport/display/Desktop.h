@@ -19,6 +19,16 @@
 //   std::string text = desktop.readText(Rect{x, y, w, h});   // OCR of what the screen shows
 //   desktop.waitForText(rect, [](const std::string& t) { return t == "Calm"; });
 //
+// Coordinates: every point and rectangle the desktop takes or gives (clicks, presses, drags,
+// pointer moves, a mousemove given to xdotool(), geometry(), screen(), screenshots and the
+// areas read by OCR) is relative to its origin, the screen's corner until setOrigin() moves
+// it. The start helpers (Program::window, the tests' own) set it when they find the
+// program's main window:
+//   desktop.followMainWindow(main);   // = setOrigin(clientOrigin(main)) for a main window
+// so that tests keep the program's own layout coordinates whatever frame the window
+// manager puts around the window. Other windows are placed by geometry(), in the same frame:
+//   const Rect box = desktop.geometry(dialog); desktop.click(box.x + 20, box.y + 30);
+//
 // Input goes through XTEST (xdotool), as from a real mouse and keyboard: keys reach the
 // window that has the keyboard focus. Nothing here sets the focus; a wait for it fails
 // when the window manager or a click did not give it. Every wait has a limit and polls.
@@ -66,8 +76,20 @@ public:
     // The process that made the window (_NET_WM_PID), 0 when it does not say.
     long processOf(WindowId window) const;
     bool visible(WindowId window) const;
-    // The window's inside on the screen, without the window manager's frame.
+    // The window's inside, without the window manager's frame, relative to the origin.
     Rect geometry(WindowId window) const;
+    // A window a program has as its main window: a normal top-level, neither a dialog nor
+    // transient for another window.
+    bool mainWindow(WindowId window) const;
+
+    // The origin of all coordinates, in screen pixels.
+    Point origin() const { return origin_; }
+    void setOrigin(Point origin) { origin_ = origin; }
+    // When the window is a main window, the origin moves to its client corner.
+    void followMainWindow(WindowId window);
+    // Where the window's inside starts on the screen, in screen pixels (not relative to the
+    // origin): what setOrigin() takes.
+    Point clientOrigin(WindowId window) const;
     // A visible top-level whose whole title is title (of the process, when not 0).
     WindowId findWindow(const std::string& title, Milliseconds limit = 10s, long process = 0) const;
     // A visible top-level of the process that is not in before.
@@ -121,14 +143,20 @@ public:
     std::string waitForText(Rect area, const std::function<bool(const std::string&)>& check,
                             Milliseconds limit = 6s, TextLayout layout = TextLayout::Line) const;
 
-    // xdotool with its arguments; true when it ended with code 0.
+    // xdotool with its arguments; true when it ended with code 0. The x and y of a
+    // mousemove without --window are relative to the origin.
     bool xdotool(const std::vector<std::string>& arguments) const;
 
 private:
+    // xdotool's move to the point relative to the origin.
+    std::vector<std::string> moveSteps(int x, int y) const;
+    bool run(const std::vector<std::string>& arguments) const;
+
     struct X;
     std::unique_ptr<X> x_;
     std::function<void()> idle_;
     std::filesystem::path folder_;
+    Point origin_;
 };
 
 } // namespace testsupport::display

@@ -24,8 +24,7 @@ std::vector<std::string> freshHomeEnvironment(const fs::path& folder) {
             "XDG_CACHE_HOME=" + (folder / "cache").string()};
 }
 
-Program::Program(const Desktop& desktop, fs::path folder, const fs::path& executable,
-                 ProgramSetup setup)
+Program::Program(Desktop& desktop, fs::path folder, const fs::path& executable, ProgramSetup setup)
     : desktop_(desktop), folder_(std::move(folder)) {
     fs::create_directories(home() / "Documents");
     fs::create_directories(configHome());
@@ -72,7 +71,9 @@ bool Program::clean() const {
 }
 
 WindowId Program::window(const std::string& title, Milliseconds limit) const {
-    return started() ? desktop_.findWindow(title, limit, pid_) : 0;
+    const WindowId found = started() ? desktop_.findWindow(title, limit, pid_) : 0;
+    desktop_.followMainWindow(found);
+    return found;
 }
 
 std::vector<WindowId> Program::windows() const {

@@ -11,14 +11,15 @@
 
 namespace testsupport::display {
 
+// Every member has its own initializer, so that a designated initializer may name any of them.
 struct ProgramSetup {
-    std::vector<std::string> arguments;
+    std::vector<std::string> arguments = {};
     // Values of the program's settings (its key path), written before it starts.
-    std::vector<std::pair<std::string, std::string>> settings;
+    std::vector<std::pair<std::string, std::string>> settings = {};
     // Unless true, the settings say that the welcome page was shown, as after a first start.
     bool firstRun = false;
     // "NAME=value" entries added to (or replacing those of) the environment.
-    std::vector<std::string> environment;
+    std::vector<std::string> environment = {};
 };
 
 // A program started on the desktop with a fresh home of its own below folder: home/ (with
@@ -26,8 +27,8 @@ struct ProgramSetup {
 // and error go to out.txt and err.txt there. It is killed when still running at the end.
 class Program {
 public:
-    Program(const Desktop& desktop, std::filesystem::path folder,
-            const std::filesystem::path& executable, ProgramSetup setup = {});
+    Program(Desktop& desktop, std::filesystem::path folder, const std::filesystem::path& executable,
+            ProgramSetup setup = {});
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -44,7 +45,8 @@ public:
     // No sanitizer report in its errors.
     bool clean() const;
 
-    // A visible top-level of the program with that whole title.
+    // A visible top-level of the program with that whole title. When it is the program's main
+    // window (Desktop::mainWindow), the desktop's origin moves to its client corner.
     WindowId window(const std::string& title, Milliseconds limit = 20s) const;
     std::vector<WindowId> windows() const;
     // A top-level of the program that is not in before (from windows()).
@@ -57,7 +59,7 @@ public:
     bool running() const;
 
 private:
-    const Desktop& desktop_;
+    Desktop& desktop_;
     std::filesystem::path folder_;
     pid_t pid_ = -1;
 };

@@ -93,9 +93,12 @@ inline bool sendDeleteWindow(unsigned long window) {
 }
 
 // The first visible top-level whose whole title is name, waiting up to limitSeconds; 0 when
-// none came.
+// none came. The program's main window becomes the desktop's origin: the tests click and
+// read the screen in its client coordinates, whatever frame the window manager gave it.
 inline unsigned long findWindow(const std::string& name, int limitSeconds, const fs::path&) {
-    return desktop().findWindow(name, std::chrono::seconds(limitSeconds));
+    const unsigned long found = desktop().findWindow(name, std::chrono::seconds(limitSeconds));
+    desktop().followMainWindow(found);
+    return found;
 }
 
 // Runs a program to its end; its exit code, -1 when it did not end in time.

@@ -42,8 +42,8 @@ inline Shot grabWhen(const fs::path&, const std::function<bool(const Shot&)>& ch
 inline constexpr const char* kBoxTitle = "ORVEN Studio";
 
 // A visible window of that whole title, within the time limit.
-inline bool windowAppears(const fs::path&, const std::string& title) {
-    return desktop().findWindow(title) != 0;
+inline bool windowAppears(const fs::path& folder, const std::string& title) {
+    return findWindow(title, 10, folder) != 0;
 }
 
 // Whether a window of that whole title shows now.
