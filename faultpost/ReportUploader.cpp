@@ -72,7 +72,13 @@ bool CReportUploader::uploadFile(const std::string& url, const std::string& quer
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytes);
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, kLowSpeedSeconds);
     curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 1L);
-    return curl_easy_perform(handle) == CURLE_OK;
+    // A redirect is no delivery and is not followed: the dump would go to another address.
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
+    if (curl_easy_perform(handle) != CURLE_OK)
+        return false;
+    long status = 0;
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    return status >= 200 && status <= 299;
 }
 
 size_t CReportUploader::readCallback(char* buffer, size_t size, size_t count, void* uploader) {

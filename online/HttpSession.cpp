@@ -63,6 +63,17 @@ void CHttpSession::startTransfer(const std::string& url) {
     curl_easy_setopt(curl_, CURLOPT_HEADERDATA, &redirect_);
 }
 
+CURLcode CHttpSession::perform() {
+    const CURLcode code = curl_easy_perform(curl_);
+    if (code != CURLE_OK)
+        return code;
+    // Only a success status delivered anything: a redirect that was not followed, such as
+    // one without a Location, is no answer.
+    long status = 0;
+    curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &status);
+    return status >= 200 && status <= 299 ? CURLE_OK : CURLE_HTTP_RETURNED_ERROR;
+}
+
 bool CHttpSession::isRedirectAllowed(const std::string& from, const std::string& to) {
     Url first(curl_url());
     Url next(curl_url());
@@ -123,7 +134,10 @@ int CHttpSession::postForm(const std::string& url, std::string* answer,
     curl_easy_setopt(curl_, CURLOPT_POSTFIELDS, body.c_str());
     curl_easy_setopt(curl_, CURLOPT_WRITEDATA, answer ? answer : &ignored);
     curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 1L);
-    return mapPostResult(curl_easy_perform(curl_));
+    // A followed redirect takes the form along instead of turning it into a GET, which
+    // would deliver nothing and still end in a success.
+    curl_easy_setopt(curl_, CURLOPT_POSTREDIR, long(CURL_REDIR_POST_ALL));
+    return mapPostResult(perform());
 }
 
 int CHttpSession::getString(const std::string& url, std::string* answer, bool quick) {
@@ -138,12 +152,12 @@ int CHttpSession::getString(const std::string& url, std::string* answer, bool qu
     curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, quick ? 10L : 20L);
     curl_easy_setopt(curl_, CURLOPT_WRITEDATA, answer ? answer : &ignored);
     curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 1L);
-    return mapTransferResult(curl_easy_perform(curl_));
+    return mapTransferResult(perform());
 }
 
 int CHttpSession::downloadFileWithProgress(const std::string& url, const std::string& path,
                                            ProgressFunction progress, void* context,
-                                           const std::atomic<bool>* cancel) {
+                                           const std::atomic<bool>* cancel, int64_t maxBytes) {
     if (!curl_)
         return mapTransferResult(CURLE_FAILED_INIT);
     startTransfer(url);
@@ -156,12 +170,12 @@ int CHttpSession::downloadFileWithProgress(const std::string& url, const std::st
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         return 4;
-    DownloadContext download{file, progress, context, cancel, curl_, 0};
+    DownloadContext download{file, progress, context, cancel, curl_, 0, maxBytes};
     curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &download);
     curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, &download);
     curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, transferInfoCallback);
     curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 0L);
-    const CURLcode code = curl_easy_perform(curl_);
+    const CURLcode code = perform();
     std::fclose(file);
     if (cancel && cancel->load())
         return 1;
@@ -226,7 +240,8 @@ size_t CHttpSession::writeToFileWithProgress(char* data, size_t size, size_t cou
     curl_off_t announced = -1;
     curl_easy_getinfo(download->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
     const int64_t bound =
-        announced >= 0 ? int64_t(announced) + kDownloadMarginBytes : kMaxUnannouncedDownloadBytes;
+        announced >= 0 ? std::min(int64_t(announced) + kDownloadMarginBytes, download->maxBytes)
+                       : download->maxBytes;
     if (download->written + int64_t(size * count) > bound)
         return 0;
     const size_t written = std::fwrite(data, size, count, download->file);

@@ -33,10 +33,11 @@ public:
     int getString(const std::string& url, std::string* answer, bool quick);
     // GET into the file at path; 1 when cancel was set (even if the transfer also failed
     // otherwise), else the transfer result. A failed or cancelled download leaves the partial
-    // file; a file that cannot be created gives 4 without a transfer.
+    // file; a file that cannot be created gives 4 without a transfer. A download that would
+    // grow the file beyond maxBytes fails, with its length announced or not.
     int downloadFileWithProgress(const std::string& url, const std::string& path,
                                  ProgressFunction progress, void* context,
-                                 const std::atomic<bool>* cancel);
+                                 const std::atomic<bool>* cancel, int64_t maxBytes);
 
     // 0 success, 5 could not connect, 7 could not resolve the host, 6 timed out, 10 HTTP
     // error status, 4 any other failure.
@@ -48,10 +49,8 @@ public:
 
     // The most an answer read into memory may hold; a longer one fails the request.
     static constexpr size_t kMaxAnswerBytes = 1 << 20;
-    // What a download may bring beyond its announced size, and the bound of one that
-    // announces none.
+    // What a download may bring beyond its announced size.
     static constexpr int64_t kDownloadMarginBytes = 1 << 20;
-    static constexpr int64_t kMaxUnannouncedDownloadBytes = int64_t{1} << 30;
 
     // Whether a redirect from `from` to `to` keeps the rule of the first request: from https
     // only to https; from plain http only to the same host and port.
@@ -65,6 +64,7 @@ private:
         const std::atomic<bool>* cancel;
         CURL* curl;
         int64_t written;
+        int64_t maxBytes;
     };
     // The first request's address and the status of the answer whose headers are read.
     struct RedirectCheck {
@@ -73,6 +73,8 @@ private:
     };
 
     void startTransfer(const std::string& url);
+    // The transfer; a final status other than 2xx fails as an HTTP error status.
+    CURLcode perform();
     static size_t checkRedirectHeader(char* data, size_t size, size_t count, void* check);
 
     static size_t appendToString(char* data, size_t size, size_t count, void* answer);

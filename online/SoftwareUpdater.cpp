@@ -166,7 +166,7 @@ int CSoftwareUpdater::download(const std::string& name) {
         [](void* context, int64_t total, int64_t written) {
             static_cast<CSoftwareUpdater*>(context)->onTransferProgress(total, written);
         },
-        this, &m_cancelRequested);
+        this, &m_cancelRequested, kMaxUpdateFileBytes);
     if (code != 0)
         return code;
     std::string signature;

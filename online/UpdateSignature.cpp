@@ -36,15 +36,12 @@ bool decodePublicKey(const std::string& base64, std::vector<unsigned char>& raw)
     return true;
 }
 
-// Updates are installers of a few hundred megabytes at most.
-constexpr std::int64_t kMaxUpdateBytes = 4ll * 1024 * 1024 * 1024;
-
 bool readWhole(int fd, std::string& bytes) {
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::lseek(fd, 0, SEEK_SET) != 0)
         return false;
     bytes.reserve(size_t(info.st_size));
-    return readToEnd(fd, bytes, kMaxUpdateBytes);
+    return readToEnd(fd, bytes, kMaxUpdateFileBytes);
 }
 
 } // namespace

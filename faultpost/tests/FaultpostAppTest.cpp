@@ -86,6 +86,28 @@ TEST_F(FaultpostAppTest, AFailedUploadShowsTheWindowWhoseUploadRetries) {
     EXPECT_EQ(host.stuckLoops, 0);
 }
 
+TEST_F(FaultpostAppTest, ARedirectedUploadShowsTheWindowAndKeepsTheFiles) {
+    for (const int status : {301, 302, 307, 308}) {
+        SCOPED_TRACE(status);
+        TearDown();
+        SetUp();
+        const std::set<std::string> before = names();
+        answerPutsWith(status);
+        platform::testhost::TestHost host;
+        bool shown = false;
+        host.whenIdle([&] {
+            CDialog* dialog = shownDialog(host);
+            shown = dialog != nullptr;
+            if (dialog)
+                dialog->EndDialog(IDCANCEL);
+        });
+        run(&host);
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(server->puts().size(), 1u);
+        EXPECT_EQ(names(), before);
+    }
+}
+
 TEST_F(FaultpostAppTest, WithoutADisplayAFailureGoesToStderrWithCodeOne) {
     answerPutsWith(500);
     ::testing::internal::CaptureStderr();

@@ -94,6 +94,23 @@ TEST_F(ReportUploaderTest, NothingIsSentWithoutAValidNonEmptyDumpInTheFolder) {
     }
 }
 
+// Only an HTTP success status is a delivery; a redirect is not followed and keeps every file.
+TEST_F(ReportUploaderTest, OnlyASuccessStatusDeliversAndARedirectIsNotFollowed) {
+    const std::set<std::string> sent = {"CrashReport_1600000000.dmp", "keep"};
+    for (const int status : {200, 201, 204, 301, 302, 303, 307, 308, 404}) {
+        SCOPED_TRACE(status);
+        TearDown();
+        SetUp();
+        const std::set<std::string> before = names();
+        answerPutsWith(status);
+        const bool delivered = status >= 200 && status <= 299;
+        EXPECT_EQ(CReportUploader(folder.string()).sendLastCrash(), delivered);
+        ASSERT_EQ(server->puts(), std::vector<int>{1});
+        EXPECT_EQ(server->record("put-1.path"), "/uploadCrashReport.php");
+        EXPECT_EQ(names(), delivered ? sent : before);
+    }
+}
+
 TEST_F(ReportUploaderTest, AFailedTransferKeepsEveryFile) {
     const std::string certificate = (root / "cert.pem").string();
     const std::string key = (root / "key.pem").string();

@@ -1,5 +1,6 @@
 #include "online/HttpSession.h"
 #include "online/OnlineServices.h"
+#include "online/UpdateSignature.h"
 
 #include "online/tests/LoopbackServer.h"
 #include "testsupport/ScratchFolder.h"
@@ -131,7 +132,7 @@ TEST_F(HttpSessionTest, HttpErrorsAndRefusedConnections) {
     EXPECT_EQ(session.postForm(refused, &answer, {{"payload", "x"}}), 1);
     EXPECT_EQ(session.getString(refused, &answer, true), 5);
     EXPECT_EQ(session.downloadFileWithProgress(refused, (folder_ / "file").string(), nullptr,
-                                               nullptr, nullptr),
+                                               nullptr, nullptr, kMaxUpdateFileBytes),
               5);
 }
 
@@ -170,7 +171,7 @@ TEST_F(HttpSessionTest, DownloadIntoAFileWithProgress) {
     constexpr int64_t kSize = 300000;
     ASSERT_EQ(session.downloadFileWithProgress(server_->url("/big?size=" + std::to_string(kSize)),
                                                file.string(), DownloadProgress::report, &progress,
-                                               &progress.cancel),
+                                               &progress.cancel, kMaxUpdateFileBytes),
               0);
     EXPECT_EQ(progress.total, kSize);
     EXPECT_EQ(progress.written, kSize);
@@ -180,7 +181,7 @@ TEST_F(HttpSessionTest, DownloadIntoAFileWithProgress) {
         ASSERT_EQ(static_cast<unsigned char>(body[i]), i % 256) << i;
 
     EXPECT_EQ(session.downloadFileWithProgress(server_->url("/missing"), file.string(), nullptr,
-                                               nullptr, nullptr),
+                                               nullptr, nullptr, kMaxUpdateFileBytes),
               10);
 }
 
@@ -191,7 +192,7 @@ TEST_F(HttpSessionTest, CancelledDownloadReturnsOneAndKeepsThePartialFile) {
     const fs::path file = folder_ / "partial.bin";
     EXPECT_EQ(session.downloadFileWithProgress(server_->url("/big?size=5000000"), file.string(),
                                                DownloadProgress::report, &progress,
-                                               &progress.cancel),
+                                               &progress.cancel, kMaxUpdateFileBytes),
               1);
     ASSERT_TRUE(fs::exists(file));
     EXPECT_GE(fs::file_size(file), 20000u);
@@ -201,8 +202,28 @@ TEST_F(HttpSessionTest, CancelledDownloadReturnsOneAndKeepsThePartialFile) {
     DownloadProgress already;
     already.cancel = true;
     EXPECT_EQ(session.downloadFileWithProgress(server_->url("/missing"), file.string(),
-                                               DownloadProgress::report, &already, &already.cancel),
+                                               DownloadProgress::report, &already, &already.cancel,
+                                               kMaxUpdateFileBytes),
               1);
+}
+
+// The cap holds for a download that announces no length as for one that announces too much.
+TEST_F(HttpSessionTest, ADownloadStopsAtItsCapWithOrWithoutALength) {
+    constexpr int64_t kCap = 100000;
+    CHttpSession session;
+    for (const char* path : {"/endless", "/big?size=300000"}) {
+        SCOPED_TRACE(path);
+        const fs::path file = folder_ / "capped.bin";
+        EXPECT_EQ(session.downloadFileWithProgress(server_->url(path), file.string(), nullptr,
+                                                   nullptr, nullptr, kCap),
+                  4);
+        EXPECT_LE(fs::file_size(file), uintmax_t(kCap));
+    }
+    const fs::path whole = folder_ / "whole.bin";
+    EXPECT_EQ(session.downloadFileWithProgress(server_->url("/big?size=100000"), whole.string(),
+                                               nullptr, nullptr, nullptr, kCap),
+              0);
+    EXPECT_EQ(fs::file_size(whole), uintmax_t(kCap));
 }
 
 TEST_F(HttpSessionTest, DownloadIntoAMissingFolderFailsWithoutATransfer) {
@@ -210,7 +231,7 @@ TEST_F(HttpSessionTest, DownloadIntoAMissingFolderFailsWithoutATransfer) {
     DownloadProgress progress;
     EXPECT_EQ(session.downloadFileWithProgress(
                   server_->url("/big?size=10"), (folder_ / "no" / "such" / "file").string(),
-                  DownloadProgress::report, &progress, &progress.cancel),
+                  DownloadProgress::report, &progress, &progress.cancel, kMaxUpdateFileBytes),
               4);
     EXPECT_EQ(progress.total, 0);
     EXPECT_EQ(progress.written, 0);

@@ -153,6 +153,39 @@ TEST_F(UsageLogTest, AnUploadRedirectedToAnotherHostOrPortFailsAndKeepsTheLog) {
     }
 }
 
+// The log is cut only when the form arrived: an answer of another success than 200 does,
+// a redirect only where it is followed with the form, a bare redirect never.
+TEST_F(UsageLogTest, OnlyADeliveredUploadCutsTheLog) {
+    struct Case {
+        const char* base;
+        int status;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"", 204, true},         {"", 301, true},         {"", 302, true},
+        {"", 307, true},         {"", 308, true},         {"/bare/301", 0, false},
+        {"/bare/302", 0, false}, {"/bare/307", 0, false}, {"/bare/308", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.base) + " " + std::to_string(c.status));
+        server_.reset();
+        fs::remove_all(folder_ / "records");
+        fs::remove(log_);
+        startServer(c.base);
+        if (c.status)
+            server_->store("post-status", std::to_string(c.status));
+        {
+            CUsageLog usage(options());
+            usage.addText("a", "b", "line");
+        }
+        EXPECT_EQ(fileText(log_), c.cut ? "" : "1700000000|a|b|line\n");
+        if (c.cut) {
+            EXPECT_EQ(server_->record(c.status == 204 ? "post-1.payload" : "post-2.payload"),
+                      "1700000000|a|b|line\n");
+        }
+    }
+}
+
 TEST_F(UsageLogTest, LineAddedDuringAnUploadSurvivesTheCut) {
     startServer("/hold");
     CUsageLog usage(options());

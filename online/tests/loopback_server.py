@@ -12,12 +12,15 @@ another loopback address than 127.0.0.1.
   /method           the request's method as the body
   /redirect         302 to /page;  /redirect-ftp  302 to an ftp address;  /loop  302 to itself
   /to/S/T/REST      status S with the Location T (percent-encoded) + "/" + REST
+  /bare/S/REST      status S without a Location
   /endless          200 with a body that never ends
   /studio-whats-new the file "whats-new.html" of the records folder, else 404
   /downloads//NAME  the file "downloads/NAME" of the records folder, else 404; with a file
                     "slow" there, sent in small pieces with a pause after each
   PUT               path, query and body kept as put-N.path, put-N.query, put-N.body; answered
                     with the status in the file "put-status" (200 without it)
+  other POSTs       answered with the status in the file "post-status" (200 without it)
+  A 3xx status from those files comes with the Location /moved, which answers 200.
 Every GET path is appended to "gets.log".
 """
 
@@ -53,6 +56,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_response(status)
         for name, value in headers:
             self.send_header(name, value)
+        if status == 204:  # no content, not even its length
+            self.end_headers()
+            return
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         self.wfile.write(body)
@@ -78,6 +84,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.reply(302, headers=[("Location", "ftp://127.0.0.1/file")])
         elif path == "/loop":
             self.reply(302, headers=[("Location", "/loop")])
+        elif path.startswith("/bare/"):
+            self.reply(int(path.split("/")[2]))
         elif path.startswith("/to/"):
             _, _, status, target, *rest = path.split("/")
             location = urllib.parse.unquote(target) + "/" + "/".join(rest)
@@ -108,8 +116,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         with open(base + ".payload", "wb") as out:
             out.write(form.get("payload", [""])[0].encode("utf-8"))
         path = urllib.parse.urlsplit(self.path).path
-        if not self.special(path):
-            self.reply(200, b"OK")
+        if self.special(path):
+            return
+        status = 200 if path == "/moved" else self.given_status("post-status")
+        self.reply(status, b"OK", self.moved(status))
 
     def do_PUT(self):
         body = self.rfile.read(int(self.headers.get("Content-Length", "0")))
@@ -121,13 +131,22 @@ class Handler(http.server.BaseHTTPRequestHandler):
                              (".query", parts.query.encode())):
             with open(base + suffix, "wb") as out:
                 out.write(data)
-        status = 200
+        status = self.given_status("put-status")
+        if parts.path == "/moved":
+            status = 200
+        self.reply(status, b"stored" if status < 400 else b"failed", self.moved(status))
+
+    @staticmethod
+    def given_status(name):
         try:
-            with open(os.path.join(RECORDS, "put-status")) as given:
-                status = int(given.read().strip() or "200")
+            with open(os.path.join(RECORDS, name)) as given:
+                return int(given.read().strip() or "200")
         except OSError:
-            pass
-        self.reply(status, b"stored" if status < 400 else b"failed")
+            return 200
+
+    @staticmethod
+    def moved(status):
+        return [("Location", "/moved")] if 300 <= status < 400 else []
 
     def send_file(self, path, slow=False):
         try:
