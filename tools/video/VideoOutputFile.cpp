@@ -43,6 +43,14 @@ bool CVideoOutputFile::wantsGlobalHeader() const {
 int CVideoOutputFile::open() {
     if (m_context->oformat->flags & AVFMT_NOFILE)
         return 0;
+    // What is not a file in the output's place, a folder for one, could not be replaced at
+    // the end: the output cannot be written, and that is known now.
+    std::error_code error;
+    const auto existing = std::filesystem::status(m_finalPath, error).type();
+    if (existing != std::filesystem::file_type::not_found &&
+        existing != std::filesystem::file_type::regular &&
+        existing != std::filesystem::file_type::none)
+        return AVERROR(EISDIR);
     if (!m_file.open(m_finalPath, temporaryPrefix(m_finalPath)))
         return AVERROR(errno);
     auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferSize));

@@ -90,16 +90,21 @@ TEST(ExtractAudioJobTest, WhatIsNoVideoFailsToOpenAtOnce) {
     }
 }
 
-TEST(ExtractAudioJobTest, AnOutputThatCannotBeWrittenLeavesNoFile) {
+// Under a file instead of a folder, or where a folder has the output's name.
+TEST(ExtractAudioJobTest, AnOutputThatCannotBeWrittenFailsToOpenAndLeavesNoFile) {
     const std::string folder = testsupport::freshFolder("extract-unwritable").string();
     writeFile(folder + "/plain", "a file, not a folder");
-    const std::vector<CJobLog::Report> reports =
-        extract(clipPath(Clip::mp4), folder + "/plain/sound.mp3");
-    EXPECT_EQ(checkReportOrder(reports), "");
-    EXPECT_EQ(reports.back().code, kVideoPlayerOpenFailed);
-    EXPECT_LT(reports.back().value, 0.0);
-    EXPECT_EQ(otherFiles(folder, {"plain"}), std::vector<std::string>{});
-    EXPECT_EQ(fileBytes(folder + "/plain"), "a file, not a folder");
+    std::filesystem::create_directory(folder + "/taken.mp3");
+    for (const std::string& output : {folder + "/plain/sound.mp3", folder + "/taken.mp3"}) {
+        SCOPED_TRACE(output);
+        const std::vector<CJobLog::Report> reports = extract(clipPath(Clip::mp4), output);
+        EXPECT_EQ(checkReportOrder(reports), "");
+        EXPECT_EQ(reports.back().code, kVideoPlayerOpenFailed);
+        EXPECT_LT(reports.back().value, 0.0);
+        EXPECT_EQ(otherFiles(folder, {"plain", "taken.mp3"}), std::vector<std::string>{});
+        EXPECT_EQ(fileBytes(folder + "/plain"), "a file, not a folder");
+        EXPECT_TRUE(std::filesystem::is_empty(folder + "/taken.mp3"));
+    }
 }
 
 // An older MP3 of the same name stays as it was until a complete new one replaces it.
