@@ -96,6 +96,8 @@ BOOL CDlgAutoGraph::OnInitDialog() {
     const CRect list = childRect(*this, m_rateList);
     const int left = row.left + m_lowerRow.getLabelWidth();
     m_rateList.MoveWindow(left, list.top, row.right - left, list.Height());
+    // The template's height is the open list's; closed it is a field like every drop list.
+    m_rateList.SetItemHeight(-1, static_cast<UINT>(scaledPixels(24)));
     for (int rate = 0; rate < kAutoGraphRateCount; ++rate)
         m_rateList.AddString(getAutoGraphRateName(rate));
     if (m_autoGraph)

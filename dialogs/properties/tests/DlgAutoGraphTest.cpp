@@ -102,6 +102,33 @@ TEST(DlgAutoGraph, TemplatePlacesTheRowsOnTheirFramesAndTheListOnTheValueColumn)
     EXPECT_EQ(stage.host.stuckLoops, 0);
 }
 
+// Closed, the change-rate list is as tall as any drop list of the program, above OK and Help,
+// which show whole inside the dialog.
+TEST(DlgAutoGraph, TheClosedRateListIsAsTallAsAnyDropListAndOkAndHelpShow) {
+    DialogStage stage;
+    CAutoGraph walk = frequencyWalk(4, 12, 5);
+    CRect list, ok, help, client;
+    int dropListHeight = 0;
+    stage.run(walk, "Frequency", "Hz", [&](CDlgAutoGraph& dialog) {
+        CUiControlDroplist other;
+        other.create(WS_CHILD | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS,
+                     CRect(0, 0, 100, 200), &dialog, 4321);
+        dropListHeight = clientRectOf(dialog, other).Height();
+        other.DestroyWindow();
+        list = clientRectOf(dialog, dialog.rateList());
+        ok = clientRectOf(dialog, *dialog.GetDlgItem(IDOK));
+        help = clientRectOf(dialog, *dialog.GetDlgItem(CDlgAutoGraph::kHelpId));
+        dialog.GetClientRect(&client);
+        stage.clickItem(dialog, IDOK);
+    });
+    EXPECT_GT(dropListHeight, 0);
+    EXPECT_EQ(list.Height(), dropListHeight);
+    for (const CRect& button : {ok, help}) {
+        EXPECT_GE(button.top, list.bottom) << "below the list";
+        EXPECT_LE(button.bottom, client.bottom) << "inside the dialog";
+    }
+}
+
 TEST(DlgAutoGraph, RowsShowTheWalksLimitsOverItsRangeCutToWholeNumbers) {
     const struct Case {
         const char* name;
