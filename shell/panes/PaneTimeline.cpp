@@ -122,6 +122,7 @@ std::vector<std::string> CPaneTimeline::tickLabels() const {
 CPaneTimeline::RulerKey CPaneTimeline::rulerKey(const CRect& client) const {
     const COrvenDoc& doc = session();
     return {client.Width(),    client.Height(),
+            contentRect.left,  contentRect.right,
             scaledPixels(100), doc.length,
             doc.viewStart,     doc.viewEnd,
             doc.isPlaying,     markerLabel(doc.length * doc.cursorPosition)};

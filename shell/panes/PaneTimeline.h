@@ -54,6 +54,9 @@ private:
     struct RulerKey {
         int width = 0;
         int height = 0;
+        // The strip between the track headers and the right margin.
+        int contentLeft = 0;
+        int contentRight = 0;
         int scale = 0;
         int length = 0;
         double viewStart = 0;

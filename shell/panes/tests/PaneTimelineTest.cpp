@@ -240,6 +240,7 @@ TEST(PaneTimeline, KeptRulerFollowsEveryChange) {
         {"playing", [](COrvenDoc& d) { d.isPlaying = true; }, 1000},
         {"cursor", [](COrvenDoc& d) { d.cursorPosition = 0.5; }, 1000},
         {"narrower", [](COrvenDoc&) {}, 800},
+        {"wider track headers", [](COrvenDoc& d) { d.headerWidth = 300; }, 1000},
     };
     auto snapshot = [](Stage& stage, int width) {
         std::vector<COLORREF> pixels;
@@ -257,11 +258,14 @@ TEST(PaneTimeline, KeptRulerFollowsEveryChange) {
             stage.pixel(0, 0);
             c.change(stage.session());
             stage.pane.MoveWindow(CRect(0, 0, c.width, kHeight));
+            // As after a drag of the headers' edge, which moves no window.
+            stage.pane.updateLayout();
             stage.pane.Invalidate(FALSE);
             repainted = snapshot(stage, c.width);
         }
         Stage fresh(c.width, kHeight);
         c.change(fresh.session());
+        fresh.pane.updateLayout();
         fresh.pane.Invalidate(FALSE);
         EXPECT_EQ(snapshot(fresh, c.width), repainted);
     }
