@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 
 #include "core/base/TimeTexts.h"
 #include "core/base/UiHooks.h"
@@ -79,6 +80,15 @@ double CExportRender::fractionDone() const {
 CExportRender::Result CExportRender::run() {
     framesWritten_ = 0;
     mixerError_.clear();
+    // The export folder of the settings may have gone since it was chosen.
+    const std::filesystem::path folder = std::filesystem::path(path_).parent_path();
+    std::error_code error;
+    if (!folder.empty() && !std::filesystem::is_directory(folder, error) &&
+        !std::filesystem::create_directories(folder, error)) {
+        showEngineMessage({kExportCaption, "Failed to make the export folder.",
+                           folder.string() + (error ? "\n" + error.message() : "")});
+        return Result::Failed;
+    }
     CMixerStartParams params;
     params.tracks = &doc_.tracks;
     params.sampleRate = format_.sampleRate;

@@ -270,6 +270,35 @@ TEST(ExportRenderTest, AFailingEncoderShowsItsMessageAndLeavesNoFile) {
     }
 }
 
+// An export folder that has gone is made again; one that cannot be made is named.
+TEST(ExportRenderTest, AMissingExportFolderIsMadeOrNamed) {
+    const std::string base = freshFolder("export-folder").string();
+    std::ofstream(base + "/plain") << "a file, not a folder";
+    struct Case {
+        std::string folder;
+        bool made;
+    };
+    const Case cases[] = {{base + "/gone/deeper", true}, {base + "/plain/below", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        CExportTestSession session(5);
+        session.addTone(0.0, 5.0);
+        const std::string path = c.folder + "/session.wav";
+        const ExportRun run = exportSession(session, path, {kExportFormatWav, 3, 0, 44100});
+        if (c.made) {
+            EXPECT_EQ(run.result, CExportRender::Result::Completed);
+            EXPECT_TRUE(std::filesystem::is_regular_file(path));
+            EXPECT_TRUE(run.messages.empty());
+            continue;
+        }
+        EXPECT_EQ(run.result, CExportRender::Result::Failed);
+        ASSERT_EQ(run.messages.size(), 1u);
+        EXPECT_EQ(run.messages[0].text, "Failed to make the export folder.");
+        EXPECT_THAT(run.messages[0].details, HasSubstr(c.folder));
+        EXPECT_TRUE(run.progress.empty());
+    }
+}
+
 TEST(ExportRenderTest, AGeneratorFailureFailsTheExportWithItsMessage) {
     // Without the installed noise clips the noise segment cannot start.
     const ScopedVariable data("ORVEN_DATA_DIR", scratchFolder("no-data").string());
