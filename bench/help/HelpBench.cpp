@@ -5,6 +5,7 @@
 // Support menu's Shortcut Keys until the help window shows that page.
 // orven-help-bench [RUNS] [--startup-only], beside OrvenStudio, on the display of $DISPLAY.
 #include "core/base/Registry.h"
+#include "core/base/TempFolder.h"
 #include "platform/settings/SettingsStore.h"
 
 #include <X11/Xlib.h>
@@ -164,11 +165,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     const fs::path program = fs::canonical("/proc/self/exe").parent_path() / "OrvenStudio";
-    const fs::path scratch =
-        fs::temp_directory_path() / ("orven-help-bench-" + std::to_string(getpid()));
+    const CTempFolder scratchFolder("orven-help-bench-");
+    const fs::path& scratch = scratchFolder.path();
+    if (scratch.empty()) {
+        std::fprintf(stderr, "no temporary folder\n");
+        return 1;
+    }
     Figures figures;
     for (int i = 0; i < runs; ++i) {
-        fs::remove_all(scratch);
+        scratchFolder.empty();
         platform::settings::Store(scratch / "config" / "tavrinoch" / "orven-studio-7.conf")
             .write(kRegistryKeyPath, "MsgHelp", "1");
         std::vector<std::string> env = currentEnvironment();
@@ -233,7 +238,6 @@ int main(int argc, char** argv) {
         int status = 0;
         waitpid(studio, &status, 0);
     }
-    fs::remove_all(scratch);
     XCloseDisplay(display);
     print("start-up to the main window", figures.startup);
     print("  the same, watched every 2 ms", figures.startupFine);

@@ -1,5 +1,6 @@
 #include "VideoJobBench.h"
 
+#include "core/base/TempFolder.h"
 #include "tools/video/OrvenVideoUtils.h"
 
 #include <chrono>
@@ -89,9 +90,12 @@ int runVideoJobBench(const std::string& mode) {
         std::fprintf(stderr, "ffmpeg could not make the clips\n");
         return 1;
     }
-    const fs::path out =
-        fs::temp_directory_path() / ("orven-video-bench-" + std::to_string(getpid()));
-    fs::create_directories(out);
+    const CTempFolder outFolder("orven-video-bench-");
+    const fs::path& out = outFolder.path();
+    if (out.empty()) {
+        std::fprintf(stderr, "no temporary folder\n");
+        return 1;
+    }
 
     long progressReports = 0;
     double lastValue = 0.0;
@@ -111,7 +115,6 @@ int runVideoJobBench(const std::string& mode) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double processor = processorSeconds() - processorStart;
-    fs::remove_all(out);
 
     std::printf("%s: %s after %ld progress reports (final value %.0f)\n", mode.c_str(),
                 lastCode == kVideoPlayerDone ? "done" : "FAILED", progressReports, lastValue);

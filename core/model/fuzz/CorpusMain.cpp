@@ -4,6 +4,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "core/base/TempFolder.h"
 #include "core/model/Archive.h"
 #include "core/model/OrvenDoc.h"
 #include "core/model/PresetStore.h"
@@ -57,8 +58,12 @@ int main(int argc, char** argv) {
     }
     std::filesystem::path folder = argv[1];
     std::filesystem::create_directories(folder);
-    platform::settings::useSettingsFile(std::filesystem::temp_directory_path() /
-                                        ("orven-corpus-" + std::to_string(::getpid()) + ".conf"));
+    const CTempFolder settings("orven-corpus-");
+    if (settings.path().empty()) {
+        std::fprintf(stderr, "no temporary folder\n");
+        return 1;
+    }
+    platform::settings::useSettingsFile(settings.path() / "settings.conf");
     COrvenDoc doc;
     doc.startupDone = true;
     doc.OnNewDocument();

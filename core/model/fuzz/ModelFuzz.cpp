@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <vector>
 
+#include "core/base/TempFolder.h"
 #include "core/model/Archive.h"
 #include "core/model/OrvenDoc.h"
 #include "core/model/PresetStore.h"
@@ -15,29 +16,17 @@ namespace {
 const std::vector<std::string> kCategories = {"Voice", "Music",      "Nature",        "Tone",
                                               "Noise", "Breathwork", "External Audio"};
 
-// A folder of this run's own (made by mkdtemp, so no one else can have put anything there)
-// for the settings file and as the empty preset folder; removed when the run ends.
+// A folder of this run's own for the settings file and as the empty preset folder.
 class CScratch {
 public:
-    CScratch() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "orven-fuzz-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            folder_ = pattern;
-        platform::settings::useSettingsFile(folder_ / "settings.conf");
-        std::filesystem::create_directory(folder_ / "no-presets");
+    CScratch() : folder_("orven-fuzz-") {
+        platform::settings::useSettingsFile(folder_.path() / "settings.conf");
+        std::filesystem::create_directory(folder_.path() / "no-presets");
     }
-    ~CScratch() {
-        std::error_code error;
-        if (!folder_.empty())
-            std::filesystem::remove_all(folder_, error);
-    }
-    CScratch(const CScratch&) = delete;
-    CScratch& operator=(const CScratch&) = delete;
-    std::string presetFolder() const { return (folder_ / "no-presets").string(); }
+    std::string presetFolder() const { return (folder_.path() / "no-presets").string(); }
 
 private:
-    std::filesystem::path folder_;
+    CTempFolder folder_;
 };
 
 const CScratch& scratch() {
