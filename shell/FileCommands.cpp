@@ -101,6 +101,8 @@ void CFileCommands::OnOpenSession() {
     if (!doc.OnOpenDocument(path)) {
         // The tracks read before the damage stay; the panes must not point into the old ones.
         view_.resetPanes();
+        // Resetting the panes' window is no edit: the refused file leaves the new session.
+        doc.clearModified();
         return;
     }
     regWriteString(RegHive::CurrentUser, "FolderSessions", getFolderPart(path));

@@ -5,7 +5,9 @@
 #include "core/base/FileNames.h"
 #include "core/base/Folders.h"
 #include "core/base/Registry.h"
+#include "core/model/AtomicFile.h"
 #include "core/model/SegmentSuggestions.h"
+#include "core/model/tests/NonFiles.h"
 #include "dialogs/DlgGetName.h"
 #include "dialogs/DlgNotes.h"
 #include "dialogs/DlgSessionLength.h"
@@ -205,6 +207,62 @@ TEST(FileCommandsTest, ADamagedFileShowsItsMessageAndResetsThePanes) {
     EXPECT_EQ(studio.view->propertiesPane().shownSegment(), nullptr);
     EXPECT_EQ(studio.session().getTitle(), kUntitledTitle);
     EXPECT_EQ(frameCaption(studio), "Untitled - ORVEN Studio");
+}
+
+// The refused file leaves the new session "Untitled", unmodified: a later New, Open or close
+// has nothing to ask.
+TEST(FileCommandsTest, ARefusedOpenLeavesTheNewSessionUnmodified) {
+    Studio studio;
+    const fs::path folder = sessionsFolder("refused");
+    const fs::path target = folder / "x.orv";
+    const auto refuse = [&](const std::string& kind, const std::string& text) {
+        SCOPED_TRACE(kind);
+        studio.addTone(0, 60, 432.0);
+        studio.session().setSessionModified();
+        studio.answer(kNo); // the old session is given up
+        studio.host.fakes.fileChooser->answers.push_back({true, {target.string()}});
+        Studio::Box box;
+        studio.answer(0, &box);
+        studio.send(UWM_OPEN_SESSION);
+        EXPECT_EQ(box.title, "Session File");
+        EXPECT_EQ(box.text, text);
+        EXPECT_EQ(studio.session().getTitle(), kUntitledTitle);
+        EXPECT_EQ(frameCaption(studio), "Untitled - ORVEN Studio");
+        EXPECT_FALSE(studio.session().isSessionModified());
+        EXPECT_FALSE(studio.document->IsModified());
+        EXPECT_TRUE(tonesOf(studio.session()).empty());
+    };
+    const fs::path good = writeSession(folder, "Good");
+    std::string bytes;
+    {
+        std::ifstream in(good, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    struct Damaged {
+        const char* kind;
+        std::string content;
+        const char* text;
+    };
+    const Damaged damaged[] = {
+        {"another magic", "\x67" + bytes.substr(1), "Invalid ORVEN file."},
+        {"a newer version", bytes.substr(0, 4) + "\x62\x1b" + bytes.substr(6),
+         "ORVEN software is older than the ORVEN session file."},
+        {"cut inside the length", bytes.substr(0, 10),
+         "The file ends unexpectedly; it is damaged or incomplete."},
+    };
+    for (const Damaged& d : damaged) {
+        std::ofstream(target, std::ios::binary) << d.content;
+        refuse(d.kind, d.text);
+    }
+    testing_support::CNonFiles things(folder / "things", kMaxSessionFileBytes);
+    things.forEach(target, [&](const std::string& kind) {
+        EXPECT_TRUE(things.endsInTime([&] { refuse(kind, "Invalid ORVEN file."); })) << kind;
+    });
+    // Nothing is asked when a new session is made after the refusals.
+    Studio::Box question;
+    studio.answer(kCancel, &question);
+    studio.send(UWM_NEW_SESSION);
+    EXPECT_FALSE(question.shown);
 }
 
 TEST(FileCommandsTest, SaveAsTitlesTheSessionByTheFileItWroteAndTheCaptionFollows) {

@@ -1,5 +1,8 @@
 #include "CommandHelpers.h"
 
+#include "core/model/AtomicFile.h"
+#include "core/model/tests/NonFiles.h"
+
 #include "testsupport/ScratchFolder.h"
 #include "ui/UiMessages.h"
 
@@ -67,6 +70,26 @@ TEST(SegmentCommandsTest, CopyAndPasteExchangeSettingsWithinAKind) {
     EXPECT_EQ(box.title, "Segments");
     EXPECT_EQ(box.text, "Failed to paste the segment.");
     EXPECT_EQ(noise.name, "Rain");
+}
+
+TEST(SegmentCommandsTest, APasteFromAClipboardThatIsNoRegularFileFailsAtOnce) {
+    Studio studio;
+    const auto folder = testsupport::freshFolder("segment-clipboard-non-files");
+    studio.session().presets.setFolder((folder / "presets").string());
+    std::filesystem::create_directories(folder / "presets");
+    testing_support::CNonFiles things(folder / "things", kMaxPresetFileBytes);
+    CSegment& target = addSegment(studio, TypeTrack::Tone, 0.5, 0.8);
+    target.name = "Kept";
+    selectSegment(studio, TypeTrack::Tone, 0);
+    things.forEach(folder / "presets" / "[Tone].orvp", [&](const std::string& kind) {
+        SCOPED_TRACE(kind);
+        Studio::Box box;
+        studio.answer(0, &box);
+        EXPECT_TRUE(things.endsInTime([&] { studio.send(UWM_PASTE_SEGMENT); }));
+        EXPECT_EQ(box.title, "Segments");
+        EXPECT_EQ(box.text, "Failed to paste the segment.");
+        EXPECT_EQ(target.name, "Kept");
+    });
 }
 
 TEST(SegmentCommandsTest, ACopyThatCannotBeWrittenSaysSo) {

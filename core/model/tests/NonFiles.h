@@ -12,12 +12,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <future>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace testing_support {
@@ -87,21 +89,32 @@ public:
         std::filesystem::remove_all(target);
     }
 
-    // Runs read on a thread of its own; false when it has not ended within a generous limit,
-    // after the FIFOs were opened for writing and closed so that a waiting reader ends.
+    // Runs read; false when it had not ended within a generous limit, by when a watchdog
+    // opened the FIFOs for writing and closed them again, so that a waiting reader ends.
     bool endsInTime(const std::function<void()>& read) {
-        auto done = std::async(std::launch::async, read);
-        if (done.wait_for(std::chrono::seconds(20)) == std::future_status::ready) {
-            done.get();
-            return true;
+        std::mutex lock;
+        std::condition_variable ended;
+        bool finished = false;
+        bool released = false;
+        std::thread watchdog([&] {
+            std::unique_lock held(lock);
+            if (ended.wait_for(held, std::chrono::seconds(20), [&] { return finished; }))
+                return;
+            released = true;
+            for (const auto& fifo : fifos_) {
+                const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (writer >= 0)
+                    ::close(writer);
+            }
+        });
+        read();
+        {
+            std::lock_guard held(lock);
+            finished = true;
         }
-        for (const auto& fifo : fifos_) {
-            const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (writer >= 0)
-                ::close(writer);
-        }
-        done.wait();
-        return false;
+        ended.notify_all();
+        watchdog.join();
+        return !released;
     }
 
 private:
