@@ -125,14 +125,11 @@ bool CAudioMixer::createLanes() {
                 if (!lane.sound) {
                     return fail("Failed to allocate a mixer memory sound object.");
                 }
-                if (loaderPrepares_) {
-                    // The first segment plays on the spare, which the loader prepares.
-                    lane.spare = createSound(track.type);
-                    if (!lane.spare) {
-                        return fail("Failed to allocate a mixer memory sound object.");
-                    }
+                lane.streamed = loaderPrepares_ && lane.sound->streamsFiles();
+                lane.playingSlot = -1;
+                if (!createPreparedSounds(lane, track.type)) {
+                    return fail("Failed to allocate a mixer memory sound object.");
                 }
-                (loaderPrepares_ ? lane.spare : lane.sound)->prepareRun(sampleRate_, lane.segments);
                 try {
                     lane.block.assign(2 * kMixerBlockFrames, 0.0f);
                     lane.effects = std::make_unique<CEffectsChain>();
@@ -155,6 +152,30 @@ bool CAudioMixer::createLanes() {
     std::stable_partition(laneOrder_.begin(), laneOrder_.end(), [this](int l) {
         return tracks_->getTrack(l / 2).type == TypeTrack::Music;
     });
+    return true;
+}
+
+bool CAudioMixer::createPreparedSounds(CMixerLane& lane, int trackKind) const {
+    if (!loaderPrepares_) {
+        lane.sound->prepareRun(sampleRate_, lane.segments);
+        return true;
+    }
+    if (!lane.streamed) {
+        // The first segment plays on the spare, which the loader prepares.
+        lane.spare = createSound(trackKind);
+        if (lane.spare) {
+            lane.spare->prepareRun(sampleRate_, lane.segments);
+        }
+        return lane.spare != nullptr;
+    }
+    for (std::size_t slot = 0; slot < lane.producers.size(); ++slot) {
+        lane.producers[slot] = createSound(trackKind);
+        lane.sources[slot] = std::make_unique<CFrameSource>();
+        if (!lane.producers[slot]) {
+            return false;
+        }
+    }
+    lane.producers[0]->prepareRun(sampleRate_, lane.segments);
     return true;
 }
 
@@ -212,7 +233,16 @@ bool CAudioMixer::takePrepared(CMixerLane& lane) {
         lane.prepared.store(-1, std::memory_order_release);
         return false;
     }
-    std::swap(lane.sound, lane.spare);
+    if (lane.streamed) {
+        const int slot = lane.preparedSlot.load(std::memory_order_relaxed);
+        CFrameSource& source = *lane.sources[static_cast<std::size_t>(slot)];
+        const FrameCount position = lane.frame - lane.startFrame;
+        lane.sound->setSource(
+            &source, position > source.startPosition ? position - source.startPosition : 0);
+        lane.playingSlot.store(slot, std::memory_order_release);
+    } else {
+        std::swap(lane.sound, lane.spare);
+    }
     lane.prepared.store(-1, std::memory_order_release);
     return true;
 }
@@ -743,17 +773,16 @@ unsigned CAudioMixer::renderLaneSpan(CMixerLane& lane, unsigned frame, unsigned 
             return span;
         }
         bindSound(lane);
-        if (!lane.sound->init()) {
+        if (!(lane.streamed ? lane.sound->initProcessing() : lane.sound->init())) {
             return 0;
         }
         lane.needsInit = false;
         publishWanted(lane);
         lane.unprocessedFrom = frame;
     }
-    if (!lane.sound->renderSpan(lane.block.data() + 2 * frame, span, frames)) {
-        return 0;
-    }
-    return span;
+    const bool rendered = lane.sound->renderSpan(lane.block.data() + 2 * frame, span, frames);
+    lane.lateFrames += lane.sound->takeMissingFrames();
+    return rendered ? span : 0;
 }
 
 void CAudioMixer::postError(const std::string& text) {

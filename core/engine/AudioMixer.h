@@ -88,6 +88,9 @@ private:
     void computeEndFrame();
     bool createLanes();
     static std::unique_ptr<CSound> createSound(int trackKind);
+    // The generators a run prepares its segments on: the lane's own when exporting; while
+    // playing a spare, or for the file kinds the loader's makers of raw frames.
+    bool createPreparedSounds(CMixerLane& lane, int trackKind) const;
     // Copies of the session steppers for the lane, started where the run starts.
     void createSteppers(CMixerLane& lane) const;
     void locateSegment(CMixerLane& lane);

@@ -1,5 +1,6 @@
 #include "core/engine/LaneLoader.h"
 
+#include <algorithm>
 #include <chrono>
 #include <system_error>
 #include <utility>
@@ -12,6 +13,8 @@ CLaneLoader::Hook& preparationHook() {
 }
 // How often the loader looks for segments that came near.
 constexpr auto kPollInterval = std::chrono::milliseconds(5);
+// Raw frames made per write into a source.
+constexpr std::size_t kRefillFrames = 4096;
 } // namespace
 
 CLaneLoader::~CLaneLoader() {
@@ -32,6 +35,7 @@ bool CLaneLoader::start(CMixerLane* lanes, int laneCount, const std::atomic<Fram
     lookahead_ = lookahead;
     binder_ = std::move(binder);
     random_ = currentRandomStream();
+    scratch_.assign(2 * kRefillFrames, 0.0f);
     stop_ = false;
     // What sounds at once is prepared here, before the mixer renders its first block.
     {
@@ -77,8 +81,13 @@ void CLaneLoader::run() {
 
 void CLaneLoader::prepareLane(CMixerLane& lane, FrameCount playhead, FrameCount lookahead,
                               bool withHook) {
+    if (lane.streamed) {
+        for (std::size_t slot = 0; slot < lane.producers.size(); ++slot) {
+            refill(lane, slot);
+        }
+    }
     const int wanted = lane.wanted.load(std::memory_order_acquire);
-    if (!lane.spare || wanted < 0 || wanted >= lane.count() ||
+    if ((!lane.spare && !lane.streamed) || wanted < 0 || wanted >= lane.count() ||
         lane.prepared.load(std::memory_order_acquire) != -1) {
         return;
     }
@@ -96,7 +105,64 @@ void CLaneLoader::prepareLane(CMixerLane& lane, FrameCount playhead, FrameCount 
             hook();
         }
     }
-    lane.spare->bind(binding);
-    lane.spare->prepare();
+    if (lane.streamed) {
+        startSource(lane, binding);
+    } else {
+        lane.spare->bind(binding);
+        lane.spare->prepare();
+    }
     lane.prepared.store(wanted, std::memory_order_release);
+}
+
+void CLaneLoader::startSource(CMixerLane& lane, const CSound::Binding& binding) {
+    // The slot the mixer does not read.
+    const std::size_t slot = lane.playingSlot.load(std::memory_order_acquire) == 0 ? 1 : 0;
+    CSound& producer = *lane.producers[slot];
+    CFrameSource& source = *lane.sources[slot];
+    lane.producing[slot] = false;
+    producer.terminate();
+    source.ring.reset();
+    source.failed = false;
+    source.error.clear();
+    source.startPosition = binding.position;
+    producer.bind(binding);
+    lane.producingEnd[slot] = binding.segmentFrames;
+    if (producer.initSource()) {
+        lane.producing[slot] = true;
+        refill(lane, slot);
+    } else {
+        fail(lane, slot);
+    }
+    lane.preparedSlot.store(static_cast<int>(slot), std::memory_order_relaxed);
+}
+
+void CLaneLoader::refill(CMixerLane& lane, std::size_t slot) {
+    if (!lane.producing[slot]) {
+        return;
+    }
+    CSound& producer = *lane.producers[slot];
+    CFrameSource& source = *lane.sources[slot];
+    constexpr std::size_t kFrameBytes = 2 * sizeof(float);
+    const std::size_t chunk = scratch_.size() / 2;
+    while (producer.getPosition() < lane.producingEnd[slot] &&
+           source.ring.writable() >= chunk * kFrameBytes) {
+        const auto frames = static_cast<unsigned>(
+            std::min<FrameCount>(chunk, lane.producingEnd[slot] - producer.getPosition()));
+        for (unsigned i = 0; i < frames; ++i) {
+            if (!producer.renderFrame(scratch_.data() + 2 * i, frames)) {
+                source.ring.write(scratch_.data(), i * kFrameBytes);
+                fail(lane, slot);
+                return;
+            }
+            producer.advance();
+        }
+        source.ring.write(scratch_.data(), frames * kFrameBytes);
+    }
+}
+
+void CLaneLoader::fail(CMixerLane& lane, std::size_t slot) {
+    CFrameSource& source = *lane.sources[slot];
+    source.error = lane.producers[slot]->getErrorText();
+    source.failed.store(true, std::memory_order_release);
+    lane.producing[slot] = false;
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "core/base/Random.h"
 #include "core/engine/MixerLane.h"
@@ -38,6 +39,11 @@ private:
     void run();
     // Prepares the lane's wanted segment when it is near and the spare is free.
     void prepareLane(CMixerLane& lane, FrameCount playhead, FrameCount lookahead, bool withHook);
+    // A file lane's segment on the source the mixer does not read, its first frames made.
+    void startSource(CMixerLane& lane, const CSound::Binding& binding);
+    // Tops up the slot's source while its segment has frames left.
+    void refill(CMixerLane& lane, std::size_t slot);
+    void fail(CMixerLane& lane, std::size_t slot);
 
     CMixerLane* lanes_ = nullptr;
     int laneCount_ = 0;
@@ -45,6 +51,7 @@ private:
     FrameCount lookahead_ = 0;
     Binder binder_;
     CRandomStream random_;
+    std::vector<float> scratch_;
     std::thread thread_;
     std::mutex mutex_;
     std::condition_variable wake_;

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <vector>
 
 #include "core/base/Random.h"
 #include "core/engine/EffectsChain.h"
+#include "core/engine/FrameSource.h"
 #include "core/engine/Sound.h"
 #include "core/model/SessionStepper.h"
 
@@ -30,6 +32,16 @@ struct CMixerLane {
     // in (or gives it back) and stores -1.
     std::unique_ptr<CSound> spare;
     std::atomic<int> prepared = -1;
+    // File kinds while playing: the raw frames are made on the loader by generators of their
+    // own, one segment ahead, into two sources; the mixer reads the one of playingSlot.
+    bool streamed = false;
+    std::array<std::unique_ptr<CSound>, 2> producers;
+    std::array<std::unique_ptr<CFrameSource>, 2> sources;
+    std::atomic<int> preparedSlot = -1;
+    std::atomic<int> playingSlot = -1;
+    // The loader's own: which sources it still fills, and up to which segment position.
+    std::array<bool, 2> producing = {};
+    std::array<FrameCount, 2> producingEnd = {};
     // The segment whose generator the mixer needs next; -1 when none.
     std::atomic<int> wanted = -1;
     // Frames of this block that were silent because their preparation was not ready.

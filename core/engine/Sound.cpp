@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "core/engine/EffectsChain.h"
+#include "core/engine/FrameSource.h"
 #include "core/engine/SpanKernels.h"
 #include "core/model/Segment.h"
 #include "core/model/SessionStepper.h"
@@ -84,8 +85,37 @@ bool CSound::init() {
     return true;
 }
 
+void CSound::setSource(CFrameSource* source, FrameCount skip) {
+    source_ = source;
+    skip_ = skip;
+    missingFrames_ = 0;
+}
+
+bool CSound::readSource(float* out, unsigned count) {
+    constexpr std::size_t kFrameBytes = 2 * sizeof(float);
+    platform::audio::RingBuffer& ring = source_->ring;
+    // A start later than the ring's: its first frames are past already.
+    while (skip_ > 0 && ring.readable() >= kFrameBytes) {
+        const auto frames = static_cast<unsigned>(std::min<FrameCount>(skip_, count));
+        const std::size_t read = ring.read(out, std::min(frames * kFrameBytes, ring.readable()));
+        skip_ -= read / kFrameBytes;
+    }
+    const std::size_t got =
+        skip_ > 0 ? 0 : ring.read(out, std::size_t{count} * kFrameBytes) / kFrameBytes;
+    if (got < count) {
+        std::fill(out + 2 * got, out + 2 * std::size_t{count}, 0.0f);
+        missingFrames_ += count - static_cast<unsigned>(got);
+        if (source_->failed.load(std::memory_order_acquire) && ring.readable() == 0) {
+            errorText_ = source_->error;
+            return false;
+        }
+    }
+    return true;
+}
+
 bool CSound::terminate() {
     prepared_ = false;
+    source_ = nullptr;
     if (!effectsReady_) {
         return true;
     }
@@ -147,7 +177,7 @@ bool CSound::renderFrames(float* out, unsigned count, unsigned blockFrames) {
 }
 
 bool CSound::renderSpan(float* out, unsigned count, unsigned blockFrames) {
-    if (!renderFrames(out, count, blockFrames)) {
+    if (source_ ? !readSource(out, count) : !renderFrames(out, count, blockFrames)) {
         return false;
     }
     processSpan(out, count);

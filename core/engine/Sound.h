@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/base/FadeCurves.h"
@@ -10,6 +11,7 @@
 class CBilateralGlobal;
 class CBrainwavesGlobal;
 class CEffectsChain;
+struct CFrameSource;
 class CGraph;
 class CSegment;
 
@@ -50,6 +52,18 @@ public:
     bool isPrepared() const { return prepared_; }
     virtual bool init();
     virtual bool terminate();
+    // Kinds whose raw frames depend on nothing but their files and their own state: while
+    // playing, a second generator of the kind makes them on the loader thread (prepare,
+    // then initSource instead of init, then renderFrame), and the mixer's one reads them
+    // from a ring (initProcessing instead of init).
+    virtual bool streamsFiles() const { return false; }
+    virtual bool initSource() { return true; }
+    bool initProcessing() { return CSound::init(); }
+    // The raw frames come from source from now on (null: from the kind); skip frames of it
+    // are dropped first.
+    void setSource(CFrameSource* source, FrameCount skip);
+    // Frames that source did not have in time, since the last call.
+    unsigned takeMissingFrames() { return std::exchange(missingFrames_, 0u); }
     // count frames from the current position, raw and processed; the session steppers
     // move on with every frame. blockFrames is the length of the block being rendered.
     bool renderSpan(float* out, unsigned count, unsigned blockFrames);
@@ -147,4 +161,8 @@ private:
     bool preparedOk_ = false;
     // bind clears the error text; a preparation's failure keeps its own until init.
     std::string preparedError_;
+    bool readSource(float* out, unsigned count);
+    CFrameSource* source_ = nullptr;
+    FrameCount skip_ = 0;
+    unsigned missingFrames_ = 0;
 };

@@ -39,9 +39,7 @@ bool CSoundMusicExt::prepareSegment() {
     return true;
 }
 
-bool CSoundMusicExt::init() {
-    if (!CSound::init())
-        return false;
+bool CSoundMusicExt::initSource() {
     const auto* music = static_cast<const CSegmentMusicExt*>(segment_);
     played_ = 0;
     crossFadeActive_ = false;

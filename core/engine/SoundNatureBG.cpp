@@ -19,9 +19,7 @@ bool CSoundNatureBG::prepareSegment() {
     return playlist_->start();
 }
 
-bool CSoundNatureBG::init() {
-    if (!CSound::init())
-        return false;
+bool CSoundNatureBG::initSource() {
     if (!takePreparation())
         return false;
     // A preparation made ahead counted from where the segment was expected to start.

@@ -23,9 +23,7 @@ bool CSoundSuggestions::prepareSegment() {
     return true;
 }
 
-bool CSoundSuggestions::init() {
-    if (!CSound::init())
-        return false;
+bool CSoundSuggestions::initSource() {
     auto* voice = static_cast<CSegmentSuggestions*>(segment_);
     random_ = voice->order == 1;
     fileCount_ = static_cast<int>(voice->files.size());

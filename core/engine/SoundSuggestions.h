@@ -16,7 +16,9 @@ public:
     // Probes the durations of every ordered list of the lane before the run, so that a
     // late start finds its place without opening files on the mixer thread.
     void prepareRun(unsigned sampleRate, const std::vector<CSegment*>& segments) override;
-    bool init() override;
+    bool init() override { return CSound::init() && initSource(); }
+    bool streamsFiles() const override { return true; }
+    bool initSource() override;
     bool terminate() override;
     bool renderFrame(float frame[2], unsigned blockFrames) override;
     double getLevelFactor() const override { return 1.0; }

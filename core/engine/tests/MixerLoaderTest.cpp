@@ -107,8 +107,8 @@ TEST_F(MixerLoader, FileAccessesAreCountedOnRealtimeThreadsOnly) {
     EXPECT_EQ(audio::realtimeFileAccesses(), before + 1);
 }
 
-// External audio (two segments on one lane, one on the other) and a nature list start
-// after Play: the loader opens their files, the mixer thread none.
+// External audio (two segments on one lane, one on the other), a nature list and a voice
+// list start after Play: the loader opens and reads their files, the mixer thread none.
 TEST_F(MixerLoader, SegmentsStartingAfterPlayOpenNoFileOnTheMixerThread) {
     FileSession run;
     CMixerTestSession& session = run.session;
@@ -118,6 +118,10 @@ TEST_F(MixerLoader, SegmentsStartingAfterPlayOpenNoFileOnTheMixerThread) {
     run.addExternal(external, 1.8, 2.6);
     session.addSegment<CSegmentNatureBG>(session.addTrack(TypeTrack::Nature), 0.5, 2.5)
         .files.push_back({run.file});
+    auto& voice =
+        session.addSegment<CSegmentSuggestions>(session.addTrack(TypeTrack::Voice), 0.4, 2.8);
+    voice.files = {{run.file}, {run.file}};
+    voice.gap.setValue(0.0);
     CAudioMixer mixer;
     const std::uint64_t before = audio::realtimeFileAccesses();
     ASSERT_TRUE(mixer.startPlayback(session.params()));
