@@ -87,8 +87,9 @@ void CLaneLoader::prepareLane(CMixerLane& lane, FrameCount playhead, FrameCount 
         }
     }
     const int wanted = lane.wanted.load(std::memory_order_acquire);
-    if ((!lane.spare && !lane.streamed) || wanted < 0 || wanted >= lane.count() ||
-        lane.prepared.load(std::memory_order_acquire) != -1) {
+    // The spare is the loader's only while nothing is prepared on it.
+    if (wanted < 0 || wanted >= lane.count() ||
+        lane.prepared.load(std::memory_order_acquire) != -1 || (!lane.streamed && !lane.spare)) {
         return;
     }
     const CSound::Binding binding = binder_(lane, wanted);
