@@ -33,8 +33,9 @@ mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$HOME/Documents"
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 unset DBUS_SESSION_BUS_ADDRESS
 
-# X server on a free display, which it reports through -displayfd.
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+# X server on a free display, which it reports through -displayfd. It is 19 lines taller than
+# 1080, openbox's title bar, so that a maximised window's inside is 1920x1080.
+Xvfb -displayfd 3 -screen 0 1920x1099x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
 pids+=($!)
 for _ in $(seq 100); do [[ -s "$scratch/display" ]] && break; sleep 0.1; done
 [[ -s "$scratch/display" ]] || { echo "Xvfb did not start"; cat "$scratch/xvfb.log"; exit 1; }
