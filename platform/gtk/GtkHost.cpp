@@ -382,7 +382,11 @@ void GtkHost::moveNative(HWND top, const CRect& screenRect) {
         return;
     GtkWindow* window = GTK_WINDOW(it->second->window);
     gtk_window_move(window, screenRect.left, screenRect.top);
-    gtk_window_resize(window, std::max(screenRect.Width(), 1), std::max(screenRect.Height(), 1));
+    const int width = std::max(screenRect.Width(), 1), height = std::max(screenRect.Height(), 1);
+    // Until it is mapped, and always when it is not resizable, GTK sizes a window by its
+    // default size: a resize alone would leave a box shrunk before showing at its old height.
+    gtk_window_set_default_size(window, width, height);
+    gtk_window_resize(window, width, height);
 }
 
 void GtkHost::setNativeTitle(HWND top, const std::string& title) {
