@@ -20,7 +20,7 @@ void registerGraphEditTemplate() {
         const DWORD shown = WS_CHILD | WS_VISIBLE;
         const DWORD button = shown | WS_TABSTOP | BS_PUSHBUTTON;
         dialog.items = {
-            {"Static", "Enter graph point value", kPromptId, shown | SS_LEFT, 9, 9, 81, 11},
+            {"Static", "Enter graph point value", kPromptId, shown | SS_LEFT, 9, 9, 92, 11},
             {"Static", "", kValueId, shown | WS_TABSTOP, 103, 7, 33, 14},
             {"Button", "Set all points to the new value (flat graph)", kFlattenId,
              shown | WS_TABSTOP | BS_AUTOCHECKBOX, 8, 33, 171, 17},

@@ -34,7 +34,7 @@ void registerSessionLengthTemplate() {
              8, 170, 14},
             {"Static", "", kTimeId, shown | WS_TABSTOP, 184, 8, 49, 15},
             {"Static", "H : M : S", kUnitsId, shown | SS_CENTER, 184, 27, 49, 12},
-            {"Static", "", kExplanationId, shown | SS_LEFT, 8, 51, 241, 68},
+            {"Static", "", kExplanationId, shown | SS_LEFT, 8, 51, 241, 80},
             {"Button", "OK", IDOK, button, 43, 137, 52, 15},
             {"Button", "Cancel", IDCANCEL, button, 102, 137, 52, 15},
             {"Button", "Help", kHelpId, button, 161, 137, 52, 15},

@@ -16,7 +16,7 @@ void registerFadeDialogTemplate() {
             {"Static", "", IDC_FADE_TILE_FRAME, WS_CHILD, 8, 8, 63, 44},
             {"Static", "", IDC_FADE_SEPARATOR_TOP, shown, 11, 130, 276, 1},
             {"Static", "Fade/transition length (seconds)", IDC_FADE_LENGTH_LABEL, shown | SS_LEFT,
-             16, 143, 115, 14},
+             16, 143, 122, 14},
             {"Static", "", IDC_FADE_LENGTH, shown | WS_TABSTOP, 139, 143, 47, 14},
             {"Static", "", IDC_FADE_SEPARATOR_BOTTOM, shown, 11, 169, 277, 1},
             {"Button", "OK", IDOK, button, 74, 190, 52, 15},

@@ -48,7 +48,7 @@ void registerOrchestra() {
         {"ComboBox", "", IDC_ORCHESTRA_GROUP, kDropList, 6, 4, 157, 16},
         {"Static", "All instruments", IDC_ORCHESTRA_ALL_LABEL, kShown, 6, 24, 76, 11},
         {"Static", "", IDC_ORCHESTRA_ALL_PLACE, WS_CHILD, 6, 36, 76, 100},
-        {"Static", "Selected instruments", IDC_ORCHESTRA_SELECTED_LABEL, kShown, 87, 24, 76, 11},
+        {"Static", "Selected instruments", IDC_ORCHESTRA_SELECTED_LABEL, kShown, 87, 24, 80, 11},
         {"Static", "", IDC_ORCHESTRA_SELECTED_PLACE, WS_CHILD, 87, 36, 76, 100},
         {"Button", "Add", IDC_ORCHESTRA_ADD, kButton, 6, 140, 37, 15},
         {"Button", "Remove", IDC_ORCHESTRA_REMOVE, kButton, 46, 140, 37, 15},

@@ -35,7 +35,7 @@ void registerMusicExtTemplate() {
             {"Static", "", P::kLengthId, shown, 58, 36, 101, 15},
             {"Button", "Trim", P::kTrimId, button, 6, 62, 40, 15},
             {"Static", "", P::kTrimTextId, shown, 58, 62, 101, 15},
-            {"Static", "Play method", P::kMethodLabelId, shown, 6, 100, 45, 12},
+            {"Static", "Play method", P::kMethodLabelId, shown, 6, 100, 48, 12},
             {"ComboBox", "", P::kMethodId, list, 58, 100, 101, 16},
         };
         platform::window::registerDialogTemplate(kDlgSegmentMusicExtTemplate, dialog);

@@ -16,7 +16,7 @@ void registerFaultpostTemplates() {
              "Unfortunately, there was a problem with ORVEN Studio. Please upload a file with "
              "some program data to help us investigate the problem and fix it.\n\nMake sure "
              "your computer is connected to the Internet.",
-             IDC_FAULTPOST_TEXT, WS_CHILD | WS_VISIBLE | SS_LEFT, 40, 18, 239, 34},
+             IDC_FAULTPOST_TEXT, WS_CHILD | WS_VISIBLE | SS_LEFT, 40, 18, 239, 48},
             {"Button", "Upload the program data", IDC_UPLOAD, button, 23, 73, 125, 32},
             {"Button", "Open the folder with the data file", IDC_OPEN_FOLDER, button, 171, 73, 125,
              32},

@@ -59,7 +59,7 @@ void registerExportEndTemplate() {
         dialog.caption = kCaption;
         dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
         dialog.cx = 320;
-        dialog.cy = 250;
+        dialog.cy = 258;
         const DWORD label = WS_CHILD | WS_VISIBLE | SS_LEFT;
         const DWORD button = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
         dialog.items = {
@@ -73,8 +73,8 @@ void registerExportEndTemplate() {
             {"Static", "", kLocationId, label, 10, 68, 240, 14},
             {"Button", "Move to folder", kMoveId, button, 256, 68, 54, 14},
             {"Static", "", kCommandsPlaceId, WS_CHILD, 10, 90, 300, 116},
-            {"Static", "Wait", kStatusId, label, 10, 212, 300, 10},
-            {"Static", "", kProgressId, WS_CHILD | WS_VISIBLE, 10, 226, 300, 12},
+            {"Static", "Wait", kStatusId, label, 10, 210, 300, 22},
+            {"Static", "", kProgressId, WS_CHILD | WS_VISIBLE, 10, 234, 300, 12},
         };
         platform::window::registerDialogTemplate(kDlgExportEndTemplate, dialog);
         return true;
@@ -176,6 +176,8 @@ BOOL CDlgExportEnd::OnInitDialog() {
     for (const CommandRow& row : kRows)
         m_commands.addCommand(row.text, icons, row.icon);
     m_commands.updateLayout();
+    // The conversion's status takes two lines.
+    m_status.setStyle(false, false, true);
     m_status.setText("Ready");
     m_progress.setShowText(false);
     m_progress.setProgress(0);
