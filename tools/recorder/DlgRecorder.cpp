@@ -18,7 +18,6 @@
 #include "ui/UiMessages.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace script = recorder_script;
 
@@ -49,7 +48,7 @@ constexpr IconButton kIconButtons[] = {
 };
 
 constexpr int kBandHeight = 60;
-constexpr int kButtonWidth = 56;
+constexpr int kButtonWidth = 66;
 
 } // namespace
 
@@ -480,13 +479,8 @@ void CDlgRecorder::paintTopBand(CDC& dc, const CRect& band) {
     CRect meter(meterLeft, band.CenterPoint().y - scaledPixels(7),
                 std::max(meterLeft + scaledPixels(20), band.right - scaledPixels(12)),
                 band.CenterPoint().y + scaledPixels(7));
-    // The input level in the accent colour, as the state text.
-    dc.FillSolidRect(&meter, RGB(45, 45, 45));
-    const double level = std::clamp(m_worker.getLevel(), 0.0, 1.0);
-    CRect bar = meter;
-    bar.right = bar.left + static_cast<int>(std::lround(level * meter.Width()));
-    if (bar.right > bar.left)
-        dc.FillSolidRect(&bar, kOrange.toColorRef());
+    drawLevelMeterBar(&dc, std::clamp(m_worker.getLevel(), 0.0, 1.0), meter, CColor(45), 0,
+                      CColor(0), false, false);
 }
 
 void CDlgRecorder::paintReadingLine(CDC& dc) {

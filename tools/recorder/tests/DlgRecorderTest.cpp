@@ -338,6 +338,35 @@ TEST_F(DlgRecorderTest, TheFontListSetsTheScriptBoxSizeWhileReady) {
     EXPECT_EQ(run(), IDOK);
 }
 
+// Each button of the top band shows its label whole, in the labels' font, within its width.
+TEST_F(DlgRecorderTest, EveryButtonLabelFitsItsButton) {
+    const std::pair<int, const char*> labels[] = {
+        {IDC_RECORDER_RECORD, "Record"},
+        {IDC_RECORDER_PAUSE, "Pause"},
+        {IDC_RECORDER_STOP, "Stop"},
+        {IDC_RECORDER_SESSION_ON, "Session On"},
+        {IDC_RECORDER_SESSION_OFF, "Session Off"},
+        {IDC_RECORDER_VOICE_ON, "Voice On"},
+        {IDC_RECORDER_VOICE_OFF, "Voice Off"},
+    };
+    std::vector<int> widths;
+    steps.then([&] {
+        for (const auto& label : labels) {
+            CRect rect;
+            dialog->GetDlgItem(label.first)->GetWindowRect(&rect);
+            widths.push_back(rect.Width());
+        }
+    });
+    run();
+    CFont font;
+    createUiFont(font, kUiFontSize - 1, false);
+    CDC dc;
+    dc.SelectObject(&font);
+    ASSERT_EQ(widths.size(), std::size(labels));
+    for (std::size_t i = 0; i < widths.size(); ++i)
+        EXPECT_LE(dc.GetTextExtent(labels[i].second).cx, widths[i]) << labels[i].second;
+}
+
 TEST_F(DlgRecorderTest, ControlsAreEnabledByState) {
     const int ids[] = {
         IDC_RECORDER_RECORD,      IDC_RECORDER_STOP,      IDC_RECORDER_PAUSE,
