@@ -315,8 +315,9 @@ void CDlgPresets::onOpenFolder() {
     const std::string folder = m_store->getFolder();
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    if (auto& desktop = platform::window::services().desktop)
-        desktop->openUri(fileUri(folder));
+    if (auto& desktop = platform::window::services().desktop;
+        !desktop || !desktop->openUri(fileUri(folder)))
+        showError("Failed to open the folder.", folder);
     m_list.SetFocus();
 }
 

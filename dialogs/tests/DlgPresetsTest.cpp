@@ -232,6 +232,18 @@ TEST(DlgPresets, OpenFolderMakesTheFolderAndOpensItsUri) {
     EXPECT_EQ(opened[0], expected);
 }
 
+TEST(DlgPresets, AFolderTheDesktopCannotOpenIsNamed) {
+    PresetsStage stage("open folder refused");
+    stage.host.fakes.desktop->succeed = false;
+    stage.answer(std::nullopt);
+    stage.press(CDlgPresets::kOpenFolderId);
+    EXPECT_EQ(stage.host.fakes.desktop->openedUris.size(), 1u);
+    ASSERT_EQ(stage.boxes.size(), 1u);
+    EXPECT_EQ(stage.boxes[0].text, "Failed to open the folder.");
+    EXPECT_EQ(stage.boxes[0].details, stage.folder.string());
+    EXPECT_TRUE(IsWindow(stage.dialog.m_hWnd));
+}
+
 TEST(DlgPresets, ADoubleClickAppliesTheRowUnderThePointerOnly) {
     for (bool onRow : {false, true}) {
         SCOPED_TRACE(onRow);

@@ -190,6 +190,12 @@ int CDlgExportEnd::tell(const std::string& text, const std::string& details, int
     return uiMessageBox(kCaption, text, details, static_cast<UiMessageIcon>(icon), buttons);
 }
 
+void CDlgExportEnd::showInFolder(const std::string& folder, const std::string& file) {
+    auto& desktop = platform::window::services().desktop;
+    if (!desktop || !desktop->showInFolder(folder, file))
+        tell("Failed to open the folder.", folder, exclamation);
+}
+
 BOOL CDlgExportEnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     switch (LOWORD(wParam)) {
     case kPlayId:
@@ -306,8 +312,7 @@ void CDlgExportEnd::runRow(int row) {
         burnAudioCd();
         break;
     case kOpenFolder:
-        if (auto& desktop = platform::window::services().desktop)
-            desktop->showInFolder(m_folder, m_fileName);
+        showInFolder(m_folder, m_fileName);
         break;
     case kDelete:
         if (!isBusy())
@@ -467,8 +472,7 @@ void CDlgExportEnd::onVideoExportProgress(double value, TypeVideoPlayerError cod
         if (tell("Video exported successfully.",
                  "Click 'Show' to open the folder with the exported video file.", information,
                  UiMessageOk | UiMessageShow) == UiMessageShow) {
-            if (auto& desktop = platform::window::services().desktop)
-                desktop->showInFolder(getFolderPart(m_videoOutput), getFileNamePart(m_videoOutput));
+            showInFolder(getFolderPart(m_videoOutput), getFileNamePart(m_videoOutput));
         }
     } else {
         char text[64];

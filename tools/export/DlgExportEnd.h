@@ -83,6 +83,7 @@ private:
     void enableControls(bool enable);
     void close(int result);
     int tell(const std::string& text, const std::string& details, int icon, int buttons = 4);
+    void showInFolder(const std::string& folder, const std::string& file);
 
     std::string m_folder;
     std::string m_fileName;

@@ -2,6 +2,7 @@
 
 #include "core/base/FileMoves.h"
 #include "core/base/FileNames.h"
+#include "platform/window/Services.h"
 #include "res/RecorderDialogTemplates.h"
 #include "ui/AppView.h"
 #include "ui/FileMoveToFolder.h"
@@ -145,7 +146,9 @@ void CDlgRecorderEnd::runRow(int row) {
         EndDialog(IDOK);
         break;
     case kOpenFolder:
-        showInExplorer(folder, fileName);
+        if (auto& desktop = platform::window::services().desktop;
+            !desktop || !desktop->showInFolder(folder, fileName))
+            tell("Failed to open the folder.", folder, exclamation);
         break;
     case kDelete: {
         std::error_code error;

@@ -376,16 +376,30 @@ TEST_F(DlgExportEndTest, DeleteRowRemovesTheFileAndCloses) {
     }
 }
 
+// A folder the desktop could not open is named in a message.
 TEST_F(DlgExportEndTest, RowsTwoAndFourShowTheFolderAndFinish) {
-    auto dialog = makeDialog("session.wav");
-    script.then([&] { row(*dialog, CDlgExportEnd::kOpenFolder); });
-    script.then([&] { EXPECT_TRUE(dialog->GetSafeHwnd()); });
-    script.then([&] { row(*dialog, CDlgExportEnd::kFinish); });
-    EXPECT_EQ(script.run(*dialog), IDOK);
-    EXPECT_EQ(script.host.fakes.desktop->shownFiles,
-              std::vector<std::string>{(folder / "session.wav").string()});
-    EXPECT_TRUE(script.shown.empty());
-    EXPECT_EQ(readFile(folder / "session.wav"), original);
+    for (const bool opens : {true, false}) {
+        SCOPED_TRACE(opens ? "opened" : "not opened");
+        script.shown.clear();
+        script.host.fakes.desktop->shownFiles.clear();
+        script.host.fakes.desktop->succeed = opens;
+        auto dialog = makeDialog("session.wav");
+        script.then([&] { row(*dialog, CDlgExportEnd::kOpenFolder); });
+        if (!opens)
+            script.answer(UiMessageOk);
+        script.then([&] { EXPECT_TRUE(dialog->GetSafeHwnd()); });
+        script.then([&] { row(*dialog, CDlgExportEnd::kFinish); });
+        EXPECT_EQ(script.run(*dialog), IDOK);
+        EXPECT_EQ(script.host.fakes.desktop->shownFiles,
+                  std::vector<std::string>{(folder / "session.wav").string()});
+        EXPECT_EQ(shownTexts(), opens ? std::vector<std::string>{}
+                                      : std::vector<std::string>{"Failed to open the folder."});
+        if (!opens) {
+            EXPECT_EQ(script.shown[0].details, folder.string());
+        }
+        EXPECT_EQ(readFile(folder / "session.wav"), original);
+    }
+    script.host.fakes.desktop->succeed = true;
 }
 
 TEST_F(DlgExportEndTest, PlayStopsByItselfAtTheFilesLength) {

@@ -233,6 +233,35 @@ TEST_F(DlgRecorderEndTest, RowsHandTheFileToTheViewAndCloseAsTheyShould) {
     }
 }
 
+// The containing folder shows the file; a folder the desktop could not open is named.
+TEST_F(DlgRecorderEndTest, OpenFolderShowsTheFileOrNamesTheFolder) {
+    for (const bool opens : {true, false}) {
+        SCOPED_TRACE(opens ? "opened" : "not opened");
+        steps.shown.clear();
+        steps.host.fakes.desktop->shownFiles.clear();
+        steps.host.fakes.desktop->succeed = opens;
+        CDlgRecorderEnd end(&steps.owner);
+        end.view = &view;
+        end.folder = folder.string();
+        end.fileName = "take.wav";
+        steps.then([&] {
+            end.SendMessage(UWM_COMMAND_ROW, static_cast<WPARAM>(CDlgRecorderEnd::kOpenFolder));
+        });
+        steps.answerBox();
+        EXPECT_EQ(steps.run(end), -2) << "the window stays open";
+        EXPECT_EQ(steps.host.fakes.desktop->shownFiles,
+                  std::vector<std::string>{(folder / "take.wav").string()});
+        ASSERT_EQ(steps.shown.size(), 1u);
+        if (opens) {
+            EXPECT_EQ(steps.shown[0].title, "(no message box)");
+        } else {
+            EXPECT_EQ(steps.shown[0].text, "Failed to open the folder.");
+            EXPECT_EQ(steps.shown[0].details, folder.string());
+        }
+    }
+    steps.host.fakes.desktop->succeed = true;
+}
+
 TEST_F(DlgRecorderEndTest, DeleteRemovesTheFileAndSaysSo) {
     steps.then([&] { dialog.SendMessage(UWM_COMMAND_ROW, CDlgRecorderEnd::kDelete); });
     steps.answerBox();
