@@ -367,6 +367,41 @@ TEST_F(DlgRecorderTest, EveryButtonLabelFitsItsButton) {
         EXPECT_LE(dc.GetTextExtent(labels[i].second).cx, widths[i]) << labels[i].second;
 }
 
+// What recording disables looks other than it did while ready; what stays enabled does not.
+TEST_F(DlgRecorderTest, ControlsDisabledWhileRecordingLookDisabled) {
+    const std::pair<int, bool> controls[] = {
+        {IDC_RECORDER_SESSION_OFF, true}, {IDC_RECORDER_VOICE_OFF, true},
+        {IDC_RECORDER_PASTE, true},       {IDC_RECORDER_SPEED, true},
+        {IDC_RECORDER_FONT, true},        {IDC_RECORDER_HELP, false},
+    };
+    auto look = [this](int id) {
+        CRect rect;
+        dialog->GetDlgItem(id)->GetWindowRect(&rect);
+        dialog->ScreenToClient(&rect);
+        std::vector<COLORREF> pixels;
+        for (int y = rect.top; y < rect.bottom; ++y)
+            for (int x = rect.left; x < rect.right; ++x)
+                pixels.push_back(steps.host.pixel(dialog->m_hWnd, x, y));
+        return pixels;
+    };
+    std::vector<std::vector<COLORREF>> ready, recording;
+    steps.then([&] {
+        for (const auto& control : controls)
+            ready.push_back(look(control.first));
+    });
+    record();
+    steps.then([&] {
+        for (const auto& control : controls)
+            recording.push_back(look(control.first));
+    });
+    steps.clickItem(*dialog, IDC_RECORDER_STOP);
+    run();
+    ASSERT_EQ(ready.size(), std::size(controls));
+    ASSERT_EQ(recording.size(), std::size(controls));
+    for (std::size_t i = 0; i < ready.size(); ++i)
+        EXPECT_EQ(ready[i] != recording[i], controls[i].second) << controls[i].first;
+}
+
 TEST_F(DlgRecorderTest, ControlsAreEnabledByState) {
     const int ids[] = {
         IDC_RECORDER_RECORD,      IDC_RECORDER_STOP,      IDC_RECORDER_PAUSE,
