@@ -127,7 +127,8 @@ void CLaneLoader::startSource(CMixerLane& lane, const CSound::Binding& binding) 
     source.error.clear();
     source.startPosition = binding.position;
     producer.bind(binding);
-    lane.producingEnd[slot] = binding.segmentFrames;
+    // As many frames as the mixer reads: the segment's frames between its start and end.
+    lane.producingEnd[slot] = binding.segmentEndFrame - binding.segmentStartFrame;
     if (producer.initSource()) {
         lane.producing[slot] = true;
         refill(lane, slot);
