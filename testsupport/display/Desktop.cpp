@@ -174,8 +174,21 @@ Point Desktop::clientOrigin(WindowId window) const {
 }
 
 void Desktop::followMainWindow(WindowId window) {
-    if (window != 0 && mainWindow(window))
-        setOrigin(clientOrigin(window));
+    if (window == 0 || !mainWindow(window))
+        return;
+    // The window manager may still be placing (maximising) the window it has just mapped:
+    // the corner counts once it held still for a moment.
+    Point last = clientOrigin(window);
+    int still = 0;
+    waitUntil(
+        [&] {
+            const Point now = clientOrigin(window);
+            still = now.x == last.x && now.y == last.y ? still + 1 : 0;
+            last = now;
+            return still >= 3;
+        },
+        2s);
+    setOrigin(last);
 }
 
 bool Desktop::mainWindow(WindowId window) const {

@@ -85,7 +85,8 @@ public:
     // The origin of all coordinates, in screen pixels.
     Point origin() const { return origin_; }
     void setOrigin(Point origin) { origin_ = origin; }
-    // When the window is a main window, the origin moves to its client corner.
+    // When the window is a main window, the origin moves to its client corner once the
+    // window manager placed it.
     void followMainWindow(WindowId window);
     // Where the window's inside starts on the screen, in screen pixels (not relative to the
     // origin): what setOrigin() takes.

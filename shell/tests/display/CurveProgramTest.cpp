@@ -142,8 +142,8 @@ TEST(CurveProgramTest, MoreStopsAtTheLimitWithABox) {
         [&](const std::string& text) { return text.find(said) != std::string::npos; }, 6s,
         TextLayout::Block);
     EXPECT_NE(shown.find(said), std::string::npos) << shown;
-    // Return presses only a button the user moved to.
-    ASSERT_TRUE(sendTo(box, {"key", "Tab", "key", "Return"}));
+    // The box opens with its button focused: Return presses it.
+    ASSERT_TRUE(sendTo(box, {"key", "Return"}));
     EXPECT_TRUE(windowGoes(studio.folder, kBoxTitle));
 
     COrvenDoc read;

@@ -150,12 +150,12 @@ struct Studio {
         return clickInEnd(160, 90 + (row * kRowPixels + 17) * 250.0 / endPlace.height);
     }
 
-    // The program's message box answered with its first button, as a user moves to it and
-    // presses it; the window manager gives the dialog beneath the keyboard again.
+    // The program's message box answered with its first button, which has the focus when it
+    // opens; the window manager gives the dialog beneath the keyboard again.
     void answerBox() {
         const unsigned long box = boxAppears(folder);
         ASSERT_NE(box, 0u) << "a message box";
-        ASSERT_TRUE(desktop().answer(box, {"Tab", "Return"}));
+        ASSERT_TRUE(desktop().answer(box, {"Return"}));
         ASSERT_TRUE(desktop().waitForFocus(end)) << "End of Export has the keyboard again";
     }
 
@@ -267,7 +267,7 @@ TEST_F(ExportEndProgramTest, RenameRefuseMoveAndFinishAfterAnExport) {
         ASSERT_TRUE(sendTo(chooser, {"key", "Return"}));
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         // Return may only have opened the folder; Select takes it then.
-        if (xdotool(folder, {"search", "--onlyvisible", "--name", "Select destination folder"})) {
+        if (windowShown("Select destination folder")) {
             ASSERT_TRUE(sendTo(chooser, {"key", "alt+s"}));
         }
         ASSERT_TRUE(windowGoes(folder, "Select destination folder"));

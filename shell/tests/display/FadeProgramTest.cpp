@@ -168,7 +168,7 @@ TEST(FadeProgramTest, AFadeChosenByTileAndLengthIsSavedAndACancelledOneIsNot) {
     ASSERT_TRUE(sendDeleteWindow(saved));
     const unsigned long question = findWindow("ORVEN Studio", 10, run.folder);
     ASSERT_NE(question, 0u) << "the save question";
-    ASSERT_TRUE(sendTo(question, {"key", "--delay", "100", "Tab", "Tab", "Return"}));
+    ASSERT_TRUE(sendTo(question, {"key", "--delay", "100", "Tab", "Return"}));
     EXPECT_EQ(waitForExit(studio, 20000), 0) << errors();
     EXPECT_EQ(errors().find("Sanitizer"), std::string::npos) << errors();
 }

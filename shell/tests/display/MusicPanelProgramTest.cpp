@@ -195,7 +195,7 @@ TEST(MusicPanelProgramTest, AnInstrumentSoundsAndAPatternRecomposes) {
     const int fast = onsetsIn(monitor, Clock::now(), kWindowSeconds);
     EXPECT_GE(slow, 5) << "onsets at tempo 30";
     EXPECT_GE(fast, 1.6 * slow) << slow << " onsets at tempo 30, " << fast << " at 120";
-    EXPECT_FALSE(xdotool(studio.folder, {"search", "--onlyvisible", "--name", kBoxTitle}))
+    EXPECT_FALSE(windowShown(kBoxTitle))
         << "no message box (Playback Overload) stopped the playback";
     ASSERT_TRUE(studio.click(kStopX, kTransportY));
     const fs::file_time_type levelsBefore = fs::last_write_time(saved);

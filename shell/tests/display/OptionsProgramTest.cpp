@@ -45,49 +45,13 @@ std::vector<std::string> environmentWith(const fs::path& data, const fs::path& c
     return env;
 }
 
-// The left top corner of a window on the screen; without a window manager the window is
-// its client area.
-bool windowOrigin(const fs::path& folder, const std::string& window, int& x, int& y) {
-    std::istringstream lines(
-        toolOutput(folder, {"xdotool", "getwindowgeometry", "--shell", window}));
-    x = y = -1;
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("X=", 0) == 0)
-            x = std::stoi(line.substr(2));
-        if (line.rfind("Y=", 0) == 0)
-            y = std::stoi(line.substr(2));
-    }
-    return x >= 0 && y >= 0;
-}
-
-// RGB pixels of a part of the screen.
-struct Area {
-    int width = 0;
-    int height = 0;
-    std::string pixels;
-    int light(int left, int top, int right, int bottom) const {
-        int n = 0;
-        for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x)
-                n += static_cast<unsigned char>(pixels[3 * (y * width + x)]) > 180;
-        return n;
-    }
-};
-
-Area grabArea(const fs::path& folder, int x, int y, int width, int height) {
-    const fs::path raw = folder / "area.rgb";
-    const std::string display =
-        std::string(std::getenv("DISPLAY")) + "+" + std::to_string(x) + "," + std::to_string(y);
-    if (!tool(folder,
-              {"ffmpeg", "-y", "-loglevel", "error", "-f", "x11grab", "-draw_mouse", "0",
-               "-video_size", std::to_string(width) + "x" + std::to_string(height), "-i", display,
-               "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", raw.string()}))
-        return {};
-    // A copy to look at.
-    tool(folder, {"ffmpeg", "-y", "-loglevel", "error", "-f", "rawvideo", "-pix_fmt", "rgb24",
-                  "-video_size", std::to_string(width) + "x" + std::to_string(height), "-i",
-                  raw.string(), (folder / "options.png").string()});
-    return {width, height, readText(raw)};
+// How many pixels of a part of a shot are light (red above 180).
+int light(const Shot& shot, const Rect& part) {
+    int n = 0;
+    for (int y = part.y; y < part.bottom(); ++y)
+        for (int x = part.x; x < part.right(); ++x)
+            n += shot.at(x, y).r > 180;
+    return n;
 }
 
 // A session of 60 seconds whose tone track holds one 441 Hz tone over the whole length.
@@ -170,32 +134,26 @@ TEST(OptionsProgramTest, APlaybackDeviceChosenInOptionsIsWhereTheNextStartPlays)
 
     // The toolbar's Options button; the dialog opens with its first list focused, and Tab
     // goes down the rows to "Playback device".
-    ASSERT_TRUE(tool(folder, {"xdotool", "mousemove", "581", "30", "click", "1"}));
+    ASSERT_TRUE(desktop().click(581, 30));
     const unsigned long options = findWindow("Options", 10, folder);
     ASSERT_NE(options, 0u);
     // A loaded machine may take a while to fill and focus the lists.
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    for (const char* key : {"Tab", "Tab", "Down", "Down"})
-        ASSERT_TRUE(tool(folder, {"xdotool", "key", key}));
+    ASSERT_TRUE(desktop().keysTo(options, {"Tab", "Tab", "Down", "Down"}));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
     // Rows of 22 dialog units (35.75 pixels) from 12 units down; the lists from 165 pixels.
-    int left = 0, top = 0;
-    ASSERT_TRUE(windowOrigin(folder, std::to_string(options), left, top));
-    Area dialog = grabArea(folder, left, top, 495, 468);
-    for (int attempt = 0; attempt < 20 && dialog.pixels.size() == std::size_t{495} * 468 * 3 &&
-                          dialog.light(170, 92, 470, 118) <= 100;
-         ++attempt) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        dialog = grabArea(folder, left, top, 495, 468);
-    }
-    ASSERT_EQ(dialog.pixels.size(), std::size_t{495} * 468 * 3);
-    EXPECT_GT(dialog.light(170, 92, 470, 118), 100) << "the playback row names a device";
-    EXPECT_GT(dialog.light(20, 92, 150, 118), 100) << "the row's title";
+    const Rect place = desktop().geometry(options);
+    const auto in = [&](int left, int top, int right, int bottom) {
+        return Rect{place.x + left, place.y + top, right - left, bottom - top};
+    };
+    const Shot dialog =
+        desktop().grabWhen([&](const Shot& s) { return light(s, in(170, 92, 470, 118)) > 100; });
+    EXPECT_GT(light(dialog, in(170, 92, 470, 118)), 100) << "the playback row names a device";
+    EXPECT_GT(light(dialog, in(20, 92, 150, 118)), 100) << "the row's title";
 
     // Close (its bottom right button) saves every value.
-    ASSERT_TRUE(tool(folder, {"xdotool", "mousemove", std::to_string(left + 432),
-                              std::to_string(top + 439), "click", "1"}));
+    ASSERT_TRUE(desktop().click(place.x + 432, place.y + 439));
     ASSERT_NE(findWindow("Untitled - ORVEN Studio", 10, folder), 0u);
     ASSERT_TRUE(sendDeleteWindow(window));
     ASSERT_EQ(waitForExit(studio, 20000), 0) << readText(folder / "err.txt");
@@ -220,7 +178,7 @@ TEST(OptionsProgramTest, APlaybackDeviceChosenInOptionsIsWhereTheNextStartPlays)
     const unsigned long chooser = findWindow("Open a session file", 10, folder);
     ASSERT_NE(chooser, 0u) << "the Open chooser";
     ASSERT_TRUE(sendTo(chooser, {"key", "ctrl+l", "type", "--delay", "20", session.string()}));
-    ASSERT_TRUE(tool(folder, {"xdotool", "key", "Return"}));
+    ASSERT_TRUE(sendTo(chooser, {"key", "Return"}));
     window = findWindow("tone - ORVEN Studio", 10, folder);
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(sendTo(window, {"key", "p"}));

@@ -380,7 +380,7 @@ TEST(PanelsProgramTest, ToneRowsEditedDuringPlaybackAreHeardAndSaved) {
     ASSERT_TRUE(sendDeleteWindow(window));
     if (findWindow("ORVEN Studio", 3, folder) != 0) {
         ADD_FAILURE() << "closing the reopened session asked a question";
-        ASSERT_TRUE(xdotool(folder, {"key", "Tab", "key", "Tab", "key", "Return"}));
+        ASSERT_TRUE(xdotool(folder, {"key", "Tab", "key", "Return"}));
     }
     EXPECT_EQ(waitForExit(studio, 20000), 0) << readText(folder / "err.txt");
     EXPECT_EQ(readText(folder / "err.txt").find("Sanitizer"), std::string::npos)
@@ -532,7 +532,7 @@ TEST(PanelsProgramTest, PresetsStoredAndAppliedRowsLockedWhilePlayingSpacePauses
     // The applied preset marked the saved session: closing asks, and No ends the program.
     ASSERT_TRUE(sendDeleteWindow(window));
     ASSERT_TRUE(boxAppears(folder)) << "the save question";
-    ASSERT_TRUE(xdotool(folder, {"key", "Tab"}));
+    // Yes has the focus; Tab moves to No.
     ASSERT_TRUE(xdotool(folder, {"key", "Tab"}));
     ASSERT_TRUE(xdotool(folder, {"key", "Return"}));
     EXPECT_EQ(waitForExit(studio, 20000), 0) << readText(folder / "err.txt");

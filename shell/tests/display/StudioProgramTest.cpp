@@ -156,15 +156,14 @@ TEST(StudioProgramTest, StartsShowsTheMainWindowAndEndsWithCodeZeroWhenClosed) {
     // Play on the working session: it has no segment yet.
     ASSERT_TRUE(xdotool(folder, {"mousemove", "172", "1050", "click", "1"}));
     ASSERT_TRUE(boxAppears(folder));
-    // Return presses only a button the user moved to.
-    ASSERT_TRUE(key("Tab"));
+    // The box opens with its button focused: Return presses it.
     ASSERT_TRUE(key("Return"));
     EXPECT_TRUE(windowGoes(folder, kBoxTitle));
 
     // Zooming marked the session: closing asks, No ends the program.
     ASSERT_TRUE(sendDeleteWindow(window));
     ASSERT_TRUE(boxAppears(folder));
-    ASSERT_TRUE(key("Tab"));
+    // Yes has the focus; Tab moves to No.
     ASSERT_TRUE(key("Tab"));
     ASSERT_TRUE(key("Return"));
     EXPECT_EQ(waitForExit(studio, 20000), 0) << readText(folder / "err.txt");
@@ -279,7 +278,6 @@ TEST(StudioProgramTest, TheFirstStartShowsTheHelpIndexWhoseKeysAreTheMainWindows
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_TRUE(xdotool(folder, {"key", "p"}));
     ASSERT_TRUE(boxAppears(folder)) << "The session is empty.";
-    ASSERT_TRUE(xdotool(folder, {"key", "Tab"}));
     ASSERT_TRUE(xdotool(folder, {"key", "Return"}));
     EXPECT_TRUE(windowGoes(folder, kBoxTitle));
 

@@ -125,7 +125,6 @@ TEST(TracksProgramTest, SegmentsHeadersAndMuteByMouseAreSavedOnClose) {
     const std::vector<WindowId> before = desktop().topLevels();
     ASSERT_TRUE(sendDeleteWindow(window));
     ASSERT_TRUE(boxAppears(folder));
-    ASSERT_TRUE(xdotool(folder, {"key", "Tab"}));
     ASSERT_TRUE(xdotool(folder, {"key", "Return"}));
     ASSERT_TRUE(windowGoes(folder, kBoxTitle));
     const WindowId chooser = desktop().newWindow(before, studio);
