@@ -51,12 +51,6 @@ bool CPlaylist::start() {
     return true;
 }
 
-void CPlaylist::moveTo(std::uint64_t position) {
-    crossFadeStart_ = crossFadeStart_ - position_ + position;
-    switchFrame_ = switchFrame_ - position_ + position;
-    position_ = position;
-}
-
 void CPlaylist::fillOrder() {
     const int n = static_cast<int>(order_.size());
     const int remembered = order_.back();

@@ -25,8 +25,6 @@ public:
     CPlaylist& operator=(const CPlaylist&) = delete;
 
     bool start();
-    // The list's change-overs counted from position instead of the position it started at.
-    void moveTo(std::uint64_t position);
     bool read(float frame[2]);
     bool close();
 

@@ -20,11 +20,7 @@ bool CSoundNatureBG::prepareSegment() {
 }
 
 bool CSoundNatureBG::initSource() {
-    if (!takePreparation())
-        return false;
-    // A preparation made ahead counted from where the segment was expected to start.
-    playlist_->moveTo(position_);
-    return true;
+    return takePreparation();
 }
 
 bool CSoundNatureBG::terminate() {
