@@ -175,13 +175,20 @@ int main(int argc, char** argv) {
     options.exportFormatType = args.format;
     options.exportSampleType = 1; // 24-bit
     const char* extensions[] = {"wav", "mp3", "ogg"};
-    const std::string path =
-        "/dev/shm/orven-record-bench-" + std::to_string(::getpid()) + "." + extensions[args.format];
+    // In memory, so that the disk's timing stays out of the figures; a folder of this run's
+    // own, so that nothing placed there beforehand is written through.
+    std::string folder = "/dev/shm/orven-record-bench-XXXXXX";
+    if (!::mkdtemp(folder.data())) {
+        std::fprintf(stderr, "no folder for the recording in /dev/shm\n");
+        return 2;
+    }
+    const std::string path = folder + "/take." + extensions[args.format];
     CRecorderWorker worker;
     std::atomic<int> failure{0};
     if (options.recordingDevice < 0 || !worker.init(&options, [&](int code) { failure = code; }) ||
         !worker.startFile(path)) {
         std::fprintf(stderr, "the recording cannot start\n");
+        ::rmdir(folder.c_str());
         return 2;
     }
     const auto start = std::chrono::steady_clock::now();
@@ -210,6 +217,7 @@ int main(int argc, char** argv) {
         }
     }
     std::remove(path.c_str());
+    ::rmdir(folder.c_str());
 
     const auto& capture = counters.capture;
     std::printf("recorded %.1f s at %u Hz into %s, %d busy threads\n", seconds, args.rate,
