@@ -203,11 +203,17 @@ void CFileCommands::OnOpenUserGuide() {
 }
 
 void CFileCommands::openWebPage(const char* path) {
-    // Without a service address there is no page to open.
+    // Without a service address there is no page to open; the user is told so rather than
+    // left wondering why the click did nothing.
     const std::string url = getServiceUrl(path);
+    if (url.empty()) {
+        warn("Web Site", "No web address is set for this page.",
+             "The service's base address in the settings is empty.");
+        return;
+    }
     auto& desktop = platform::window::services().desktop;
-    if (!url.empty() && desktop)
-        desktop->openUri(url);
+    if (!desktop || !desktop->openUri(url))
+        warn("Web Site", "Failed to open the web page.", url);
 }
 
 void CFileCommands::OnOpenTutorials() {

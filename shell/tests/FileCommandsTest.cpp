@@ -480,8 +480,13 @@ TEST(FileCommandsTest, WebPagesOpenOnlyWithAServiceAddress) {
     auto& store = platform::settings::sharedStore();
     store.write(kServiceSettingsGroup, kServiceBaseAddressKey, "");
     auto& desktop = *studio.host.fakes.desktop;
-    for (UINT message : {UWM_OPEN_TUTORIALS, UWM_OPEN_WEB_SITE, UWM_OPEN_CONTACT})
+    for (UINT message : {UWM_OPEN_TUTORIALS, UWM_OPEN_WEB_SITE, UWM_OPEN_CONTACT}) {
+        Studio::Box box;
+        studio.answer(0, &box);
         studio.send(message);
+        EXPECT_EQ(box.text, "No web address is set for this page.") << message;
+        EXPECT_EQ(box.icon, exclamation);
+    }
     EXPECT_TRUE(desktop.openedUris.empty());
 
     store.write(kServiceSettingsGroup, kServiceBaseAddressKey, "https://studio.example.org");
@@ -491,6 +496,14 @@ TEST(FileCommandsTest, WebPagesOpenOnlyWithAServiceAddress) {
               (std::vector<std::string>{"https://studio.example.org/studio-tutorials",
                                         "https://studio.example.org/",
                                         "https://studio.example.org/contact"}));
+
+    // A desktop that cannot open the page names it.
+    desktop.succeed = false;
+    Studio::Box box;
+    studio.answer(0, &box);
+    studio.send(UWM_OPEN_CONTACT);
+    EXPECT_EQ(box.text, "Failed to open the web page.");
+    EXPECT_EQ(box.details, "https://studio.example.org/contact");
 }
 
 TEST(FileCommandsTest, TheNotesAndTranscriptHelpButtonsAskTheViewForTheirTopics) {
