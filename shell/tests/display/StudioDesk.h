@@ -98,8 +98,10 @@ public:
         return testing::AssertionSuccess();
     }
 
+    // The pointer comes from beside the point: xdotool's synchronous move to where the
+    // pointer already is waits for a motion that never comes.
     bool click(Point at) const {
-        return desktop().moveTo(at.x, at.y) && sleep(100ms) && desktop().click(at.x, at.y) &&
+        return desktop().moveTo(at.x - 1, at.y) && sleep(100ms) && desktop().click(at.x, at.y) &&
                sleep(200ms);
     }
     // A toolbar menu's row: the button, then the row.
