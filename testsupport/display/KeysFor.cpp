@@ -41,8 +41,8 @@ KeysFor::KeysFor(const std::vector<std::string>& texts) : x_(std::make_unique<X>
         return;
     int first = 0, last = 0, perKey = 0;
     XDisplayKeycodes(x_->display, &first, &last);
-    KeySym* map = XGetKeyboardMapping(x_->display, static_cast<KeyCode>(first),
-                                      last - first + 1, &perKey);
+    KeySym* map =
+        XGetKeyboardMapping(x_->display, static_cast<KeyCode>(first), last - first + 1, &perKey);
     const std::set<KeySym> present(map, map + (last - first + 1) * perKey);
     std::set<KeySym> missing;
     for (const std::string& text : texts)
