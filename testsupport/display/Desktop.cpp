@@ -284,7 +284,12 @@ bool Desktop::waitForFocus(WindowId window, Milliseconds limit) const {
 }
 
 std::vector<std::string> Desktop::moveSteps(int x, int y) const {
-    return {"mousemove", "--sync", std::to_string(x + origin_.x), std::to_string(y + origin_.y)};
+    // xdotool's --sync waits for the pointer to leave where it was: a move to the point it
+    // is already on would wait until the limit. A step beside the point first always moves.
+    const std::string screenX = std::to_string(x + origin_.x);
+    const std::string screenY = std::to_string(y + origin_.y);
+    const int beside = x + origin_.x > 0 ? x + origin_.x - 1 : x + origin_.x + 1;
+    return {"mousemove", std::to_string(beside), screenY, "mousemove", "--sync", screenX, screenY};
 }
 
 bool Desktop::moveTo(int x, int y) const {
