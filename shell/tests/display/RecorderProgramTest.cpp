@@ -19,8 +19,10 @@ namespace {
 constexpr int kRecordX = 34, kRecordY = 30;
 constexpr int kSpeedListX = 197, kSpeedListY = 80;
 constexpr int kScriptX = 200, kScriptY = 250;
-constexpr int kStateLeft = 438, kStateRight = 548;
-constexpr int kMeterLeft = 558;
+// The top band right of its five buttons: the time, the state text, the input level meter.
+constexpr int kBandTextLeft = 6 + 5 * 66 + 12;
+constexpr int kStateLeft = kBandTextLeft + 140, kStateWidth = 110;
+constexpr int kMeterLeft = kStateLeft + kStateWidth + 10;
 constexpr int kCommandsX = 120, kCommandsTop = 146, kCommandRow = 247 / 7;
 
 int recordingDeviceOf(const std::string& sinkName) {
@@ -91,17 +93,23 @@ TEST(RecorderProgramTest, RecordsAScriptThatStopsItselfAndFinishes) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_TRUE(clickAt(folder, g.x + kRecordX, g.y + kRecordY));
 
-    // After the countdown: the orange state text and the meter's orange bar in the top band.
-    const auto stateShown = [&](const Shot& s) {
-        return s.countOrange(g.x + kStateLeft, g.y + 15, g.x + kStateRight, g.y + 45) > 20;
-    };
-    const auto meterShown = [&](const Shot& s) {
-        return s.countOrange(g.x + kMeterLeft, g.y + 20, g.x + g.width - 13, g.y + 40) > 100;
+    // After the countdown: the level of the tone in the meter (a bar from green towards
+    // yellow along its middle row) and "Recording" in the state text, which blinks.
+    const auto meterLength = [&](const Shot& s) {
+        const auto [first, last] =
+            s.span(g.x + kMeterLeft, g.x + g.width - 13, g.y + 30, [&](int x, int y) {
+                const Shot::Rgb pixel = s.at(x, y);
+                return pixel.g > 150 && pixel.b < 100;
+            });
+        return first < 0 ? 0 : last - first + 1;
     };
     std::this_thread::sleep_for(std::chrono::milliseconds(3500));
-    Shot screen = grabWhen(folder, [&](const Shot& s) { return stateShown(s) && meterShown(s); });
-    EXPECT_TRUE(stateShown(screen));
-    EXPECT_TRUE(meterShown(screen));
+    const Shot screen = grabWhen(folder, [&](const Shot& s) { return meterLength(s) >= 20; });
+    EXPECT_GE(meterLength(screen), 20);
+    const std::string state =
+        desktop().waitForText(Rect{g.x + kStateLeft, g.y + 10, kStateWidth, 40},
+                              [](const std::string& text) { return text == "Recording"; });
+    EXPECT_EQ(state, "Recording");
 
     const unsigned long end = findWindow("End of Recording", 20, folder);
     ASSERT_NE(end, 0u) << readText(folder / "err.txt");
