@@ -10,6 +10,9 @@
 #include "platform/settings/SettingsStore.h"
 #include "testsupport/display/Desktop.h"
 
+#include <signal.h>
+#include <sys/wait.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -36,10 +39,31 @@ inline Desktop& desktop() {
     return shared;
 }
 
+// The programs a test started that are still running when it ends (a failed assertion
+// leaves them) are ended with it, so that their windows do not stand in the next test's way.
+class Leftovers {
+public:
+    ~Leftovers() {
+        for (const pid_t pid : pids_)
+            if (waitpid(pid, nullptr, WNOHANG) == 0) {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            }
+    }
+    void add(pid_t pid) { pids_.push_back(pid); }
+
+private:
+    std::vector<pid_t> pids_;
+};
+
 // Starts a program with an argument vector; stdout and stderr go to the files given.
 inline pid_t spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& env,
                    const fs::path& out, const fs::path& err) {
-    return spawnProcess(arguments, env, out, err);
+    static Leftovers leftovers;
+    const pid_t pid = spawnProcess(arguments, env, out, err);
+    if (pid > 0)
+        leftovers.add(pid);
+    return pid;
 }
 
 inline std::vector<std::string> currentEnvironment(const std::string& without = {}) {

@@ -65,10 +65,9 @@ struct Studio {
         return spawn({ORVEN_STUDIO_PROGRAM}, environment(), folder / "out.txt", folder / "err.txt");
     }
     std::string errors() const { return readText(folder / "err.txt"); }
+    // Points are in the main window's own coordinates, as the desktop's.
     bool xdotool(const std::vector<std::string>& arguments) const {
-        std::vector<std::string> all = {"xdotool"};
-        all.insert(all.end(), arguments.begin(), arguments.end());
-        return runToEnd(all, folder) == 0;
+        return desktop().xdotool(arguments);
     }
 };
 

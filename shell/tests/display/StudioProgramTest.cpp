@@ -301,7 +301,7 @@ TEST(StudioProgramTest, TheFirstStartShowsTheHelpIndexWhoseKeysAreTheMainWindows
     const Shot afterBack = grab(folder);
     ASSERT_TRUE(afterBack.valid());
     EXPECT_LT(page.differingPixels(index, afterBack), page.window.width * 3);
-    EXPECT_FALSE(xdotool(folder, {"search", "--onlyvisible", "--name", kBoxTitle}));
+    EXPECT_FALSE(windowShown(kBoxTitle));
 
     ASSERT_TRUE(sendDeleteWindow(window));
     EXPECT_EQ(waitForExit(studio, 20000), 0) << readText(folder / "err.txt");
@@ -318,7 +318,7 @@ TEST(StudioProgramTest, TheFirstStartShowsTheHelpIndexWhoseKeysAreTheMainWindows
     window = findWindow("Untitled - ORVEN Studio", 20, folder);
     ASSERT_NE(window, 0u) << readText(folder / "err2.txt");
     std::this_thread::sleep_for(std::chrono::milliseconds(2000));
-    EXPECT_FALSE(xdotool(folder, {"search", "--onlyvisible", "--name", "ORVEN Help"}));
+    EXPECT_FALSE(windowShown("ORVEN Help"));
     ASSERT_TRUE(sendDeleteWindow(window));
     EXPECT_EQ(waitForExit(studio, 20000), 0) << readText(folder / "err2.txt");
 }

@@ -118,8 +118,6 @@ TEST(TracksProgramTest, SegmentsHeadersAndMuteByMouseAreSavedOnClose) {
         EXPECT_FALSE(screen.at(x1 - 3, y) == b.beside) << b.row;
         EXPECT_TRUE(screen.at(x1 + 3, y) == b.beside) << b.row;
     }
-    fs::copy_file(folder / "screen.rgb", folder / "arranged.rgb",
-                  fs::copy_options::overwrite_existing);
 
     // Closing asks; Yes saves through the file chooser, where the path is typed.
     const std::vector<WindowId> before = desktop().topLevels();

@@ -157,6 +157,9 @@ TEST(VideoProgramTest, TheBackgroundVideoPlaysInStepPausesAndKeepsItsAspect) {
     }
     ASSERT_EQ(first.number, 0);
 
+    // The video window took the keyboard when it opened; a click on the main window's title
+    // bar, above its inside, gives it back.
+    ASSERT_TRUE(desktop().click(300, -10));
     ASSERT_TRUE(sendTo(window, {"key", "p"}));
     const Clock::time_point played = Clock::now();
     const double firstSound = monitor.firstSoundAfter(played, 0.05f, kFirstSoundWaitSeconds);
