@@ -488,13 +488,12 @@ TEST(PanelsProgramTest, PresetsStoredAndAppliedRowsLockedWhilePlayingSpacePauses
     ASSERT_TRUE(xdotool(folder, {"key", "Return"}));
     ASSERT_NE(findWindow("Calm - ORVEN Studio", 10, folder), 0u) << readText(folder / "err.txt");
     ASSERT_TRUE(openPresets(dialog));
-    // The list's first rows show the stored preset's name, read back from the folder.
-    const Geometry listRows{dialog.x + 15, dialog.y + 32, 336, 80};
-    const auto firstRow = [](const std::string& text) { return text.substr(0, text.find('\n')); };
-    const std::string listed = desktop().waitForText(
-        listRows, [&](const std::string& text) { return firstRow(text) == "Calm"; }, 6s,
-        TextLayout::Block);
-    EXPECT_EQ(firstRow(listed), "Calm") << listed;
+    // The list's first row shows the stored preset's name, read back from the folder: the
+    // row inside the list's edge, left of its scroll bar.
+    const Geometry firstRow{dialog.x + 17, dialog.y + 38, 308, 16};
+    const std::string listed =
+        desktop().waitForText(firstRow, [](const std::string& text) { return text == "Calm"; });
+    EXPECT_EQ(listed, "Calm");
     ASSERT_TRUE(click(dialog.x + 174, dialog.y + 45, "2"));
     ASSERT_TRUE(windowGoes(folder, "Presets"));
 
