@@ -14,7 +14,9 @@ fi
 build=${ORVEN_TEST_BUILD:-build/test}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVEN_SANITIZE=ON -DORVEN_WERROR=ON \
       -DCMAKE_CXX_FLAGS="-O1 -g"
+build_started=$SECONDS
 cmake --build "$build"
+echo "Build: $((SECONDS - build_started)) s"
 
 scratch=$(mktemp -d /tmp/orven-test.XXXXXX)
 pids=()
@@ -80,12 +82,15 @@ export ORVEN_TEST_SCRATCH="$scratch"
 # time. The model runs whole but for its two damaged-file sweeps (single-threaded
 # loading). The shell runs its window-free transport and session-command tests and the
 # structural commands during playback; the system layer its file flushing thread.
+# Its reports need only line tables (-g1).
 tsan_build() {
   cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_C_FLAGS=-fsanitize=thread -DCMAKE_CXX_FLAGS=-fsanitize=thread \
+        -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
         -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread >/dev/null
   nice -n 10 cmake --build build/tsan \
-    --target orven_core_engine_tests orven_core_model_tests orven_shell_tests \
+    --target orven_core_engine_tests orven_core_model_tests orven_shell_playback_tests \
     orven_platform_system_tests
 }
 
@@ -93,7 +98,7 @@ tsan_tests() {
   local runs=(
     "orven_core_engine_tests 4 AudioMixer*:Mixer*:BlockTimeLog*:*Output*:Players*:BufferPlayer*:Recorder*:*Encod*:AudioCdWriterTest.*:SoundMusic.*:Music*"
     "orven_core_model_tests 2 -SessionFile.TruncatedFilesFailCleanly:PresetStore.Damaged*"
-    "orven_shell_tests 1 Transport*:SessionCommands*:StructuralCommands*"
+    "orven_shell_playback_tests 1 Transport*:SessionCommands*:StructuralCommands*"
     "orven_platform_system_tests 1 BackgroundSync*"
   )
   local logs=() waits=() failed=0
@@ -120,7 +125,8 @@ tsan_tests() {
 # Coverage-guided fuzzing needs clang's libFuzzer: a small build of the fuzz targets only.
 fuzz_stage() {
   CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DORVEN_WERROR=ON >/dev/null
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DORVEN_WERROR=ON >/dev/null
   cmake --build build/fuzz --target orven_core_model_fuzz orven_core_model_fuzz_corpus
   ctest --test-dir build/fuzz --output-on-failure -L fuzz
 }

@@ -42,15 +42,26 @@ function(orven_test_executable target folder)
   if(NOT tests)
     return()
   endif()
-  add_executable(${target} ${tests})
-  target_link_libraries(${target} PRIVATE ${ARG_DEPS} orven_testsupport GTest::gtest_main
-                                          GTest::gmock)
-  target_compile_definitions(${target} PRIVATE ORVEN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  orven_warnings(${target})
+  orven_test_binary(${target} SOURCES ${tests} DEPS ${ARG_DEPS})
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
     PROPERTIES ENVIRONMENT "ORVEN_DATA_DIR=${ORVEN_STAGE_DIR}" ${ARG_PROPERTIES})
+endfunction()
+
+# orven_test_binary(<target> SOURCES ... DEPS ... [EXCLUDE_FROM_ALL]): a GoogleTest
+# executable, not yet registered with ctest.
+function(orven_test_binary target)
+  cmake_parse_arguments(ARG "EXCLUDE_FROM_ALL" "" "SOURCES;DEPS" ${ARGN})
+  if(ARG_EXCLUDE_FROM_ALL)
+    add_executable(${target} EXCLUDE_FROM_ALL ${ARG_SOURCES})
+  else()
+    add_executable(${target} ${ARG_SOURCES})
+  endif()
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} orven_testsupport GTest::gtest_main
+                                          GTest::gmock)
+  target_compile_definitions(${target} PRIVATE ORVEN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  orven_warnings(${target})
 endfunction()
 
 # orven_program(<name> SOURCES ... DEPS ...): an installed executable.
