@@ -11,13 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -74,35 +71,6 @@ struct Studio {
 std::string bytesOf(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// Pixels darker than the dialog's darkest grey (40), that is text, in the top-left quarter
-// of a notes window.
-int darkPixels(const Studio& studio, unsigned long window) {
-    if (runToEnd({"xdotool", "getwindowgeometry", "--shell", std::to_string(window)},
-                 studio.folder) != 0)
-        return -1;
-    std::istringstream lines(readText(studio.folder / "run-out.txt"));
-    std::map<std::string, int> geometry;
-    for (std::string line; std::getline(lines, line);) {
-        if (const auto equals = line.find('='); equals != std::string::npos)
-            geometry[line.substr(0, equals)] = std::atoi(line.c_str() + equals + 1);
-    }
-    const int x = geometry["X"], y = geometry["Y"];
-    const int w = geometry["WIDTH"] / 2, h = geometry["HEIGHT"] / 4;
-    const fs::path raw = studio.folder / "notes.rgb";
-    const std::string display =
-        std::string(std::getenv("DISPLAY")) + "+" + std::to_string(x) + "," + std::to_string(y);
-    if (w <= 0 || h <= 0 ||
-        runToEnd({"ffmpeg", "-y", "-loglevel", "error", "-f", "x11grab", "-draw_mouse", "0",
-                  "-video_size", std::to_string(w) + "x" + std::to_string(h), "-i", display,
-                  "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "gray", raw.string()},
-                 studio.folder) != 0)
-        return -1;
-    const std::string pixels = bytesOf(raw);
-    return static_cast<int>(std::count_if(pixels.begin(), pixels.end(), [](char value) {
-        return static_cast<unsigned char>(value) < 30;
-    }));
 }
 
 bool waitForFile(const fs::path& file, int limitMs = 10000) {
@@ -191,8 +159,14 @@ TEST(SessionFilesProgramTest, NotesSaveUnderANewNameReopenAndSaveAsTheSameBytes)
     const unsigned long notes = findWindow("Session Notes", 10, studio.folder);
     ASSERT_NE(notes, 0u) << studio.errors();
     ASSERT_TRUE(sendTo(notes, {"type", "Breathe in slowly."}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_GT(darkPixels(studio, notes), 100) << "the typed line in the notes";
+    // The typed line as the notes window shows it, read in its top-left quarter (OCR may
+    // take the full stop for a comma).
+    const testsupport::display::Rect notesArea = desktop().geometry(notes);
+    const std::string shown = desktop().waitForText(
+        {notesArea.x, notesArea.y, notesArea.width / 2, notesArea.height / 4},
+        [](const std::string& text) { return text.find("Breathe in slowly") != std::string::npos; },
+        std::chrono::seconds(6), testsupport::display::TextLayout::Block);
+    EXPECT_NE(shown.find("Breathe in slowly"), std::string::npos) << shown;
     ASSERT_TRUE(sendTo(notes, {"key", "Escape"}));
 
     // The name chooser takes a name; the file is written and the caption follows.
@@ -200,6 +174,8 @@ TEST(SessionFilesProgramTest, NotesSaveUnderANewNameReopenAndSaveAsTheSameBytes)
         const unsigned long chooser = findWindow("Save As", 10, studio.folder);
         ASSERT_NE(chooser, 0u) << studio.errors();
         ASSERT_TRUE(sendTo(chooser, {"key", "ctrl+a", "type", name + ".orv"}));
+        // As in the Open chooser below: the name's completion settles before Return.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         ASSERT_TRUE(sendTo(chooser, {"key", "Return"}));
         ASSERT_TRUE(waitForFile(sessions / (name + ".orv")));
         EXPECT_NE(findWindow(name + " - ORVEN Studio", 10, studio.folder), 0u);
