@@ -12,8 +12,9 @@ if [[ $(id -u) -eq 0 ]] && ! locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; the
 fi
 # ORVEN_TEST_BUILD names another build folder, so that runs side by side do not share one.
 build=${ORVEN_TEST_BUILD:-build/test}
+# The tests' own sources at -O0: their optimisation was half of this build's processor time.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVEN_SANITIZE=ON -DORVEN_WERROR=ON \
-      -DCMAKE_CXX_FLAGS="-O1 -g"
+      -DCMAKE_CXX_FLAGS="-O1 -g" -DORVEN_TEST_OPTIMIZATION=-O0
 build_started=$SECONDS
 cmake --build "$build"
 echo "Build: $((SECONDS - build_started)) s"
@@ -82,12 +83,13 @@ export ORVEN_TEST_SCRATCH="$scratch"
 # time. The model runs whole but for its two damaged-file sweeps (single-threaded
 # loading). The shell runs its window-free transport and session-command tests and the
 # structural commands during playback; the system layer its file flushing thread.
-# Its reports need only line tables (-g1).
+# Its reports need only line tables (-g1), and -O1 finds the same races as -O2 for less
+# compile time.
 tsan_build() {
   cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_C_FLAGS=-fsanitize=thread -DCMAKE_CXX_FLAGS=-fsanitize=thread \
-        -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
-        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+        -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
         -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread >/dev/null
   nice -n 10 cmake --build build/tsan \
     --target orven_core_engine_tests orven_core_model_tests orven_shell_playback_tests \

@@ -4,6 +4,35 @@ function(orven_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra $<$<BOOL:${ORVEN_WERROR}>:-Werror>)
 endfunction()
 
+# Most of a compile is parsing the standard library (four fifths of the lines of a typical
+# source) and, in tests, GoogleTest: each target parses them once into a precompiled header.
+option(ORVEN_PRECOMPILED_HEADERS "Precompile the standard library and test headers" ON)
+set(ORVEN_PRECOMPILED
+    <algorithm> <array> <atomic> <chrono> <cmath> <condition_variable> <cstddef> <cstdint>
+    <cstdio> <cstdlib> <cstring> <deque> <filesystem> <fstream> <functional> <iterator>
+    <limits> <map> <memory> <mutex> <numbers> <optional> <set> <sstream> <string>
+    <system_error> <thread> <utility> <vector>)
+
+# orven_precompile(<target> [headers...]): the shared headers (and the given ones) as the
+# target's precompiled header, where the target has enough sources to pay for it.
+function(orven_precompile target)
+  get_target_property(sources ${target} SOURCES)
+  list(LENGTH sources count)
+  if(ORVEN_PRECOMPILED_HEADERS AND count GREATER 2)
+    target_precompile_headers(${target} PRIVATE ${ORVEN_PRECOMPILED} ${ARGN})
+  endif()
+endfunction()
+
+# The tests' own sources are mostly assertion macros, whose optimisation is most of their
+# compile time and little of their run time; the code under test keeps the build's level.
+set(ORVEN_TEST_OPTIMIZATION "" CACHE STRING
+    "Optimisation flag for the tests' own sources (such as -O0); empty keeps the build's")
+
+# A test executable's sources compile in batches: each test file instantiates the same
+# GoogleTest and standard templates again, which is most of what it costs.
+option(ORVEN_UNITY_TESTS "Compile the sources of each test executable in batches" ON)
+set(ORVEN_UNITY_BATCH 8 CACHE STRING "Test sources per batch")
+
 # orven_library(<name> [DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...])
 # One static library from the folder's *.cpp, with its tests (orven_tests).
 function(orven_library name)
@@ -14,6 +43,7 @@ function(orven_library name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
     orven_warnings(${name})
+    orven_precompile(${name})
   else()
     # Headers only, so far.
     add_library(${name} INTERFACE)
@@ -62,6 +92,17 @@ function(orven_test_binary target)
                                           GTest::gmock)
   target_compile_definitions(${target} PRIVATE ORVEN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   orven_warnings(${target})
+  orven_precompile(${target} <gtest/gtest.h>)
+  if(ORVEN_TEST_OPTIMIZATION)
+    target_compile_options(${target} PRIVATE ${ORVEN_TEST_OPTIMIZATION})
+  endif()
+  if(ORVEN_UNITY_TESTS)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                                               UNITY_BUILD_BATCH_SIZE ${ORVEN_UNITY_BATCH})
+    # A batch includes its files, so GCC takes their fixtures in anonymous namespaces, the
+    # bases of their tests, for types of another file.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endif()
 endfunction()
 
 # orven_program(<name> SOURCES ... DEPS ...): an installed executable.

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kCloseQuestion = "The session was modified. Do you want to save the changes?";
-constexpr int kYes = 0, kNo = 1, kCancel = 2;
+constexpr int kMainFrameCloseYes = 0, kNo = 1, kCancel = 2;
 
 // An empty sessions folder of this test process.
 fs::path sessionsFolder(const std::string& name) {
@@ -47,7 +47,8 @@ TEST(MainFrameCloseTest, YesSavesTheSessionToItsFileNoClosesWithoutSavingCancelK
         bool saved;
         bool closed;
     };
-    const Case cases[] = {{kYes, true, true}, {kNo, false, true}, {kCancel, false, false}};
+    const Case cases[] = {
+        {kMainFrameCloseYes, true, true}, {kNo, false, true}, {kCancel, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         Studio studio;
@@ -83,7 +84,7 @@ TEST(MainFrameCloseTest, YesOnAnUntitledSessionSavesUnderTheChosenName) {
     studio.session().setSessionModified();
     studio.host.fakes.fileChooser->answers.push_back({true, {(folder / "Morning").string()}});
     Studio::Box box;
-    studio.answer(kYes, &box);
+    studio.answer(kMainFrameCloseYes, &box);
     studio.frame->SendMessage(WM_CLOSE);
     EXPECT_TRUE(box.shown);
     ASSERT_EQ(studio.host.fakes.fileChooser->asked.size(), 1u);
@@ -116,7 +117,7 @@ TEST(MainFrameCloseTest, YesWhoseSaveFailsOrIsCancelledKeepsTheWindowAndTheChang
         studio.session().setSessionModified();
         studio.host.fakes.fileChooser->answers.push_back({false, {}});
         Studio::Box question, failure;
-        studio.answer(kYes, &question);
+        studio.answer(kMainFrameCloseYes, &question);
         if (c.folderIsFile)
             studio.answer(0, &failure);
         studio.frame->SendMessage(WM_CLOSE);

@@ -17,9 +17,9 @@ using namespace testsupport;
 
 namespace {
 
-constexpr unsigned kRate = 8000;
-constexpr int kSeconds = 30;
-constexpr std::uint32_t kSeed = 20240611;
+constexpr unsigned kReferenceExportRate = 8000;
+constexpr int kReferenceExportSeconds = 30;
+constexpr std::uint32_t kReferenceExportSeed = 20240611;
 
 // FNV-1a over the bit patterns of the samples: equal only when every sample is.
 std::uint64_t checksum(const std::vector<float>& samples) {
@@ -58,25 +58,25 @@ TEST(ReferenceExport, EverySessionExportsTheFramesItAlwaysGave) {
         {"music", "be940da6775a3030"},     {"file-kinds", "670eda941f2fca08"},
         {"all-kinds", "7f37f6a4df9cdf30"},
     };
-    fixRandomSeed(kSeed);
+    fixRandomSeed(kReferenceExportSeed);
     const auto folder = freshFolder("reference-export");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.session);
         // Building a session draws on this thread's random numbers (the music's piece), and
         // so does rendering here.
-        seedRandomWith(kSeed);
+        seedRandomWith(kReferenceExportSeed);
         COrvenDoc doc;
         doc.startupDone = true;
         ASSERT_TRUE(buildReferenceSession(c.session, doc));
-        doc.length = kSeconds;
+        doc.length = kReferenceExportSeconds;
         const std::string path = (folder / (std::string(c.session) + ".wav")).string();
         CCollectedMessages shown;
         CExportRender render(doc, path);
-        render.setFormat({kExportFormatWav, 3, 3, kRate});
+        render.setFormat({kExportFormatWav, 3, 3, kReferenceExportRate});
         ASSERT_EQ(render.run(), CExportRender::Result::Completed)
             << (shown.all().empty() ? "" : shown.all()[0].text);
         const SoundFile file = readSoundFile(path);
-        ASSERT_GE(file.frames, kSeconds * kRate);
+        ASSERT_GE(file.frames, kReferenceExportSeconds * kReferenceExportRate);
         EXPECT_EQ(hex(checksum(file.samples)), c.sum);
     }
 }

@@ -23,10 +23,10 @@ using namespace testsupport;
 namespace {
 
 constexpr unsigned kRenderRate = 8000;
-constexpr int kSeconds = kMinSessionLength;
+constexpr int kRenderPathsSeconds = kMinSessionLength;
 // Segments seed their random choices (walks, shuffles, the music's playing) from the
 // time when they start; both renders take this seed instead.
-constexpr std::uint32_t kSeed = 20240611;
+constexpr std::uint32_t kRenderPathsSeed = 20240611;
 
 template <typename Kind> Kind& segmentOf(COrvenDoc& doc, int type) {
     for (int i = 0; i < doc.tracks.getCount(); ++i)
@@ -40,14 +40,14 @@ template <typename Kind> Kind& segmentOf(COrvenDoc& doc, int type) {
 // A session file of every kind renders the same frames through orven-render as through the
 // export dialog's path in the studio.
 TEST(RenderPaths, OrvenRenderAndTheStudiosExportGiveTheSameFrames) {
-    fixRandomSeed(kSeed);
+    fixRandomSeed(kRenderPathsSeed);
     const std::filesystem::path folder = freshFolder("render-paths");
     const std::string session = (folder / "all-kinds.orv").string();
     {
         COrvenDoc made;
         std::string error;
         ASSERT_TRUE(buildAllKindsReference(made, true, error)) << error;
-        made.length = kSeconds;
+        made.length = kRenderPathsSeconds;
         // In random order the voice plays only files that end inside the session.
         segmentOf<CSegmentSuggestions>(made, TypeTrack::Voice).order = 0;
         // As the file's first save leaves it: the trims were never set.
@@ -74,14 +74,14 @@ TEST(RenderPaths, OrvenRenderAndTheStudiosExportGiveTheSameFrames) {
         << (shown.all().empty() ? "" : shown.all()[0].text);
 
     const std::string rendered = (folder / "orven-render.wav").string();
-    const CommandRun run =
-        runCommand("'" ORVEN_RENDER_TOOL "' '" + session + "' '" + rendered + "' --rate " +
-                   std::to_string(kRenderRate) + " --seed " + std::to_string(kSeed) + " 2>&1");
+    const CommandRun run = runCommand("'" ORVEN_RENDER_TOOL "' '" + session + "' '" + rendered +
+                                      "' --rate " + std::to_string(kRenderRate) + " --seed " +
+                                      std::to_string(kRenderPathsSeed) + " 2>&1");
     ASSERT_EQ(run.status, 0) << run.output;
 
     const SoundFile fromTool = readSoundFile(rendered);
     const SoundFile fromExport = readSoundFile(exported);
-    ASSERT_EQ(fromTool.frames, kSeconds * kRenderRate);
+    ASSERT_EQ(fromTool.frames, kRenderPathsSeconds * kRenderRate);
     // The export fills its last block with silence.
     ASSERT_GE(fromExport.frames, fromTool.frames);
     EXPECT_GT(rms(fromTool.samples), 0.01);

@@ -10,8 +10,8 @@
 namespace {
 
 constexpr const char* kTestFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
-constexpr unsigned kRate = 44100;
-constexpr unsigned kFrames = 4 * kRate;
+constexpr unsigned kMusicRepeatabilityRate = 44100;
+constexpr unsigned kFrames = 4 * kMusicRepeatabilityRate;
 
 std::unique_ptr<CSegment> composed(std::uint32_t seed, double drums, double fadeInSeconds) {
     seedRandomWith(seed);
@@ -51,7 +51,7 @@ TEST(MusicRepeatability, ASeededPerformanceSoundsTheSameOnEveryStream) {
     CMusicRun run;
     const std::vector<float> first = run.run(*piece, kFrames, 5);
     ASSERT_EQ(first.size(), 2u * kFrames) << run.error;
-    EXPECT_GT(rmsOf(first, kRate, kFrames), 0.003);
+    EXPECT_GT(rmsOf(first, kMusicRepeatabilityRate, kFrames), 0.003);
 
     std::vector<float> overlapping;
     {
@@ -60,7 +60,8 @@ TEST(MusicRepeatability, ASeededPerformanceSoundsTheSameOnEveryStream) {
         const std::vector<float> otherFrames = between.render(kFrames);
         ASSERT_EQ(otherFrames.size(), first.size());
         EXPECT_NE(firstDifference(otherFrames, first), kFrames);
-        EXPECT_GT(rmsOf(otherFrames, kFrames - kRate / 10, kFrames), 0.003); // still sounding
+        EXPECT_GT(rmsOf(otherFrames, kFrames - kMusicRepeatabilityRate / 10, kFrames),
+                  0.003); // still sounding
         overlapping = run.run(*piece, kFrames, 5);
     }
     EXPECT_EQ(firstDifference(overlapping, first), kFrames);

@@ -9,10 +9,10 @@
 
 namespace {
 
-constexpr const char* kTestFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
-constexpr int kRate = 44100;
+constexpr const char* kMusicTempoAutomationTestFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+constexpr int kMusicTempoAutomationRate = 44100;
 constexpr int kBlocks = 200;
-constexpr int kFrames = kBlocks * kMusicBlockFrames;
+constexpr int kMusicTempoAutomationFrames = kBlocks * kMusicBlockFrames;
 constexpr std::uint32_t kPerformanceSeed = 9;
 
 double tempoLevel(double beatsPerMinute) {
@@ -28,7 +28,7 @@ std::unique_ptr<CSegmentMusic> pieceWithTempoJump(int jumpFrame) {
     segment->fadeOutSeconds = 0.0;
     CSmartProperty& tempo = segment->tempo;
     tempo.setMode(TypePropertyMode::Graph);
-    const double jump = static_cast<double>(jumpFrame) / kFrames;
+    const double jump = static_cast<double>(jumpFrame) / kMusicTempoAutomationFrames;
     tempo.graph().setConstant(tempoLevel(200));
     tempo.graph().setPoint(0, {0.0, tempoLevel(30)});
     tempo.graph().insertPoint({jump, tempoLevel(30)});
@@ -46,7 +46,8 @@ std::vector<SynthEvent> playedWithTempoFrom(CSegmentMusic& segment, int switchFr
     });
     CMusicInstrumentCatalogue catalogue;
     EXPECT_TRUE(initInstrumentCatalogue(catalogue));
-    EXPECT_TRUE(player.start(segment.composition, &catalogue, kFrames, kRate));
+    EXPECT_TRUE(player.start(segment.composition, &catalogue, kMusicTempoAutomationFrames,
+                             kMusicTempoAutomationRate));
     player.setHarmony(segment.harmony.evaluate(0.0) / 100.0);
     player.setMelody(segment.melody.evaluate(0.0) / 100.0);
     player.setPercussions(segment.percussions.evaluate(0.0) / 100.0);
@@ -55,7 +56,7 @@ std::vector<SynthEvent> playedWithTempoFrom(CSegmentMusic& segment, int switchFr
     player.setPerformers(segment.performers.evaluate(0.0) / 127.0);
     player.setTempo(segment.tempo.evaluate(0.0));
     std::vector<float> buffer(2 * kMusicBlockFrames);
-    for (int done = 0; done < kFrames;) {
+    for (int done = 0; done < kMusicTempoAutomationFrames;) {
         if (done == switchFrame)
             player.setTempo(segment.tempo.evaluate(1.0));
         int frames = kMusicBlockFrames - done % kMusicBlockFrames;
@@ -86,14 +87,16 @@ bool sameEvents(const std::vector<SynthEvent>& a, const std::vector<SynthEvent>&
 // The generator passes the performance levels once per 2205-frame read: a Tempo jump inside
 // block 39 takes effect with block 40, not at the jump and not a block later.
 TEST(MusicTempoAutomation, ATempoChangeTakesEffectAtTheNextBlock) {
-    testsupport::SoundfontFolder folder("tempo", kTestFont);
+    testsupport::SoundfontFolder folder("tempo", kMusicTempoAutomationTestFont);
     constexpr int kBlock = kMusicBlockFrames;
     const int jumpFrame = 39 * kBlock + 1000;
     auto segment = pieceWithTempoJump(jumpFrame);
 
     SynthJournal journal;
     CMusicRun run(recordingFactory(journal));
-    ASSERT_EQ(run.run(*segment, kFrames, kPerformanceSeed).size(), 2u * kFrames) << run.error;
+    ASSERT_EQ(run.run(*segment, kMusicTempoAutomationFrames, kPerformanceSeed).size(),
+              2u * kMusicTempoAutomationFrames)
+        << run.error;
     ASSERT_GT(journal.events.size(), 100u);
 
     const std::vector<SynthEvent> atNextBlock = playedWithTempoFrom(*segment, 40 * kBlock);

@@ -1,5 +1,5 @@
-#include "core/engine/AudioFileReader.h"
 #include "core/engine/SoundBreathwork.h"
+#include "core/engine/AudioFileReader.h"
 
 #include "PlaylistTestFiles.h"
 #include "core/base/Folders.h"
@@ -14,7 +14,7 @@ using namespace gentest;
 
 namespace {
 
-constexpr unsigned kRate = 8000;
+constexpr unsigned kSoundBreathworkRate = 8000;
 
 // Prompt i is a constant of (i + 1) / 100, so a frame names the prompt that plays.
 float promptValue(int index) {
@@ -36,7 +36,8 @@ void writePrompts(double shortSeconds, double longSeconds) {
             std::filesystem::remove(folder + CBreathPrompt::getName(i) + extension);
         const double seconds = i < 3 ? shortSeconds : longSeconds;
         constantFile(folder + CBreathPrompt::getName(i) + ".wav", promptValue(i),
-                     static_cast<std::size_t>(seconds * kRate), kRate);
+                     static_cast<std::size_t>(seconds * kSoundBreathworkRate),
+                     kSoundBreathworkRate);
     }
 }
 
@@ -72,15 +73,15 @@ TEST(SoundBreathworkTest, PhasesFollowThePatternWithTheirPrompts) {
     for (const Case& test : cases) {
         SCOPED_TRACE(getBreathPattern(test.pattern).name);
         auto segment = breathSegment(test.pattern, test.cycle, 100.0, 0.0, 0.0);
-        SoundRun<CSoundBreathwork> run(kRate);
-        const auto frames = static_cast<unsigned>(2 * test.cycle * kRate);
-        ASSERT_TRUE(run.start(*segment, frames + kRate)) << run.sound.getErrorText();
+        SoundRun<CSoundBreathwork> run(kSoundBreathworkRate);
+        const auto frames = static_cast<unsigned>(2 * test.cycle * kSoundBreathworkRate);
+        ASSERT_TRUE(run.start(*segment, frames + kSoundBreathworkRate)) << run.sound.getErrorText();
         const auto out = run.render(frames);
         ASSERT_FALSE(run.failed);
         for (std::size_t k = 0; k < test.phaseStarts.size(); ++k) {
             const std::size_t at = test.phaseStarts[k];
             const int prompt = promptAt(out[2 * at]);
-            const bool firstCycle = at < test.cycle * kRate;
+            const bool firstCycle = at < test.cycle * kSoundBreathworkRate;
             const int phase = test.phases[k];
             const bool zeroLength =
                 k + 1 < test.phaseStarts.size() && test.phaseStarts[k + 1] == at + 1;
@@ -102,7 +103,8 @@ TEST(SoundBreathworkTest, PhasesFollowThePatternWithTheirPrompts) {
             }
             // The prompt ends before its phase when it is shorter than the phase.
             if (!zeroLength) {
-                const std::size_t length = prompt < 3 ? kRate / 2 : kRate;
+                const std::size_t length =
+                    prompt < 3 ? kSoundBreathworkRate / 2 : kSoundBreathworkRate;
                 EXPECT_EQ(out[2 * (at + length - 1)], promptValue(prompt));
                 EXPECT_EQ(out[2 * (at + length)], 0.0f);
             }
@@ -113,9 +115,9 @@ TEST(SoundBreathworkTest, PhasesFollowThePatternWithTheirPrompts) {
 TEST(SoundBreathworkTest, LongPromptsThatDoNotFitTheirPhaseBecomeTheShortOnes) {
     writePrompts(0.5, 3.0);
     auto segment = breathSegment(9, 8.0, 100.0, 0.0, 0.0); // 2 s phases
-    SoundRun<CSoundBreathwork> run(kRate);
-    ASSERT_TRUE(run.start(*segment, 10 * kRate));
-    const auto out = run.render(8 * kRate);
+    SoundRun<CSoundBreathwork> run(kSoundBreathworkRate);
+    ASSERT_TRUE(run.start(*segment, 10 * kSoundBreathworkRate));
+    const auto out = run.render(8 * kSoundBreathworkRate);
     EXPECT_EQ(promptAt(out[0]), 0);
     EXPECT_EQ(promptAt(out[2 * 16000]), 2);
     EXPECT_EQ(promptAt(out[2 * 32000]), 1);
@@ -166,9 +168,9 @@ TEST(SoundBreathworkTest, ASegmentShorterThanOneCyclePlaysOnlyTheHeartbeat) {
     writePrompts(0.5, 1.0);
     for (double heart : {0.0, 50.0}) {
         auto segment = breathSegment(0, 12.0, 100.0, 100.0, heart);
-        SoundRun<CSoundBreathwork> run(kRate);
-        ASSERT_TRUE(run.start(*segment, 8 * kRate)) << run.sound.getErrorText();
-        const auto out = run.render(8 * kRate);
+        SoundRun<CSoundBreathwork> run(kSoundBreathworkRate);
+        ASSERT_TRUE(run.start(*segment, 8 * kSoundBreathworkRate)) << run.sound.getErrorText();
+        const auto out = run.render(8 * kSoundBreathworkRate);
         double peak = 0.0;
         for (float v : out)
             peak = std::max(peak, static_cast<double>(std::abs(v)));
@@ -182,16 +184,16 @@ TEST(SoundBreathworkTest, ASegmentShorterThanOneCyclePlaysOnlyTheHeartbeat) {
 TEST(SoundBreathworkTest, BreathingSwellsDuringInAndOutAndRestsDuringHolds) {
     writePrompts(0.5, 1.0);
     auto segment = breathSegment(9, 8.0, 0.0, 100.0, 0.0); // 2 s phases
-    SoundRun<CSoundBreathwork> run(kRate);
-    ASSERT_TRUE(run.start(*segment, 9 * kRate));
-    const auto out = run.render(8 * kRate);
+    SoundRun<CSoundBreathwork> run(kSoundBreathworkRate);
+    ASSERT_TRUE(run.start(*segment, 9 * kSoundBreathworkRate));
+    const auto out = run.render(8 * kSoundBreathworkRate);
     auto rms = [&](std::size_t from, std::size_t frames) {
         double sum = 0.0;
         for (std::size_t p = from; p < from + frames; ++p)
             sum += out[2 * p] * out[2 * p];
         return std::sqrt(sum / frames);
     };
-    const std::size_t phase = 2 * kRate;
+    const std::size_t phase = 2 * kSoundBreathworkRate;
     for (std::size_t start : {std::size_t{0}, 2 * phase}) {
         const double middle = rms(start + phase / 2 - 400, 800);
         EXPECT_GT(middle, 0.05);
@@ -208,20 +210,21 @@ TEST(SoundBreathworkTest, MissingSoundsFailTheSegmentAtItsStart) {
     std::filesystem::remove(folder + "Hold your breath.wav");
     {
         auto segment = breathSegment(0, 10.0, 100.0, 50.0, 25.0);
-        SoundRun<CSoundBreathwork> run(kRate);
-        EXPECT_FALSE(run.start(*segment, 20 * kRate));
+        SoundRun<CSoundBreathwork> run(kSoundBreathworkRate);
+        EXPECT_FALSE(run.start(*segment, 20 * kSoundBreathworkRate));
         EXPECT_EQ(run.sound.getErrorText(), "Failed to open a breathwork sound file.");
     }
     // The same prompt as MP3, the last format tried, is found.
-    constantFile(scratch() / "prompt.wav", promptValue(9), kRate, kRate);
+    constantFile(scratch() / "prompt.wav", promptValue(9), kSoundBreathworkRate,
+                 kSoundBreathworkRate);
     ASSERT_EQ(std::system(("ffmpeg -loglevel error -y -i '" + (scratch() / "prompt.wav").string() +
                            "' '" + folder + "Hold your breath.mp3'")
                               .c_str()),
               0);
     {
         auto segment = breathSegment(0, 10.0, 100.0, 50.0, 25.0);
-        SoundRun<CSoundBreathwork> run(kRate);
-        EXPECT_TRUE(run.start(*segment, 20 * kRate)) << run.sound.getErrorText();
+        SoundRun<CSoundBreathwork> run(kSoundBreathworkRate);
+        EXPECT_TRUE(run.start(*segment, 20 * kSoundBreathworkRate)) << run.sound.getErrorText();
     }
     const std::string installed = getInstallPath();
     const std::filesystem::path empty = scratch() / "no-install";
@@ -229,8 +232,8 @@ TEST(SoundBreathworkTest, MissingSoundsFailTheSegmentAtItsStart) {
     ::setenv("ORVEN_DATA_DIR", empty.c_str(), 1);
     {
         auto segment = breathSegment(0, 10.0, 100.0, 50.0, 25.0);
-        SoundRun<CSoundBreathwork> run(kRate);
-        EXPECT_FALSE(run.start(*segment, 20 * kRate));
+        SoundRun<CSoundBreathwork> run(kSoundBreathworkRate);
+        EXPECT_FALSE(run.start(*segment, 20 * kSoundBreathworkRate));
         EXPECT_EQ(run.sound.getErrorText(), "Failed to open the breathwork brown noise.");
     }
     std::filesystem::create_directories(empty / "Internals");
@@ -238,8 +241,8 @@ TEST(SoundBreathworkTest, MissingSoundsFailTheSegmentAtItsStart) {
                           empty / "Internals" / "Noise");
     {
         auto segment = breathSegment(0, 10.0, 100.0, 50.0, 25.0);
-        SoundRun<CSoundBreathwork> run(kRate);
-        EXPECT_FALSE(run.start(*segment, 20 * kRate));
+        SoundRun<CSoundBreathwork> run(kSoundBreathworkRate);
+        EXPECT_FALSE(run.start(*segment, 20 * kSoundBreathworkRate));
         EXPECT_EQ(run.sound.getErrorText(), "Failed to open the breathwork heartbeat (1).");
     }
     ::setenv("ORVEN_DATA_DIR", installed.c_str(), 1);

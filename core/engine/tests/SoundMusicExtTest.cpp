@@ -9,11 +9,12 @@ using namespace gentest;
 
 namespace {
 
-constexpr unsigned kRate = 8000;
-constexpr std::size_t kFileFrames = 20 * kRate;
+constexpr unsigned kSoundMusicExtRate = 8000;
+constexpr std::size_t kFileFrames = 20 * kSoundMusicExtRate;
 
 std::string rampPath() {
-    static const std::string path = rampFile((scratch() / "ramp.wav").string(), kFileFrames, kRate);
+    static const std::string path =
+        rampFile((scratch() / "ramp.wav").string(), kFileFrames, kSoundMusicExtRate);
     return path;
 }
 
@@ -35,18 +36,19 @@ float source(std::int64_t frame) {
 } // namespace
 
 TEST(SoundMusicExtTest, OnceAndSimpleLoopPlayTheTrimmedPartExactToTheFrame) {
-    const std::int64_t trimStart = 5 * kRate;
-    const std::int64_t trimmed = 7 * kRate;
+    const std::int64_t trimStart = 5 * kSoundMusicExtRate;
+    const std::int64_t trimmed = 7 * kSoundMusicExtRate;
     struct Case {
         int mode;
         unsigned position;
     };
-    for (const Case test : {Case{0, 0}, Case{1, 0}, Case{1, 130 * kRate}, Case{0, 3 * kRate}}) {
+    for (const Case test : {Case{0, 0}, Case{1, 0}, Case{1, 130 * kSoundMusicExtRate},
+                            Case{0, 3 * kSoundMusicExtRate}}) {
         SCOPED_TRACE(testing::Message() << "mode " << test.mode << " from " << test.position);
         auto segment = musicSegment(test.mode, 5.0, 12.0);
-        SoundRun<CSoundMusicExt> run(kRate);
-        ASSERT_TRUE(run.start(*segment, 200 * kRate, test.position));
-        const auto out = run.render(20 * kRate);
+        SoundRun<CSoundMusicExt> run(kSoundMusicExtRate);
+        ASSERT_TRUE(run.start(*segment, 200 * kSoundMusicExtRate, test.position));
+        const auto out = run.render(20 * kSoundMusicExtRate);
         std::size_t wrong = 0;
         for (std::size_t p = 0; 2 * p < out.size(); ++p) {
             const std::int64_t absolute = test.position + p;
@@ -62,9 +64,9 @@ TEST(SoundMusicExtTest, OnceAndSimpleLoopPlayTheTrimmedPartExactToTheFrame) {
 }
 
 TEST(SoundMusicExtTest, SmoothLoopFadesTheEndIntoTheStartAndGoesOnWhereTheFadeLeftOff) {
-    const std::int64_t trimStart = 2 * kRate;
-    const std::int64_t trimmed = 8 * kRate;
-    const std::int64_t fade = 3 * kRate;
+    const std::int64_t trimStart = 2 * kSoundMusicExtRate;
+    const std::int64_t trimmed = 8 * kSoundMusicExtRate;
+    const std::int64_t fade = 3 * kSoundMusicExtRate;
     const std::int64_t w = trimmed - fade;
     // Frame by frame: the first pass runs the whole part, later ones start after the fade.
     auto expected = [&](std::int64_t absolute) {
@@ -79,9 +81,9 @@ TEST(SoundMusicExtTest, SmoothLoopFadesTheEndIntoTheStartAndGoesOnWhereTheFadeLe
         return value;
     };
     auto segment = musicSegment(2, 2.0, 10.0);
-    SoundRun<CSoundMusicExt> run(kRate);
-    ASSERT_TRUE(run.start(*segment, 100 * kRate));
-    const auto out = run.render(30 * kRate);
+    SoundRun<CSoundMusicExt> run(kSoundMusicExtRate);
+    ASSERT_TRUE(run.start(*segment, 100 * kSoundMusicExtRate));
+    const auto out = run.render(30 * kSoundMusicExtRate);
     double worst = 0.0;
     for (std::size_t p = 0; 2 * p < out.size(); ++p)
         worst = std::max(worst, std::abs(out[2 * p] - expected(p)));
@@ -91,29 +93,30 @@ TEST(SoundMusicExtTest, SmoothLoopFadesTheEndIntoTheStartAndGoesOnWhereTheFadeLe
 }
 
 TEST(SoundMusicExtTest, StartingInsideTheFadeSeeksTheIncomingReaderIntoThePart) {
-    const std::int64_t trimStart = 2 * kRate;
-    const std::int64_t trimmed = 8 * kRate;
-    const std::int64_t fade = 3 * kRate;
+    const std::int64_t trimStart = 2 * kSoundMusicExtRate;
+    const std::int64_t trimmed = 8 * kSoundMusicExtRate;
+    const std::int64_t fade = 3 * kSoundMusicExtRate;
     const std::int64_t w = trimmed - fade;
     auto segment = musicSegment(2, 2.0, 10.0);
-    SoundRun<CSoundMusicExt> run(kRate);
-    const std::int64_t played = w + kRate; // one second into the fade
-    ASSERT_TRUE(run.start(*segment, 100 * kRate, static_cast<unsigned>(played)));
+    SoundRun<CSoundMusicExt> run(kSoundMusicExtRate);
+    const std::int64_t played = w + kSoundMusicExtRate; // one second into the fade
+    ASSERT_TRUE(run.start(*segment, 100 * kSoundMusicExtRate, static_cast<unsigned>(played)));
     const auto out = run.render(10);
     const double c = static_cast<double>(played - w) / fade;
-    const double expected = source(trimStart + played) * (1.0 - c) + source(trimStart + kRate) * c;
+    const double expected =
+        source(trimStart + played) * (1.0 - c) + source(trimStart + kSoundMusicExtRate) * c;
     EXPECT_NEAR(out[0], expected, 1e-6);
 }
 
 TEST(SoundMusicExtTest, ShortSmoothLoopHasNoFadeAndEmptyTrimsAreSilent) {
     {
         auto segment = musicSegment(2, 0.0, 4.0);
-        SoundRun<CSoundMusicExt> run(kRate);
-        ASSERT_TRUE(run.start(*segment, 20 * kRate));
-        const auto out = run.render(10 * kRate);
+        SoundRun<CSoundMusicExt> run(kSoundMusicExtRate);
+        ASSERT_TRUE(run.start(*segment, 20 * kSoundMusicExtRate));
+        const auto out = run.render(10 * kSoundMusicExtRate);
         std::size_t wrong = 0;
         for (std::size_t p = 0; 2 * p < out.size(); ++p)
-            wrong += out[2 * p] != source(p % (4 * kRate));
+            wrong += out[2 * p] != source(p % (4 * kSoundMusicExtRate));
         EXPECT_EQ(wrong, 0u);
     }
     struct Case {
@@ -130,9 +133,9 @@ TEST(SoundMusicExtTest, ShortSmoothLoopHasNoFadeAndEmptyTrimsAreSilent) {
         SCOPED_TRACE(test.name);
         auto segment = musicSegment(test.mode, test.trimStart, test.trimEnd);
         segment->path = test.path;
-        SoundRun<CSoundMusicExt> run(kRate);
-        ASSERT_TRUE(run.start(*segment, 10 * kRate, 5 * kRate));
-        const auto out = run.render(kRate);
+        SoundRun<CSoundMusicExt> run(kSoundMusicExtRate);
+        ASSERT_TRUE(run.start(*segment, 10 * kSoundMusicExtRate, 5 * kSoundMusicExtRate));
+        const auto out = run.render(kSoundMusicExtRate);
         EXPECT_FALSE(run.failed);
         EXPECT_EQ(runsOf(out).size(), 1u);
         EXPECT_EQ(out[0], 0.0f);
@@ -143,8 +146,8 @@ TEST(SoundMusicExtTest, ShortSmoothLoopHasNoFadeAndEmptyTrimsAreSilent) {
 TEST(SoundMusicExtTest, AMissingFileFailsWithItsPath) {
     auto segment = musicSegment(2, 0.0, 10.0);
     segment->path = (scratch() / "missing song.mp3").string();
-    SoundRun<CSoundMusicExt> run(kRate);
-    EXPECT_FALSE(run.start(*segment, 10 * kRate));
+    SoundRun<CSoundMusicExt> run(kSoundMusicExtRate);
+    EXPECT_FALSE(run.start(*segment, 10 * kSoundMusicExtRate));
     EXPECT_EQ(run.sound.getErrorText(),
               "Failed to open the external sound file: \n\n" + segment->path);
 }

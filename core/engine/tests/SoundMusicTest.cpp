@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr const char* kTestFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
-constexpr unsigned kRate = 44100;
+constexpr const char* kSoundMusicTestFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+constexpr unsigned kSoundMusicRate = 44100;
 
 std::unique_ptr<CSegment> newMusic(std::uint32_t seed) {
     seedRandomWith(seed);
@@ -48,33 +48,34 @@ CLevel levelOf(const std::vector<float>& frames, std::size_t fromFrame, std::siz
 } // namespace
 
 TEST(SoundMusic, ThePieceSoundsThroughTheGenerator) {
-    testsupport::SoundfontFolder folder("generator", kTestFont);
+    testsupport::SoundfontFolder folder("generator", kSoundMusicTestFont);
     auto segment = newMusic(3);
     CMusicRun render;
-    const std::vector<float> frames = render.run(*segment, 6 * kRate);
-    ASSERT_EQ(frames.size(), 2u * 6 * kRate) << render.error;
+    const std::vector<float> frames = render.run(*segment, 6 * kSoundMusicRate);
+    ASSERT_EQ(frames.size(), 2u * 6 * kSoundMusicRate) << render.error;
     for (int second = 1; second < 6; ++second) {
-        const CLevel level = levelOf(frames, second * kRate, (second + 1) * kRate);
+        const CLevel level =
+            levelOf(frames, second * kSoundMusicRate, (second + 1) * kSoundMusicRate);
         EXPECT_TRUE(level.finite);
         EXPECT_GT(level.peak, 1e-3) << second; // a sparse piece, but never a silent second
         EXPECT_LT(level.peak, 1.0);
     }
     // Volume 50 halves the synthesizer's level.
-    EXPECT_GT(levelOf(frames, kRate, 6 * kRate).rms, 0.003);
+    EXPECT_GT(levelOf(frames, kSoundMusicRate, 6 * kSoundMusicRate).rms, 0.003);
     // Volume 0 silences it.
     segment->volume.setValue(0);
-    EXPECT_EQ(levelOf(render.run(*segment, kRate), 0, kRate).peak, 0.0);
+    EXPECT_EQ(levelOf(render.run(*segment, kSoundMusicRate), 0, kSoundMusicRate).peak, 0.0);
 }
 
 TEST(SoundMusic, FadesAndVolumeShapeTheSynthesizersOutput) {
-    testsupport::SoundfontFolder folder("fades", kTestFont);
+    testsupport::SoundfontFolder folder("fades", kSoundMusicTestFont);
     auto segment = newMusic(6);
     segment->fadeInSeconds = 2.0;
     segment->fadeOutSeconds = 1.0;
     segment->fadeInCurve = 1;
     segment->fadeOutCurve = 1;
     CMusicRun render;
-    const unsigned frames = 6 * kRate;
+    const unsigned frames = 6 * kSoundMusicRate;
     const std::vector<float> faded = render.run(*segment, frames);
     ASSERT_EQ(faded.size(), 2u * frames) << render.error;
     const FadeFunction curve = getFadeCurve(1);
@@ -84,10 +85,11 @@ TEST(SoundMusic, FadesAndVolumeShapeTheSynthesizersOutput) {
         if (std::abs(x) < 1e-4)
             continue;
         double gain = 0.5; // Volume 50
-        if (i < 2 * kRate)
-            gain *= curve(static_cast<double>(i) / (2 * kRate));
-        else if (i > frames - kRate)
-            gain *= curve(1.0 - static_cast<double>(i - (frames - kRate)) / kRate);
+        if (i < 2 * kSoundMusicRate)
+            gain *= curve(static_cast<double>(i) / (2 * kSoundMusicRate));
+        else if (i > frames - kSoundMusicRate)
+            gain *=
+                curve(1.0 - static_cast<double>(i - (frames - kSoundMusicRate)) / kSoundMusicRate);
         ASSERT_NEAR(faded[2 * i], x * gain, 1e-6) << i;
         ++compared;
     }
@@ -99,8 +101,8 @@ TEST(SoundMusic, FadesAndVolumeShapeTheSynthesizersOutput) {
 // (evaluated frame by frame); the synthesizer's blocks and the levels passed at their starts
 // stay where they were.
 TEST(SoundMusic, SpansGiveTheFramesOfFrameByFrame) {
-    testsupport::SoundfontFolder folder("spans", kTestFont);
-    const unsigned frames = 5 * kRate;
+    testsupport::SoundfontFolder folder("spans", kSoundMusicTestFont);
+    const unsigned frames = 5 * kSoundMusicRate;
     for (const bool tempoCurve : {false, true}) {
         SCOPED_TRACE(tempoCurve ? "tempo curve" : "constant levels");
         auto segment = newMusic(9);
@@ -119,7 +121,7 @@ TEST(SoundMusic, SpansGiveTheFramesOfFrameByFrame) {
         ASSERT_TRUE(bySpan.start(*segment, frames, 4)) << bySpan.error;
         const std::vector<float> actual = bySpan.renderSpans(frames, {1, 2204, 17, 4410, 20000, 3});
         ASSERT_EQ(actual.size(), expected.size()) << bySpan.error;
-        EXPECT_GT(levelOf(expected, kRate, frames).rms, 1e-3);
+        EXPECT_GT(levelOf(expected, kSoundMusicRate, frames).rms, 1e-3);
         std::size_t first = 0;
         while (first < expected.size() && actual[first] == expected[first])
             ++first;
@@ -131,7 +133,7 @@ TEST(SoundMusic, AMissingSoundfontFailsTheStart) {
     testsupport::SoundfontFolder folder("no-font", "");
     auto segment = newMusic(7);
     CMusicRun render;
-    EXPECT_TRUE(render.run(*segment, kRate).empty());
+    EXPECT_TRUE(render.run(*segment, kSoundMusicRate).empty());
     EXPECT_EQ(render.error.rfind("The music could not be started.\n", 0), 0u) << render.error;
     EXPECT_GT(render.error.size(), std::string("The music could not be started.\n").size());
 
@@ -147,7 +149,7 @@ TEST(SoundMusic, AMissingSoundfontFailsTheStart) {
 }
 
 TEST(SoundMusic, TheMixerExportsMusicSegments) {
-    testsupport::SoundfontFolder folder("export", kTestFont);
+    testsupport::SoundfontFolder folder("export", kSoundMusicTestFont);
     CMixerTestSession session;
     session.length = 20;
     const int track = session.addTrack(TypeTrack::Music);
@@ -156,17 +158,18 @@ TEST(SoundMusic, TheMixerExportsMusicSegments) {
     session.addSegment<CSegmentMusic>(track, 10.0, 16.0);
     const std::vector<float> frames = session.render();
     EXPECT_TRUE(session.errors.empty()) << session.errors.at(0);
-    ASSERT_GE(frames.size(), 2u * 16 * kRate); // whole blocks, silent after the end
-    EXPECT_EQ(levelOf(frames, 0, 2 * kRate).peak, 0.0);
+    ASSERT_GE(frames.size(), 2u * 16 * kSoundMusicRate); // whole blocks, silent after the end
+    EXPECT_EQ(levelOf(frames, 0, 2 * kSoundMusicRate).peak, 0.0);
     for (int second = 3; second < 16; ++second) {
-        const CLevel level = levelOf(frames, second * kRate, (second + 1) * kRate);
+        const CLevel level =
+            levelOf(frames, second * kSoundMusicRate, (second + 1) * kSoundMusicRate);
         EXPECT_TRUE(level.finite);
         EXPECT_GT(level.peak, 1e-3) << second;
         EXPECT_LT(level.peak, 1.0);
     }
-    EXPECT_GT(levelOf(frames, 3 * kRate, 16 * kRate).rms, 0.003);
+    EXPECT_GT(levelOf(frames, 3 * kSoundMusicRate, 16 * kSoundMusicRate).rms, 0.003);
     // Starting inside the first segment starts its performance there.
     const std::vector<float> late = session.render(6.0 / 20.0);
-    ASSERT_GE(late.size(), 2u * 10 * kRate);
-    EXPECT_GT(levelOf(late, kRate / 2, 2 * kRate).peak, 1e-3);
+    ASSERT_GE(late.size(), 2u * 10 * kSoundMusicRate);
+    EXPECT_GT(levelOf(late, kSoundMusicRate / 2, 2 * kSoundMusicRate).peak, 1e-3);
 }

@@ -12,7 +12,7 @@
 using namespace gentest;
 
 namespace {
-constexpr unsigned kRate = 8000;
+constexpr unsigned kSoundNatureBGRate = 8000;
 } // namespace
 
 TEST(SoundNatureBGTest, TwoFilesHandOverWithALinearCrossFadeOfTransitionSeconds) {
@@ -21,16 +21,16 @@ TEST(SoundNatureBGTest, TwoFilesHandOverWithALinearCrossFadeOfTransitionSeconds)
     segment->change.setValue(1.0);
     segment->transition.setValue(10.0);
     segment->files.push_back(
-        {constantFile((scratch() / "a.wav").string(), 0.1f, 7000, kRate), false});
+        {constantFile((scratch() / "a.wav").string(), 0.1f, 7000, kSoundNatureBGRate), false});
     segment->files.push_back(
-        {constantFile((scratch() / "b.wav").string(), 0.5f, 5000, kRate), false});
-    SoundRun<CSoundNatureBG> run(kRate);
-    const unsigned frames = 150 * kRate;
+        {constantFile((scratch() / "b.wav").string(), 0.5f, 5000, kSoundNatureBGRate), false});
+    SoundRun<CSoundNatureBG> run(kSoundNatureBGRate);
+    const unsigned frames = 150 * kSoundNatureBGRate;
     ASSERT_TRUE(run.start(*segment, frames));
     const auto out = run.render(frames);
     ASSERT_FALSE(run.failed) << run.sound.getErrorText();
-    const std::size_t change = 60 * kRate;
-    const std::size_t transition = 10 * kRate;
+    const std::size_t change = 60 * kSoundNatureBGRate;
+    const std::size_t transition = 10 * kSoundNatureBGRate;
     // What the list should sound like at frame p: A alone for 60 s, A to B over 10 s, B
     // alone for 50 s, B to A over 10 s, ...
     auto expected = [&](std::size_t p) {
@@ -58,9 +58,10 @@ TEST(SoundNatureBGTest, OneFileLoopsForTheWholeSegmentWithoutASeam) {
     auto segment = makeSegment<CSegmentNatureBG>(TypeTrack::Nature);
     segment->change.setValue(1.0);
     const std::size_t length = 3001;
-    segment->files.push_back({rampFile((scratch() / "loop.wav").string(), length, kRate), false});
-    SoundRun<CSoundNatureBG> run(kRate);
-    const unsigned frames = 70 * kRate;
+    segment->files.push_back(
+        {rampFile((scratch() / "loop.wav").string(), length, kSoundNatureBGRate), false});
+    SoundRun<CSoundNatureBG> run(kSoundNatureBGRate);
+    const unsigned frames = 70 * kSoundNatureBGRate;
     ASSERT_TRUE(run.start(*segment, frames));
     const auto out = run.render(frames);
     ASSERT_FALSE(run.failed);
@@ -105,50 +106,50 @@ TEST(SoundNatureBGTest, ALateStartCountsItsChangeIntervalFromTheStartPosition) {
     segment->change.setValue(1.0);
     segment->transition.setValue(1.0);
     segment->files.push_back(
-        {constantFile((scratch() / "la.wav").string(), 0.1f, 4000, kRate), false});
+        {constantFile((scratch() / "la.wav").string(), 0.1f, 4000, kSoundNatureBGRate), false});
     segment->files.push_back(
-        {constantFile((scratch() / "lb.wav").string(), 0.5f, 4000, kRate), false});
-    SoundRun<CSoundNatureBG> run(kRate);
-    const unsigned start = 100 * kRate;
-    ASSERT_TRUE(run.start(*segment, 300 * kRate, start));
-    const auto out = run.render(62 * kRate);
+        {constantFile((scratch() / "lb.wav").string(), 0.5f, 4000, kSoundNatureBGRate), false});
+    SoundRun<CSoundNatureBG> run(kSoundNatureBGRate);
+    const unsigned start = 100 * kSoundNatureBGRate;
+    ASSERT_TRUE(run.start(*segment, 300 * kSoundNatureBGRate, start));
+    const auto out = run.render(62 * kSoundNatureBGRate);
     // The list starts afresh with its first file; the first change-over 60 s later.
     EXPECT_EQ(out[0], 0.1f);
-    EXPECT_EQ(out[2 * (60 * kRate - 1)], 0.1f);
-    EXPECT_GT(out[2 * (60 * kRate + kRate / 2)], 0.1f);
-    EXPECT_EQ(out[2 * (61 * kRate + 1)], 0.5f);
+    EXPECT_EQ(out[2 * (60 * kSoundNatureBGRate - 1)], 0.1f);
+    EXPECT_GT(out[2 * (60 * kSoundNatureBGRate + kSoundNatureBGRate / 2)], 0.1f);
+    EXPECT_EQ(out[2 * (61 * kSoundNatureBGRate + 1)], 0.5f);
 }
 
 TEST(SoundNatureBGTest, MissingFilesGiveTheirMessagesAndAnEmptyListIsSilent) {
     auto segment = makeSegment<CSegmentNatureBG>(TypeTrack::Nature);
-    SoundRun<CSoundNatureBG> silent(kRate);
-    ASSERT_TRUE(silent.start(*segment, kRate));
-    const auto frames = silent.render(kRate);
+    SoundRun<CSoundNatureBG> silent(kSoundNatureBGRate);
+    ASSERT_TRUE(silent.start(*segment, kSoundNatureBGRate));
+    const auto frames = silent.render(kSoundNatureBGRate);
     EXPECT_EQ(runsOf(frames).size(), 1u);
     EXPECT_EQ(frames[0], 0.0f);
 
     const std::string missing = (scratch() / "gone.ogg").string();
     segment->files.push_back({missing, false});
-    SoundRun<CSoundNatureBG> run(kRate);
-    EXPECT_FALSE(run.start(*segment, kRate));
+    SoundRun<CSoundNatureBG> run(kSoundNatureBGRate);
+    EXPECT_FALSE(run.start(*segment, kSoundNatureBGRate));
     EXPECT_EQ(run.sound.getErrorText(), "Failed to open the playlist file: \n\n" + missing);
 
     // A file that disappears while the list plays fails the change-over that needs it.
     const std::string vanishing =
-        constantFile((scratch() / "vanishing.wav").string(), 0.2f, 800, kRate);
+        constantFile((scratch() / "vanishing.wav").string(), 0.2f, 800, kSoundNatureBGRate);
     auto two = makeSegment<CSegmentNatureBG>(TypeTrack::Nature);
     two->shuffle = false;
     two->change.setValue(1.0);
     two->transition.setValue(1.0);
     two->files.push_back(
-        {constantFile((scratch() / "stay.wav").string(), 0.1f, 800, kRate), false});
+        {constantFile((scratch() / "stay.wav").string(), 0.1f, 800, kSoundNatureBGRate), false});
     two->files.push_back({vanishing, false});
     two->files.push_back(
-        {constantFile((scratch() / "third.wav").string(), 0.3f, 800, kRate), false});
-    SoundRun<CSoundNatureBG> changing(kRate);
-    ASSERT_TRUE(changing.start(*two, 300 * kRate));
+        {constantFile((scratch() / "third.wav").string(), 0.3f, 800, kSoundNatureBGRate), false});
+    SoundRun<CSoundNatureBG> changing(kSoundNatureBGRate);
+    ASSERT_TRUE(changing.start(*two, 300 * kSoundNatureBGRate));
     std::filesystem::remove(scratch() / "third.wav");
-    changing.render(200 * kRate);
+    changing.render(200 * kSoundNatureBGRate);
     EXPECT_TRUE(changing.failed);
     EXPECT_EQ(changing.sound.getErrorText(), "Failed to read the nature playlist.");
 }

@@ -17,8 +17,8 @@ using gentest::SoundRun;
 
 namespace {
 
-constexpr unsigned kRate = 8000;
-constexpr unsigned kSegmentFrames = 12 * kRate;
+constexpr unsigned kSoundSpanRate = 8000;
+constexpr unsigned kSegmentFrames = 12 * kSoundSpanRate;
 
 void slope(CGraph& graph, double from, double to) {
     graph.setConstant(from);
@@ -79,8 +79,8 @@ void expectSpansMatchFrames(int type, const std::function<void(Segment&)>& confi
     auto spanned = makeSegment<Segment>(type);
     configure(*reference);
     configure(*spanned);
-    SoundRun<Sound> one(kRate);
-    SoundRun<Sound> two(kRate);
+    SoundRun<Sound> one(kSoundSpanRate);
+    SoundRun<Sound> two(kSoundSpanRate);
     prepareCurves(one, movingCurves);
     prepareCurves(two, movingCurves);
     ASSERT_TRUE(one.start(*reference, kSegmentFrames, position));
@@ -128,7 +128,7 @@ TEST(SoundSpanTest, ToneInSpansMatchesFrameByFrame) {
              tone.brainwaves.frequency.setMode(TypePropertyMode::Graph);
              slope(tone.brainwaves.frequency.graph(), 0.05, 0.4);
          },
-         3 * kRate + 17},
+         3 * kSoundSpanRate + 17},
         {"monaural beat, bilateral, stereo and fades",
          [](CSegmentTone& tone) {
              tone.carrier.setValue(300.0);
@@ -207,8 +207,8 @@ TEST(SoundSpanTest, ACarrierEditedWhilePlayingMatchesFrameByFrame) {
         unsigned editAt;
     };
     const Case cases[] = {
-        {"up, plain", 200.0, 230.0, 0, false, kRate},
-        {"down to a low carrier, ten overtones", 210.0, 20.0, 10, false, 2 * kRate + 3},
+        {"up, plain", 200.0, 230.0, 0, false, kSoundSpanRate},
+        {"down to a low carrier, ten overtones", 210.0, 20.0, 10, false, 2 * kSoundSpanRate + 3},
         {"binaural on a steady beat, just before a re-anchoring frame", 180.0, 260.0, 4, true,
          65536 - 100},
     };
@@ -223,8 +223,8 @@ TEST(SoundSpanTest, ACarrierEditedWhilePlayingMatchesFrameByFrame) {
         auto spanned = makeSegment<CSegmentTone>(TypeTrack::Tone);
         configure(*reference);
         configure(*spanned);
-        SoundRun<CSoundTone> one(kRate);
-        SoundRun<CSoundTone> two(kRate);
+        SoundRun<CSoundTone> one(kSoundSpanRate);
+        SoundRun<CSoundTone> two(kSoundSpanRate);
         prepareCurves(one, false);
         prepareCurves(two, false);
         ASSERT_TRUE(one.start(*reference, kSegmentFrames, 0));

@@ -12,7 +12,7 @@ using namespace gentest;
 
 namespace {
 
-constexpr unsigned kRate = 8000;
+constexpr unsigned kSoundSuggestionsRate = 8000;
 
 struct VoiceFiles {
     std::vector<float> values;
@@ -24,7 +24,7 @@ std::unique_ptr<CSegmentSuggestions> voiceSegment(const std::string& name, const
     auto segment = makeSegment<CSegmentSuggestions>(TypeTrack::Voice);
     for (std::size_t i = 0; i < files.values.size(); ++i) {
         const std::string path = (scratch() / (name + std::to_string(i) + ".wav")).string();
-        constantFile(path, files.values[i], files.frames[i], kRate);
+        constantFile(path, files.values[i], files.frames[i], kSoundSuggestionsRate);
         segment->files.push_back({path, false});
     }
     segment->order = order;
@@ -38,7 +38,7 @@ const VoiceFiles kThreeFiles{{0.1f, 0.2f, 0.3f}, {8000, 4000, 6000}};
 
 TEST(SoundSuggestionsTest, OrderedListPlaysEachFileWholeWithGapFramesBetweenThenStops) {
     auto segment = voiceSegment("ordered", kThreeFiles, 0, 2.0);
-    SoundRun<CSoundSuggestions> run(kRate);
+    SoundRun<CSoundSuggestions> run(kSoundSuggestionsRate);
     ASSERT_TRUE(run.start(*segment, 80000));
     const auto runs = runsOf(run.render(80000));
     ASSERT_FALSE(run.failed) << run.sound.getErrorText();
@@ -69,7 +69,7 @@ TEST(SoundSuggestionsTest, StartingInsideTheListContinuesWhereTheListWouldBe) {
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         auto segment = voiceSegment("late", kThreeFiles, 0, 2.0);
-        SoundRun<CSoundSuggestions> run(kRate);
+        SoundRun<CSoundSuggestions> run(kSoundSuggestionsRate);
         ASSERT_TRUE(run.start(*segment, 80000, test.position));
         const auto runs = runsOf(run.render(80000 - test.position));
         EXPECT_FALSE(run.failed) << run.sound.getErrorText();
@@ -85,8 +85,8 @@ TEST(SoundSuggestionsTest, RandomOrderKeepsGapsInBoundsAndNeverRepeatsAFile) {
     seedRandomWith(7);
     const VoiceFiles files{{0.1f, 0.2f, 0.3f, 0.4f}, {800, 800, 800, 800}};
     auto segment = voiceSegment("random", files, 1, 10.0);
-    SoundRun<CSoundSuggestions> run(kRate);
-    const unsigned frames = 2000 * kRate;
+    SoundRun<CSoundSuggestions> run(kSoundSuggestionsRate);
+    const unsigned frames = 2000 * kSoundSuggestionsRate;
     ASSERT_TRUE(run.start(*segment, frames));
     const auto runs = runsOf(run.render(frames));
     ASSERT_FALSE(run.failed) << run.sound.getErrorText();
@@ -95,8 +95,8 @@ TEST(SoundSuggestionsTest, RandomOrderKeepsGapsInBoundsAndNeverRepeatsAFile) {
         if (runs[i].value == 0.0f) {
             // Pauses between files: Gap x 0.5 up to Gap x 1.5.
             if (i > 0 && i + 1 < runs.size()) {
-                EXPECT_GE(runs[i].length, 5u * kRate);
-                EXPECT_LE(runs[i].length, 15u * kRate);
+                EXPECT_GE(runs[i].length, 5u * kSoundSuggestionsRate);
+                EXPECT_LE(runs[i].length, 15u * kSoundSuggestionsRate);
             }
             continue;
         }
@@ -116,7 +116,7 @@ TEST(SoundSuggestionsTest, RandomFileThatWouldOutlastTheSegmentDoesNotStart) {
     seedRandomWith(3);
     const VoiceFiles files{{0.1f, 0.2f}, {6000, 6000}};
     auto segment = voiceSegment("tail", files, 1, 0.0);
-    SoundRun<CSoundSuggestions> run(kRate);
+    SoundRun<CSoundSuggestions> run(kSoundSuggestionsRate);
     // Without a pause the second file would start at once, but it would not end in time.
     ASSERT_TRUE(run.start(*segment, 10000));
     const auto runs = runsOf(run.render(10000));
@@ -131,7 +131,7 @@ TEST(SoundSuggestionsTest, FailuresGiveTheirMessages) {
         auto segment = makeSegment<CSegmentSuggestions>(TypeTrack::Voice);
         const std::string missing = (scratch() / "no such voice.wav").string();
         segment->files.push_back({missing, false});
-        SoundRun<CSoundSuggestions> run(kRate);
+        SoundRun<CSoundSuggestions> run(kSoundSuggestionsRate);
         ASSERT_TRUE(run.start(*segment, 8000));
         run.render(10);
         EXPECT_TRUE(run.failed);
@@ -140,7 +140,7 @@ TEST(SoundSuggestionsTest, FailuresGiveTheirMessages) {
     {
         // An empty list is silent and fine.
         auto segment = makeSegment<CSegmentSuggestions>(TypeTrack::Voice);
-        SoundRun<CSoundSuggestions> run(kRate);
+        SoundRun<CSoundSuggestions> run(kSoundSuggestionsRate);
         ASSERT_TRUE(run.start(*segment, 8000));
         const auto frames = run.render(8000);
         EXPECT_FALSE(run.failed);
@@ -151,11 +151,11 @@ TEST(SoundSuggestionsTest, FailuresGiveTheirMessages) {
 
 TEST(SoundSuggestionsTest, DurationsProbedBeforeTheRunPlaceALateStart) {
     auto segment = voiceSegment("probed", kThreeFiles, 0, 2.0);
-    SoundRun<CSoundSuggestions> run(kRate);
-    run.sound.prepareRun(kRate, {segment.get()});
+    SoundRun<CSoundSuggestions> run(kSoundSuggestionsRate);
+    run.sound.prepareRun(kSoundSuggestionsRate, {segment.get()});
     // The first file grows after the run was prepared: the start still follows the
     // durations known at preparation, so nothing is probed when the segment starts.
-    constantFile(segment->files[0].path, 0.1f, 20000, kRate);
+    constantFile(segment->files[0].path, 0.1f, 20000, kSoundSuggestionsRate);
     ASSERT_TRUE(run.start(*segment, 80000, 26000));
     const auto runs = runsOf(run.render(2000));
     ASSERT_EQ(runs.size(), 1u);
@@ -163,8 +163,8 @@ TEST(SoundSuggestionsTest, DurationsProbedBeforeTheRunPlaceALateStart) {
 
     // A list that changed after the preparation is probed at the segment's start.
     segment->files.pop_back();
-    SoundRun<CSoundSuggestions> changed(kRate);
-    changed.sound.prepareRun(kRate, {});
+    SoundRun<CSoundSuggestions> changed(kSoundSuggestionsRate);
+    changed.sound.prepareRun(kSoundSuggestionsRate, {});
     // 15000 frames in is inside the grown first file, past the end of its old length.
     ASSERT_TRUE(changed.start(*segment, 80000, 15000));
     EXPECT_EQ(runsOf(changed.render(2000))[0].value, 0.1f);

@@ -16,9 +16,9 @@ using testsupport::withoutMean;
 namespace {
 
 // Tone level 0.15 x Volume 50 % x twice the master curve's 0.5.
-constexpr double kToneGain = 0.075;
+constexpr double kSoundToneToneGain = 0.075;
 // The same at 441 Hz after the lane's high-pass.
-const double kToneGain441 = kToneGain * signalcheck::laneHighPassGain(441.0);
+const double kToneGain441 = kSoundToneToneGain * signalcheck::laneHighPassGain(441.0);
 
 } // namespace
 
@@ -44,7 +44,8 @@ TEST(SoundToneTest, BinauralBeatSplitsTheCarrierBetweenTheEars) {
         EXPECT_NEAR(tonePeakFrequency(left, 190.0, 200.0), 200.0 - test.beat / 2.0, 0.01);
         EXPECT_NEAR(tonePeakFrequency(right, 200.0, 210.0), 200.0 + test.beat / 2.0, 0.01);
         // The binaural kind leaves the amplitude alone on a tone.
-        EXPECT_NEAR(testsupport::toneAmplitude(left, 200.0 - test.beat / 2.0), kToneGain, 1e-3);
+        EXPECT_NEAR(testsupport::toneAmplitude(left, 200.0 - test.beat / 2.0), kSoundToneToneGain,
+                    1e-3);
     }
 }
 
@@ -72,9 +73,9 @@ TEST(SoundToneTest, AmplitudeBeatsModulateBothEarsAtTheBeatRate) {
         // One envelope value per carrier period: 441 per second.
         const auto shape = envelope(left, 100);
         EXPECT_NEAR(tonePeakFrequency(withoutMean(shape), 5.0, 15.0, 441.0), 10.0, 0.02);
-        EXPECT_NEAR(*std::max_element(shape.begin(), shape.end()), kToneGain, 1e-3);
+        EXPECT_NEAR(*std::max_element(shape.begin(), shape.end()), kSoundToneToneGain, 1e-3);
         const auto silent = std::count_if(shape.begin(), shape.end(),
-                                          [](double v) { return v < 0.02 * kToneGain; });
+                                          [](double v) { return v < 0.02 * kSoundToneToneGain; });
         EXPECT_NEAR(static_cast<double>(silent) / shape.size(), test.silentShare, 0.05);
     }
 }
@@ -88,7 +89,7 @@ TEST(SoundToneTest, DisabledBlockLeavesBothEarsOnTheCarrier) {
     const auto left = channelOf(frames, 0, 4410, 3 * 44100);
     EXPECT_EQ(left, channelOf(frames, 1, 4410, 3 * 44100));
     EXPECT_NEAR(tonePeakFrequency(left, 190.0, 210.0), 200.0, 0.01);
-    EXPECT_NEAR(testsupport::toneAmplitude(left, 200.0), kToneGain, 1e-3);
+    EXPECT_NEAR(testsupport::toneAmplitude(left, 200.0), kSoundToneToneGain, 1e-3);
 }
 
 TEST(SoundToneTest, OvertonesFallByATenthEachAndStayBelowTheLimit) {
@@ -111,7 +112,7 @@ TEST(SoundToneTest, OvertonesFallByATenthEachAndStayBelowTheLimit) {
         }
         for (int k = 1; k <= 11; ++k) {
             const double expected =
-                k <= test.audible ? kToneGain * std::pow(0.9, k - 1) / weights : 0.0;
+                k <= test.audible ? kSoundToneToneGain * std::pow(0.9, k - 1) / weights : 0.0;
             EXPECT_NEAR(testsupport::toneAmplitude(left, 2000.0 * k, test.rate), expected, 2e-4)
                 << "partial " << k;
         }
@@ -143,7 +144,7 @@ TEST(SoundToneTest, CarrierPushedToZeroHertzDoesNotFreezeThePartial) {
     const auto after = channelOf(frames, 0, 3 * 44100, 9 * 44100);
     EXPECT_NEAR(tonePeakFrequency(after, 20.0, 40.0), 30.0, 0.01);
     EXPECT_NEAR(testsupport::toneAmplitude(after, 30.0),
-                kToneGain * signalcheck::laneHighPassGain(30.0), 1e-3);
+                kSoundToneToneGain * signalcheck::laneHighPassGain(30.0), 1e-3);
 }
 
 TEST(SoundToneTest, FadesFollowTheirCurves) {
@@ -207,9 +208,9 @@ TEST(SoundToneTest, StereoBalancesTheEars) {
         const double left = s < 0.5 ? 1.0 : 2.0 * (1.0 - s);
         const double right = s > 0.5 ? 1.0 : 2.0 * s;
         EXPECT_NEAR(testsupport::toneAmplitude(channelOf(frames, 0, 0, 88200), 441.0),
-                    kToneGain * left, 1e-4);
+                    kSoundToneToneGain * left, 1e-4);
         EXPECT_NEAR(testsupport::toneAmplitude(channelOf(frames, 1, 0, 88200), 441.0),
-                    kToneGain * right, 1e-4);
+                    kSoundToneToneGain * right, 1e-4);
     }
 }
 
@@ -240,6 +241,6 @@ TEST(SoundToneTest, BilateralMovementPansAtItsRate) {
     EXPECT_NEAR(correlation / (testsupport::rms(l) * testsupport::rms(r) * l.size()), expected,
                 0.03);
 
-    EXPECT_LT(*std::min_element(left.begin(), left.end()), 0.01 * kToneGain);
+    EXPECT_LT(*std::min_element(left.begin(), left.end()), 0.01 * kSoundToneToneGain);
     EXPECT_NEAR(*std::max_element(left.begin(), left.end()), kToneGain441, 1e-4);
 }

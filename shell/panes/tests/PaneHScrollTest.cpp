@@ -9,12 +9,12 @@
 namespace {
 
 using Stage = panetest::PaneStage<CPaneHScroll>;
-constexpr int kHeight = 16;
+constexpr int kPaneHScrollHeight = 16;
 
 // A bar 999 wide: the strip [200, 983] is 783 pixels, so a thumb in whole pixels is never
 // exactly a page.
 struct ScrollStage : Stage {
-    explicit ScrollStage(double zoom, double viewStart = 0.0) : Stage(999, kHeight) {
+    explicit ScrollStage(double zoom, double viewStart = 0.0) : Stage(999, kPaneHScrollHeight) {
         COrvenDoc& doc = session();
         doc.zoom = zoom;
         doc.viewStart = viewStart;
@@ -38,7 +38,7 @@ TEST(PaneHScroll, PageIsTheVisibleWindow) {
     // A session of length 0 (the first document) has nothing to scroll.
     const Case cases[] = {{1200, 1.0, 1.0}, {1200, 4.0, 0.25}, {0, 1.0, 1.0}, {0, 4.0, 1.0}};
     for (const Case& c : cases) {
-        Stage stage(999, kHeight);
+        Stage stage(999, kPaneHScrollHeight);
         stage.session().length = c.length;
         stage.session().zoom = c.zoom;
         stage.pane.reset();
@@ -125,7 +125,7 @@ TEST(PaneHScroll, ThumbAndZoomSign) {
         EXPECT_NEAR(stage.pixel(800, 8).red, 45, 6) << zoom;
         int lit = 0;
         for (int x = 984; x < 999; ++x)
-            for (int y = 0; y < kHeight; ++y) {
+            for (int y = 0; y < kPaneHScrollHeight; ++y) {
                 const CColor c = stage.pixel(x, y);
                 lit += c.red > 200 && c.blue < 80;
             }

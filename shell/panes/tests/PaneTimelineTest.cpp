@@ -13,7 +13,7 @@ namespace {
 
 // Content strip [200, 984] of a ruler 1000 x 40 on a 1200 s session.
 using Stage = panetest::PaneStage<CPaneTimeline>;
-constexpr int kHeight = 40;
+constexpr int kPaneTimelineHeight = 40;
 
 bool orange(const CColor& c) {
     return c.red > 200 && c.red > c.blue + 120;
@@ -43,7 +43,7 @@ TEST(PaneTimeline, TickLabelsOfTheVisibleWindow) {
           "00:16:00.00", "00:17:00.00", "00:18:00.00", "00:19:00.00", "00:20:00.00"}},
     };
     for (const Case& c : cases) {
-        Stage stage(1000, kHeight);
+        Stage stage(1000, kPaneTimelineHeight);
         stage.session().viewStart = c.viewStart;
         stage.session().viewEnd = c.viewEnd;
         EXPECT_EQ(stage.pane.tickLabels(), c.labels) << c.name;
@@ -67,7 +67,7 @@ TEST(PaneTimeline, MarkerLabelRoundsToHundredths) {
 }
 
 TEST(PaneTimeline, PressAndDragMoveTheCursor) {
-    Stage stage(1000, kHeight);
+    Stage stage(1000, kPaneTimelineHeight);
     COrvenDoc& doc = stage.session();
     stage.host.moveTo(Stage::at(591, 20));
     stage.view.notes.clear();
@@ -98,7 +98,7 @@ TEST(PaneTimeline, PressAndDragMoveTheCursor) {
 }
 
 TEST(PaneTimeline, CursorFromTheWindowWhenZoomed) {
-    Stage stage(1000, kHeight);
+    Stage stage(1000, kPaneTimelineHeight);
     COrvenDoc& doc = stage.session();
     doc.viewStart = 0.5;
     doc.viewEnd = 0.75;
@@ -110,7 +110,7 @@ TEST(PaneTimeline, CursorFromTheWindowWhenZoomed) {
 }
 
 TEST(PaneTimeline, PressLeftOfTheStripCapturesWithoutMoving) {
-    Stage stage(1000, kHeight);
+    Stage stage(1000, kPaneTimelineHeight);
     COrvenDoc& doc = stage.session();
     doc.cursorPosition = 0.3;
     stage.host.moveTo(Stage::at(100, 20));
@@ -134,7 +134,7 @@ TEST(PaneTimeline, PressAfterALeaveTakesItsOwnX) {
     };
     const Case cases[] = {{-1.0, 591, 391.0 / 783.0}, {0.9, 200, 0.0}, {-1.0, 984, 1.0}};
     for (const Case& c : cases) {
-        Stage stage(1000, kHeight);
+        Stage stage(1000, kPaneTimelineHeight);
         COrvenDoc& doc = stage.session();
         doc.isPlaying = true;
         doc.hoverPosition = c.storedHover;
@@ -146,7 +146,7 @@ TEST(PaneTimeline, PressAfterALeaveTakesItsOwnX) {
 }
 
 TEST(PaneTimeline, PointingHandOverTheStripOrWhileDragging) {
-    Stage stage(1000, kHeight);
+    Stage stage(1000, kPaneTimelineHeight);
     const auto shown = [&stage] {
         const platform::window::CursorInfo* info =
             platform::window::cursorInfo(stage.host.cursorOf(stage.view.m_hWnd));
@@ -167,7 +167,7 @@ TEST(PaneTimeline, PointingHandOverTheStripOrWhileDragging) {
 }
 
 TEST(PaneTimeline, LeaveClearsTheHover) {
-    Stage stage(1000, kHeight);
+    Stage stage(1000, kPaneTimelineHeight);
     stage.host.moveTo(Stage::at(500, 20));
     EXPECT_NE(stage.session().hoverPosition, -1.0);
     stage.view.notes.clear();
@@ -177,7 +177,7 @@ TEST(PaneTimeline, LeaveClearsTheHover) {
 }
 
 TEST(PaneTimeline, MarkerHoverAndPauseLines) {
-    Stage stage(1000, kHeight);
+    Stage stage(1000, kPaneTimelineHeight);
     COrvenDoc& doc = stage.session();
     stage.pane.setCursor(0.5);
     doc.hoverPosition = 0.25;
@@ -199,23 +199,23 @@ TEST(PaneTimeline, MarkerHoverAndPauseLines) {
     doc.hoverPosition = -1.0;
     stage.pane.setCursor(0.0);
     int dots = 0, strays = 0;
-    for (int y = 0; y < kHeight; ++y) {
+    for (int y = 0; y < kPaneTimelineHeight; ++y) {
         dots += tinted(stage.pixel(591, y)) + tinted(stage.pixel(592, y));
         strays += tinted(stage.pixel(580, y)) + tinted(stage.pixel(603, y));
     }
-    EXPECT_GE(dots, kHeight / 2);
+    EXPECT_GE(dots, kPaneTimelineHeight / 2);
     EXPECT_EQ(strays, 0);
 }
 
 TEST(PaneTimeline, PlayingSignInTheRightMargin) {
     for (const bool playing : {false, true}) {
-        Stage stage(1000, kHeight);
+        Stage stage(1000, kPaneTimelineHeight);
         stage.session().isPlaying = playing;
         stage.session().cursorPosition = 0.5;
         stage.pane.Invalidate(FALSE);
         int lit = 0;
         for (int x = 985; x < 1000; ++x)
-            for (int y = 0; y < kHeight; ++y)
+            for (int y = 0; y < kPaneTimelineHeight; ++y)
                 lit += orange(stage.pixel(x, y));
         EXPECT_EQ(lit > 0, playing);
     }
@@ -244,7 +244,7 @@ TEST(PaneTimeline, KeptRulerFollowsEveryChange) {
     };
     auto snapshot = [](Stage& stage, int width) {
         std::vector<COLORREF> pixels;
-        for (int y = 0; y < kHeight; ++y)
+        for (int y = 0; y < kPaneTimelineHeight; ++y)
             for (int x = 0; x < width; ++x)
                 pixels.push_back(stage.host.pixel(stage.view.m_hWnd, x, y));
         return pixels;
@@ -253,17 +253,17 @@ TEST(PaneTimeline, KeptRulerFollowsEveryChange) {
         SCOPED_TRACE(c.name);
         std::vector<COLORREF> repainted;
         {
-            Stage stage(1000, kHeight);
+            Stage stage(1000, kPaneTimelineHeight);
             stage.pane.Invalidate(FALSE);
             stage.pixel(0, 0);
             c.change(stage.session());
-            stage.pane.MoveWindow(CRect(0, 0, c.width, kHeight));
+            stage.pane.MoveWindow(CRect(0, 0, c.width, kPaneTimelineHeight));
             // As after a drag of the headers' edge, which moves no window.
             stage.pane.updateLayout();
             stage.pane.Invalidate(FALSE);
             repainted = snapshot(stage, c.width);
         }
-        Stage fresh(c.width, kHeight);
+        Stage fresh(c.width, kPaneTimelineHeight);
         c.change(fresh.session());
         fresh.pane.updateLayout();
         fresh.pane.Invalidate(FALSE);

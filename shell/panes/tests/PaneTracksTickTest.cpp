@@ -21,8 +21,8 @@ namespace {
 
 using panetest::TracksStage;
 
-constexpr int kHeight = 520;
-constexpr int kWidth = TracksStage::kStripLeft + TracksStage::kStrip + 20;
+constexpr int kPaneTracksTickHeight = 520;
+constexpr int kPaneTracksTickWidth = TracksStage::kStripLeft + TracksStage::kStrip + 20;
 
 TEST(PaneTracksTick, PlayheadMoveRects) {
     struct Case {
@@ -32,17 +32,21 @@ TEST(PaneTracksTick, PlayheadMoveRects) {
     };
     const Case cases[] = {
         {"no line before or after", -1, -1, {}},
-        {"the line appears", -1, 300, {CRect(299, 0, 302, kHeight)}},
-        {"the line goes", 300, -1, {CRect(299, 0, 302, kHeight)}},
+        {"the line appears", -1, 300, {CRect(299, 0, 302, kPaneTracksTickHeight)}},
+        {"the line goes", 300, -1, {CRect(299, 0, 302, kPaneTracksTickHeight)}},
         {"the line stays", 300, 300, {}},
-        {"the line moves", 300, 310, {CRect(299, 0, 302, kHeight), CRect(309, 0, 312, kHeight)}},
+        {"the line moves",
+         300,
+         310,
+         {CRect(299, 0, 302, kPaneTracksTickHeight), CRect(309, 0, 312, kPaneTracksTickHeight)}},
         {"the line moves back",
          310,
          300,
-         {CRect(309, 0, 312, kHeight), CRect(299, 0, 302, kHeight)}},
+         {CRect(309, 0, 312, kPaneTracksTickHeight), CRect(299, 0, 302, kPaneTracksTickHeight)}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CAppPane::playheadMoveRects(c.shown, c.now, kHeight), c.rects) << c.what;
+        EXPECT_EQ(CAppPane::playheadMoveRects(c.shown, c.now, kPaneTracksTickHeight), c.rects)
+            << c.what;
 }
 
 // Blocks with names, fades, a volume line and a curve, a selected one, a cross-fade: what
@@ -93,7 +97,8 @@ struct StoppedMixer {
 
 std::vector<std::uint32_t> paneSurface(TracksStage& stage) {
     std::vector<std::uint32_t> pixels = stage.host.pixels(stage.view.m_hWnd);
-    EXPECT_EQ(pixels.size(), static_cast<std::size_t>(kWidth) * kHeight);
+    EXPECT_EQ(pixels.size(),
+              static_cast<std::size_t>(kPaneTracksTickWidth) * kPaneTracksTickHeight);
     return pixels;
 }
 
@@ -114,7 +119,8 @@ Difference compare(const std::vector<std::uint32_t>& a, const std::vector<std::u
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (a[i] == b[i])
             continue;
-        const CPoint at(static_cast<int>(i) % kWidth, static_cast<int>(i) / kWidth);
+        const CPoint at(static_cast<int>(i) % kPaneTracksTickWidth,
+                        static_cast<int>(i) / kPaneTracksTickWidth);
         if (!spared.PtInRect(at)) {
             ++d.pixels;
             continue;
@@ -129,7 +135,7 @@ Difference compare(const std::vector<std::uint32_t>& a, const std::vector<std::u
 }
 
 CRect column(int x) {
-    return CRect(x - 1, 0, x + 2, kHeight);
+    return CRect(x - 1, 0, x + 2, kPaneTracksTickHeight);
 }
 
 // The middle of the strip's column k, clear of rounding at the column's edges.
@@ -141,12 +147,12 @@ TEST(PaneTracksTick, RepaintsOnlyThePlayheadAsAWholeRepaintWould) {
     platform::audio::setNullPacing(platform::audio::NullPacing::RealTime);
     ASSERT_TRUE(platform::audio::initOutput(0, 44100));
     {
-        TracksStage stage(kHeight);
+        TracksStage stage(kPaneTracksTickHeight);
         arrange(stage);
         COrvenDoc& doc = stage.session();
         StoppedMixer playing(stage.document.mixer);
         // Below the last row: the mouse there repaints nothing of the rows or headers.
-        const CPoint rest(1100, kHeight - 15);
+        const CPoint rest(1100, kPaneTracksTickHeight - 15);
         stage.moveTo(rest.x, rest.y);
         ASSERT_TRUE(playing.standAt(atColumn(256)));
         doc.isPlaying = true;
@@ -170,7 +176,11 @@ TEST(PaneTracksTick, RepaintsOnlyThePlayheadAsAWholeRepaintWould) {
         const Step steps[] = {
             {"moves on by 5 columns", atColumn(261), false, 461, {column(456), column(461)}},
             {"stays", atColumn(261) + 0.2 / 1024, false, 461, {}},
-            {"moves by one column", atColumn(262), false, 462, {CRect(460, 0, 464, kHeight)}},
+            {"moves by one column",
+             atColumn(262),
+             false,
+             462,
+             {CRect(460, 0, 464, kPaneTracksTickHeight)}},
             {"jumps over blocks", atColumn(512), false, 712, {column(462), column(712)}},
             {"a header repaint in between", atColumn(768), true, 968, {column(712), column(968)}},
             {"near the end", atColumn(1000), false, 1200, {column(968), column(1200)}},
@@ -202,7 +212,7 @@ TEST(PaneTracksTick, RepaintsOnlyThePlayheadAsAWholeRepaintWould) {
         doc.viewEnd = 0.5;
         stage.pane.playbackTick();
         EXPECT_EQ(platform::window::invalidRects(stage.view.m_hWnd),
-                  std::vector<CRect>{CRect(0, 0, kWidth, kHeight)});
+                  std::vector<CRect>{CRect(0, 0, kPaneTracksTickWidth, kPaneTracksTickHeight)});
         doc.isPlaying = false;
     }
     platform::audio::freeOutput();

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr int kLength = 1200;
-constexpr double kPixel = 1.0 / 1024; // a pixel of the strip below at zoom 1
+constexpr double kSegmentEditsPixel = 1.0 / 1024; // a pixel of the strip below at zoom 1
 
 // One row of 65 over a strip 1024 wide: pixels are exact binary fractions.
 CTrackRows oneRow(double zoom = 1.0) {
@@ -50,12 +50,12 @@ TEST(SegmentEdits, NewSegmentSpanStaysInsideTheSession) {
     struct Case {
         double t, start, end;
     };
-    const double w = 12 * kPixel;
+    const double w = 12 * kSegmentEditsPixel;
     const Case cases[] = {
-        {0.5, 0.5 - 6 * kPixel, 0.5 + 6 * kPixel},
-        {kPixel, 0.0, w}, // next to 0: [0, w], not centred on the press
+        {0.5, 0.5 - 6 * kSegmentEditsPixel, 0.5 + 6 * kSegmentEditsPixel},
+        {kSegmentEditsPixel, 0.0, w}, // next to 0: [0, w], not centred on the press
         {0.0, 0.0, w},
-        {1.0 - kPixel, 1.0 - w, 1.0},
+        {1.0 - kSegmentEditsPixel, 1.0 - w, 1.0},
     };
     for (const Case& c : cases) {
         double start = -1, end = -1;
@@ -73,7 +73,7 @@ TEST(SegmentEdits, DragStepsWithinTheLimits) {
         double offset;
         double start, end;
     };
-    const double m = 12 * kPixel;
+    const double m = 12 * kSegmentEditsPixel;
     Case cases[] = {
         {"right edge stops at the least width", segmentsOf({{0.4, 0.5}}), 0, DragRightEdge, -0.3,
          0.4, 0.4 + m},
@@ -125,7 +125,7 @@ TEST(SegmentEdits, AnOverlapOfFortyPixelsBecomesACrossFade) {
     fadeOverlaps(rows, segments, 0, 1, kLength);
     const CSegment& p = *segments.getSegment(0);
     const CSegment& s = *segments.getSegment(1);
-    const double fortyPixels = 40 * kPixel * kLength;
+    const double fortyPixels = 40 * kSegmentEditsPixel * kLength;
     EXPECT_DOUBLE_EQ(s.fadeInSeconds, fortyPixels);
     EXPECT_DOUBLE_EQ(p.fadeOutSeconds, fortyPixels);
     EXPECT_DOUBLE_EQ(p.end, s.start + fortyPixels / kLength);
@@ -145,8 +145,8 @@ TEST(SegmentEdits, FadesFromOverlapsStayFiniteAndWithinTheSegment) {
     const Case cases[] = {
         // Half a pixel wide, its neighbour ends a pixel into it: no width to share out.
         {"a block under one pixel keeps its fades",
-         {0.1, 301.25 * kPixel, 0, 4},
-         {300.25 * kPixel, 300.75 * kPixel, 7, 7},
+         {0.1, 301.25 * kSegmentEditsPixel, 0, 4},
+         {300.25 * kSegmentEditsPixel, 300.75 * kSegmentEditsPixel, 7, 7},
          7},
         // Covered by its predecessor beyond its own width: the fade is its whole length.
         {"a covered block fades over its whole length", {0.1, 0.5}, {0.3, 0.35}, 0.05 * kLength},

@@ -21,7 +21,7 @@ using namespace programrun;
 namespace {
 
 const Shot::Rgb kRowGrey{60, 60, 60};
-constexpr int kSaveAsButtonX = 143, kSaveAsButtonY = 26;
+constexpr int kFadeProgramSaveAsButtonX = 143, kFadeProgramSaveAsButtonY = 26;
 
 // In the dialog's client at scale 1: the tiles "Log (high)" and "Exp (low)", a point inside
 // each away from its lines, the length box and the buttons.
@@ -143,7 +143,7 @@ TEST(FadeProgramTest, AFadeChosenByTileAndLengthIsSavedAndACancelledOneIsNot) {
     }
 
     // Save As through the chooser, under a typed name.
-    ASSERT_TRUE(run.clickAt(kSaveAsButtonX, kSaveAsButtonY));
+    ASSERT_TRUE(run.clickAt(kFadeProgramSaveAsButtonX, kFadeProgramSaveAsButtonY));
     const unsigned long chooser = findWindow("Save As", 10, run.folder);
     ASSERT_NE(chooser, 0u) << errors();
     ASSERT_TRUE(sendTo(chooser, {"key", "ctrl+a", "type", "faded.orv"}));

@@ -30,7 +30,7 @@ constexpr int kGapX = 1711, kGapY = 649;
 constexpr int kFileX = 1599, kFileY = 352;
 constexpr int kRenderRate = 8000;
 
-const Shot::Rgb kRowGrey{60, 60, 60};
+const Shot::Rgb kFilePanelsProgramRowGrey{60, 60, 60};
 const Shot::Rgb kSelectedGrey{80, 80, 80};
 
 // The first row of the tracks pane and the row pitch, from the rows' fill down a column.
@@ -40,7 +40,8 @@ struct Rows {
 Rows findRows(const Shot& screen) {
     std::vector<int> tops;
     for (int y = 60; y < 700; ++y) {
-        if (screen.at(800, y) == kRowGrey && !(screen.at(800, y - 1) == kRowGrey))
+        if (screen.at(800, y) == kFilePanelsProgramRowGrey &&
+            !(screen.at(800, y - 1) == kFilePanelsProgramRowGrey))
             tops.push_back(y);
     }
     if (tops.size() != kTrackTypeCount)
@@ -52,7 +53,8 @@ Rows findRows(const Shot& screen) {
 // strip's end at 1533: neither of the rows' greys.
 std::pair<int, int> blockSpan(const Shot& screen, int y, int left = 136) {
     return screen.span(left, 1533, y, [&](int x, int yy) {
-        return !(screen.at(x, yy) == kRowGrey) && !(screen.at(x, yy) == kSelectedGrey);
+        return !(screen.at(x, yy) == kFilePanelsProgramRowGrey) &&
+               !(screen.at(x, yy) == kSelectedGrey);
     });
 }
 int blockRight(const Shot& screen, int y) {

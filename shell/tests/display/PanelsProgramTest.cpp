@@ -23,7 +23,7 @@ using namespace programrun;
 
 namespace {
 
-const Shot::Rgb kRowGrey{60, 60, 60};
+const Shot::Rgb kPanelsProgramRowGrey{60, 60, 60};
 
 // The properties column at scale 1 on the 1920-pixel screen: the header panel's kind name
 // and Volume box, and the tone panel's Carrier box below the tabs.
@@ -79,7 +79,8 @@ int lightPixels(const Shot& s, int left, int top, int right, int bottom) {
 bool findRows(const Shot& screen, int x, int& top, int& pitch) {
     std::vector<int> starts;
     for (int y = 60; y < 700; ++y)
-        if (screen.at(x, y) == kRowGrey && !(screen.at(x, y - 1) == kRowGrey))
+        if (screen.at(x, y) == kPanelsProgramRowGrey &&
+            !(screen.at(x, y - 1) == kPanelsProgramRowGrey))
             starts.push_back(y);
     if (starts.size() != 7)
         return false;

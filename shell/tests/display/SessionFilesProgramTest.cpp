@@ -31,12 +31,13 @@ constexpr int kNotesRowX = 300, kNotesRowY = 189;
 constexpr int kSessionLengthRowY = 79;
 // In the session-length dialog: the time box and OK.
 constexpr int kTimeBoxX = 338, kTimeBoxY = 25, kLengthOkX = 112, kLengthOkY = 235;
-const Shot::Rgb kRowGrey{60, 60, 60}, kSelectedRowGrey{80, 80, 80};
+const Shot::Rgb kSessionFilesProgramRowGrey{60, 60, 60}, kSelectedRowGrey{80, 80, 80};
 
 // Where each track row's fill starts down a column of the tracks pane.
 std::vector<int> rowTops(const Shot& screen, int x) {
     const auto isRow = [&](int y) {
-        return screen.at(x, y) == kRowGrey || screen.at(x, y) == kSelectedRowGrey;
+        return screen.at(x, y) == kSessionFilesProgramRowGrey ||
+               screen.at(x, y) == kSelectedRowGrey;
     };
     std::vector<int> tops;
     for (int y = 60; y < 698; ++y)
@@ -44,7 +45,7 @@ std::vector<int> rowTops(const Shot& screen, int x) {
             tops.push_back(y);
     return tops;
 }
-constexpr int kSaveAsButtonX = 143, kSaveAsButtonY = 26;
+constexpr int kSessionFilesProgramSaveAsButtonX = 143, kSessionFilesProgramSaveAsButtonY = 26;
 
 struct Studio {
     fs::path folder;
@@ -203,8 +204,8 @@ TEST(SessionFilesProgramTest, NotesSaveUnderANewNameReopenAndSaveAsTheSameBytes)
     window = findWindow("a - ORVEN Studio", 10, studio.folder);
     ASSERT_NE(window, 0u) << studio.errors();
 
-    ASSERT_TRUE(studio.xdotool({"mousemove", std::to_string(kSaveAsButtonX),
-                                std::to_string(kSaveAsButtonY), "click", "1"}));
+    ASSERT_TRUE(studio.xdotool({"mousemove", std::to_string(kSessionFilesProgramSaveAsButtonX),
+                                std::to_string(kSessionFilesProgramSaveAsButtonY), "click", "1"}));
     saveAs("b");
     ASSERT_TRUE(sendDeleteWindow(window));
     EXPECT_EQ(waitForExit(program, 20000), 0) << studio.errors();

@@ -33,8 +33,8 @@ std::vector<RowRun> runsDown(const Shot& screen, int x, int top, int bottom,
     return runs;
 }
 
-const Shot::Rgb kRowGrey{60, 60, 60};
-const Shot::Rgb kSelectedGrey{80, 80, 80};
+const Shot::Rgb kTracksProgramRowGrey{60, 60, 60};
+const Shot::Rgb kTracksProgramSelectedGrey{80, 80, 80};
 const Shot::Rgb kMutedRow{100, 78, 50};
 
 } // namespace
@@ -65,9 +65,10 @@ TEST(TracksProgramTest, SegmentsHeadersAndMuteByMouseAreSavedOnClose) {
 
     // The seven rows of the working session, found by their exact fill.
     constexpr int kColumn = 800;
-    Shot screen = grabWhen(
-        folder, [](const Shot& s) { return runsDown(s, kColumn, 60, 700, kRowGrey).size() == 7; });
-    const std::vector<RowRun> rows = runsDown(screen, kColumn, 60, 700, kRowGrey);
+    Shot screen = grabWhen(folder, [](const Shot& s) {
+        return runsDown(s, kColumn, 60, 700, kTracksProgramRowGrey).size() == 7;
+    });
+    const std::vector<RowRun> rows = runsDown(screen, kColumn, 60, 700, kTracksProgramRowGrey);
     ASSERT_EQ(rows.size(), 7u);
     const int h = rows[1].top - rows[0].top;
     const int paneTop = rows[0].top;
@@ -75,8 +76,9 @@ TEST(TracksProgramTest, SegmentsHeadersAndMuteByMouseAreSavedOnClose) {
         EXPECT_EQ(rows[i].top - rows[i - 1].top, h) << i;
         EXPECT_EQ(rows[i].bottom - rows[i].top, h - 3) << "the gap below each row";
     }
-    const auto strip = screen.span(0, 1919, rows[0].top + 1,
-                                   [&](int x, int y) { return screen.at(x, y) == kRowGrey; });
+    const auto strip = screen.span(0, 1919, rows[0].top + 1, [&](int x, int y) {
+        return screen.at(x, y) == kTracksProgramRowGrey;
+    });
     const int left = strip.first;
     const int width = strip.second + 1 - left;
     ASSERT_GT(width, 1000);
@@ -99,7 +101,7 @@ TEST(TracksProgramTest, SegmentsHeadersAndMuteByMouseAreSavedOnClose) {
                                  "click", "1", "sleep", "0.2", "mousemove", "1700", "500"}));
     screen = grabWhen(folder, [&](const Shot& s) {
         return s.at(1400, paneTop + nature * h + 2) == kMutedRow &&
-               s.at(1400, paneTop + tone * h + 2) == kSelectedGrey;
+               s.at(1400, paneTop + tone * h + 2) == kTracksProgramSelectedGrey;
     });
     EXPECT_TRUE(screen.at(1400, paneTop + nature * h + 2) == kMutedRow) << "Nature muted";
     // Noise now sits in the Tone row's place, selected; Tone below it.
@@ -108,8 +110,8 @@ TEST(TracksProgramTest, SegmentsHeadersAndMuteByMouseAreSavedOnClose) {
         double start, end;
         Shot::Rgb beside;
     };
-    for (const Block& b : {Block{tone, noiseStart, noiseEnd, kSelectedGrey},
-                           Block{noise, toneStart, toneEnd, kRowGrey}}) {
+    for (const Block& b : {Block{tone, noiseStart, noiseEnd, kTracksProgramSelectedGrey},
+                           Block{noise, toneStart, toneEnd, kTracksProgramRowGrey}}) {
         const int y = middle(b.row);
         const int x0 = left + static_cast<int>(width * b.start);
         const int x1 = left + static_cast<int>(width * b.end);
