@@ -8,6 +8,7 @@
 #include "core/model/AudioOptions.h"
 #include "platform/audio/AudioDevices.h"
 #include "platform/window/DialogTemplate.h"
+#include "platform/window/RegisterOnce.h"
 #include "platform/window/WinApi.h"
 #include "ui/AppView.h"
 #include "ui/Theme.h"
@@ -57,7 +58,7 @@ constexpr int kFieldWidth = 208;
 constexpr int kBrowseWidth = 22;
 
 void registerOptionsTemplate() {
-    static const bool registered = [] {
+    platform::window::registerOnce([] {
         using platform::window::DialogItemTemplate;
         platform::window::DialogTemplate dialog;
         dialog.caption = kOptionsCaption;
@@ -100,9 +101,7 @@ void registerOptionsTemplate() {
             {"Button", "Close", IDCANCEL, button, kFieldX + kFieldWidth - 60, y, 60, kRowHeight});
         dialog.cy = y + kRowHeight + 10;
         platform::window::registerDialogTemplate(kDlgOptionsTemplate, dialog);
-        return true;
-    }();
-    (void)registered;
+    });
 }
 
 void fillEntries(CComboBox& list, const std::vector<std::string>& entries, int selected) {

@@ -2,6 +2,7 @@
 
 #include "core/model/Segment.h"
 #include "platform/window/DialogTemplate.h"
+#include "platform/window/RegisterOnce.h"
 #include "ui/UiMessages.h"
 
 #include <cinttypes>
@@ -13,7 +14,7 @@ namespace {
 constexpr int kTypeLabelId = 1220;
 
 void registerBrainwavesTemplate() {
-    static const bool registered = [] {
+    platform::window::registerOnce([] {
         platform::window::DialogTemplate dialog;
         dialog.style = WS_CHILD;
         dialog.cx = 170;
@@ -30,9 +31,7 @@ void registerBrainwavesTemplate() {
             {"Static", "", 1074, WS_CHILD, 7, 72, 155, 21},
         };
         platform::window::registerDialogTemplate(kDlgPropertiesBrainwavesTemplate, dialog);
-        return true;
-    }();
-    (void)registered;
+    });
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "dialogs/DlgPresets.h"
 #include "dialogs/properties/NumberText.h"
 #include "platform/window/DialogTemplate.h"
+#include "platform/window/MessagePayload.h"
+#include "platform/window/RegisterOnce.h"
 #include "ui/UiDialogMessage.h"
 #include "ui/UiMessages.h"
 
@@ -28,7 +30,7 @@ constexpr double kRowLabelFraction = 0.26;
 constexpr const char* kRangeCaption = "Segment Range";
 
 void registerTopTemplate() {
-    static const bool registered = [] {
+    platform::window::registerOnce([] {
         platform::window::DialogTemplate dialog;
         dialog.style = WS_CHILD;
         dialog.cx = 234;
@@ -57,9 +59,7 @@ void registerTopTemplate() {
             {"Static", "", kTabsFrameId, WS_CHILD, 0, 146, 191, 15},
         };
         platform::window::registerDialogTemplate(kDlgPropertiesTopTemplate, dialog);
-        return true;
-    }();
-    (void)registered;
+    });
 }
 
 std::string timeText(int seconds) {
@@ -146,13 +146,13 @@ int CDlgPropertiesTop::sessionSeconds() const {
 
 int CDlgPropertiesTop::selectedTrack() const {
     int track = -1;
-    sendToView(UWM_GET_SELECTED_TRACK, reinterpret_cast<WPARAM>(&track));
+    sendToView(UWM_GET_SELECTED_TRACK, platform::window::lentW(&track));
     return track;
 }
 
 int CDlgPropertiesTop::selectedIndex() const {
     int index = -1;
-    sendToView(UWM_GET_SELECTED_SEGMENT_INDEX, reinterpret_cast<WPARAM>(&index));
+    sendToView(UWM_GET_SELECTED_SEGMENT_INDEX, platform::window::lentW(&index));
     return index;
 }
 
@@ -298,7 +298,7 @@ void CDlgPropertiesTop::updateTimeUpto() {
 }
 
 LRESULT CDlgPropertiesTop::onValueCommitted(WPARAM text, LPARAM control) {
-    const std::string committed = *reinterpret_cast<const std::string*>(text);
+    const std::string committed = *platform::window::borrowedPayload<const std::string>(text);
     const bool fromBox = control == reinterpret_cast<LPARAM>(&m_from);
     if (!fromBox && control != reinterpret_cast<LPARAM>(&m_to))
         return 0;

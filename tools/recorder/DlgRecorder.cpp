@@ -12,10 +12,10 @@
 #include "ui/AppView.h"
 #include "ui/Drawing.h"
 #include "ui/PaintBuffer.h"
-#include "ui/SvgIcon.h"
 #include "ui/Theme.h"
 #include "ui/UiDialogMessage.h"
 #include "ui/UiMessages.h"
+#include "ui/UiSvgIcon.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "ui/ControlTime.h"
+#include "ui/UiControlTime.h"
 
 #include "ui/ControlInput.h"
 #include "ui/Drawing.h"

@@ -1,4 +1,4 @@
-#include "ui/ControlEdit.h"
+#include "ui/UiControlEdit.h"
 
 #include "ui/ControlInput.h"
 #include "ui/Drawing.h"

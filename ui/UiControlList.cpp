@@ -1,4 +1,4 @@
-#include "ui/ControlList.h"
+#include "ui/UiControlList.h"
 
 #include "ui/ControlInput.h"
 #include "ui/Drawing.h"
