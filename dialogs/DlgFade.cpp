@@ -99,7 +99,7 @@ BOOL CDlgFade::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (LOWORD(wParam) == IDC_FADE_HELP) {
         if (CAppView* view = getActiveAppView()) {
             std::string topic = "SegmentAutoFade";
-            view->sendToView(UWM_SHOW_HELP, reinterpret_cast<WPARAM>(&topic), 0);
+            view->sendToView(UWM_SHOW_HELP, platform::window::lentW(&topic), 0);
         }
         return TRUE;
     }

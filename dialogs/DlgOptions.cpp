@@ -8,6 +8,7 @@
 #include "core/model/AudioOptions.h"
 #include "platform/audio/AudioDevices.h"
 #include "platform/window/DialogTemplate.h"
+#include "platform/window/MessagePayload.h"
 #include "platform/window/RegisterOnce.h"
 #include "platform/window/WinApi.h"
 #include "ui/AppView.h"
@@ -252,7 +253,7 @@ BOOL CDlgOptions::OnCommand(WPARAM wParam, LPARAM lParam) {
     }
     if (code == BN_CLICKED && id == kHelpId) {
         std::string topic = "Options";
-        sendToMainView(UWM_SHOW_HELP, reinterpret_cast<WPARAM>(&topic), 0);
+        sendToMainView(UWM_SHOW_HELP, platform::window::lentW(&topic), 0);
         return TRUE;
     }
     if (code == BN_CLICKED && id == kRecordingBrowseId) {

@@ -3,6 +3,7 @@
 #include "core/model/PresetStore.h"
 #include "dialogs/DlgGetName.h"
 #include "platform/window/DialogTemplate.h"
+#include "platform/window/MessagePayload.h"
 #include "platform/window/RegisterOnce.h"
 #include "platform/window/Services.h"
 #include "ui/AppView.h"
@@ -184,7 +185,7 @@ BOOL CDlgPresets::OnCommand(WPARAM wParam, LPARAM lParam) {
     case kHelpId:
         if (CAppView* view = getActiveAppView()) {
             std::string topic = "SegmentPresets";
-            view->sendToView(UWM_SHOW_HELP, reinterpret_cast<WPARAM>(&topic), 0);
+            view->sendToView(UWM_SHOW_HELP, platform::window::lentW(&topic), 0);
         }
         return TRUE;
     default:

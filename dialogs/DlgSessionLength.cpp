@@ -104,7 +104,7 @@ BOOL CDlgSessionLength::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (LOWORD(wParam) == kHelpId) {
         if (CAppView* view = getActiveAppView()) {
             std::string topic = "SessionLength";
-            view->sendToView(UWM_SHOW_HELP, reinterpret_cast<WPARAM>(&topic), 0);
+            view->sendToView(UWM_SHOW_HELP, platform::window::lentW(&topic), 0);
         }
         return TRUE;
     }

@@ -148,6 +148,6 @@ void CDlgAutoGraph::OnOK() {
 void CDlgAutoGraph::onHelp() {
     if (CAppView* view = getActiveAppView()) {
         std::string topic = "AutoGraphProperty";
-        view->sendToView(UWM_SHOW_HELP, reinterpret_cast<WPARAM>(&topic), 0);
+        view->sendToView(UWM_SHOW_HELP, platform::window::lentW(&topic), 0);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "core/model/Segment.h"
 #include "platform/window/DialogTemplate.h"
+#include "platform/window/MessagePayload.h"
 #include "platform/window/RegisterOnce.h"
 #include "ui/UiMessages.h"
 
@@ -119,7 +120,7 @@ void CDlgPropertiesBrainwaves::changePlayState() {
                       "ptr(%" PRIxPTR ") trackType(%d).",
                       reinterpret_cast<std::uintptr_t>(seg), seg->getType());
         std::string text = line;
-        sendToView(UWM_LOG_EVENT, reinterpret_cast<WPARAM>(&text));
+        sendToView(UWM_LOG_EVENT, platform::window::lentW(&text));
         return;
     }
     updateEnabledState();

@@ -225,7 +225,7 @@ bool CDlgPropertiesTop::readBoxes(const char* method, int& from, int& to) const 
     if (!segment()) {
         std::string line =
             std::string("Assertion failed - null segment pointer in ") + method + "().";
-        sendToView(UWM_LOG_EVENT, reinterpret_cast<WPARAM>(&line));
+        sendToView(UWM_LOG_EVENT, platform::window::lentW(&line));
         return false;
     }
     from = secondsOf(m_from);
@@ -299,8 +299,8 @@ void CDlgPropertiesTop::updateTimeUpto() {
 
 LRESULT CDlgPropertiesTop::onValueCommitted(WPARAM text, LPARAM control) {
     const std::string committed = *platform::window::borrowedPayload<const std::string>(text);
-    const bool fromBox = control == reinterpret_cast<LPARAM>(&m_from);
-    if (!fromBox && control != reinterpret_cast<LPARAM>(&m_to))
+    const bool fromBox = control == platform::window::lentL(&m_from);
+    if (!fromBox && control != platform::window::lentL(&m_to))
         return 0;
     // A click into a box and out again is no edit of the exact times behind its text.
     if (committed == (fromBox ? m_shownFrom : m_shownTo))
@@ -388,7 +388,7 @@ void CDlgPropertiesTop::onHelp() {
         topic = "BilateralSound";
         break;
     }
-    sendToView(UWM_SHOW_HELP, reinterpret_cast<WPARAM>(&topic), 0);
+    sendToView(UWM_SHOW_HELP, platform::window::lentW(&topic), 0);
 }
 
 void CDlgPropertiesTop::OnSize(UINT nType, int cx, int cy) {

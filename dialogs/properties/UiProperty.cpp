@@ -187,7 +187,7 @@ int CUiProperty::getLabelWidth() const {
 void CUiProperty::notifyChange() {
     sendToView(UWM_SET_MODIFIED);
     if (CWnd* parent = GetParent())
-        parent->SendMessage(UWM_PROPERTY_CHANGED, reinterpret_cast<WPARAM>(this), 0);
+        parent->SendMessage(UWM_PROPERTY_CHANGED, platform::window::lentW(this), 0);
 }
 
 void CUiProperty::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
@@ -225,7 +225,7 @@ void CUiProperty::setMode(int mode) {
     if (mode == TypePropertyMode::AutoGraph)
         editAutoGraph();
     sendToView(UWM_SHOW_PROPERTY_GRAPH,
-               mode == TypePropertyMode::Graph ? reinterpret_cast<WPARAM>(m_property) : 0);
+               mode == TypePropertyMode::Graph ? platform::window::lentW(m_property) : 0);
     notifyChange();
 }
 

@@ -441,7 +441,7 @@ void CPaneGraph::runCommand(int id) {
     if (id == kGraphHelpId) {
         std::string topic = "EditingGraphs";
         if (CWnd* view = GetParent())
-            view->SendMessage(UWM_SHOW_HELP, reinterpret_cast<WPARAM>(&topic), 0);
+            view->SendMessage(UWM_SHOW_HELP, platform::window::lentW(&topic), 0);
         return;
     }
     if (id == kGraphClearId) {

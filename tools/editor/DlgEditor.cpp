@@ -5,6 +5,7 @@
 #include "platform/window/Accelerators.h"
 #include "platform/window/Cursor.h"
 #include "platform/window/DialogTemplate.h"
+#include "platform/window/MessagePayload.h"
 #include "platform/window/RegisterOnce.h"
 #include "platform/window/Services.h"
 #include "platform/window/WindowSystem.h"
@@ -487,7 +488,7 @@ void CDlgEditor::rewind() {
 void CDlgEditor::showHelp() {
     static std::string topic = "EditingSoundFiles";
     if (CAppView* view = getActiveAppView())
-        view->sendToView(UWM_SHOW_HELP, reinterpret_cast<WPARAM>(&topic));
+        view->sendToView(UWM_SHOW_HELP, platform::window::lentW(&topic));
 }
 
 void CDlgEditor::closeWindow() {

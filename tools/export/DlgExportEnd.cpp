@@ -434,7 +434,7 @@ void CDlgExportEnd::onBurnDone() {
     m_burning = false;
     if (CAppView* view = getActiveAppView()) {
         std::string line = "CD-Burn completed.";
-        view->sendToView(UWM_LOG_EVENT, reinterpret_cast<WPARAM>(&line));
+        view->sendToView(UWM_LOG_EVENT, platform::window::lentW(&line));
     }
 }
 

@@ -125,7 +125,7 @@ void CDlgRecorderEnd::moveToFolder() {
 
 LRESULT CDlgRecorderEnd::sendAction(WPARAM action) {
     std::string path = fullPath();
-    return view ? view->sendToView(UWM_RECORDING_ACTION, action, reinterpret_cast<LPARAM>(&path))
+    return view ? view->sendToView(UWM_RECORDING_ACTION, action, platform::window::lentL(&path))
                 : kRecordingActionRefused;
 }
 

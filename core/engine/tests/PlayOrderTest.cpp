@@ -26,14 +26,16 @@ TEST(PlayOrder, EveryPassPlaysEachFileOnceAndNeverRepeatsTheLastOneFirst) {
             std::vector<int> all(sorted.size());
             std::iota(all.begin(), all.end(), 0);
             ASSERT_EQ(sorted, all) << "seed " << seed;
-            if (files > 1)
+            if (files > 1) {
                 EXPECT_NE(order.front(), last) << "seed " << seed;
+            }
             seen.insert(order);
         }
-        // Two files can only alternate; more must come in more than one order.
-        EXPECT_EQ(seen.size() > 1, files > 1);
-        if (files >= 5)
+        // Two files have one pass that does not repeat the last; more come in several orders.
+        EXPECT_EQ(seen.size() > 1, files > 2);
+        if (files >= 5) {
             EXPECT_GT(seen.size(), 20u);
+        }
     }
 }
 
