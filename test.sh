@@ -6,6 +6,7 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 root=$(pwd)
 deps/install-packages.sh
+cmake/check-format.sh
 # Number boxes are also tested under a German locale: make it when it is missing.
 if [[ $(id -u) -eq 0 ]] && ! locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; then
   localedef -i de_DE -c -f UTF-8 de_DE.UTF-8 || echo "could not make the locale de_DE.UTF-8"

@@ -3,6 +3,7 @@
 #include "core/base/Folders.h"
 #include "core/base/Version.h"
 #include "platform/window/DialogTemplate.h"
+#include "platform/window/RegisterOnce.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,7 +13,7 @@ namespace {
 constexpr int kVersionId = 1138;
 
 void registerAboutTemplate() {
-    static const bool registered = [] {
+    platform::window::registerOnce([] {
         platform::window::DialogTemplate dialog;
         dialog.caption = "About ORVEN Studio";
         dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
@@ -25,9 +26,7 @@ void registerAboutTemplate() {
              50, 14},
         };
         platform::window::registerDialogTemplate(kDlgAboutTemplate, dialog);
-        return true;
-    }();
-    (void)registered;
+    });
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/ControlButtonText.h"
-#include "ui/ControlLabel.h"
+#include "ui/UiControlButtonText.h"
+#include "ui/UiControlLabel.h"
 #include "ui/UiDialog.h"
 
 inline constexpr UINT kDlgAboutTemplate = 100;

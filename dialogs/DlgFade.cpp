@@ -2,6 +2,7 @@
 
 #include "core/base/FadeCurves.h"
 #include "core/base/TimeTexts.h"
+#include "platform/window/MessagePayload.h"
 #include "ui/AppView.h"
 #include "ui/ControlInput.h"
 #include "ui/Drawing.h"
@@ -26,7 +27,7 @@ CDlgFade::CDlgFade() : CUiDialog(IDD_FADE_DIALOG) {
     registerFadeDialogTemplate();
     createUiFont(m_nameFont, kUiFontSize, false);
     mapMessage(UWM_VALUE_COMMITTED, [this](WPARAM wParam, LPARAM) -> LRESULT {
-        if (auto* text = reinterpret_cast<std::string*>(wParam))
+        if (auto* text = platform::window::borrowedPayload<std::string>(wParam))
             takeLength(*text);
         return 0;
     });
@@ -98,7 +99,7 @@ BOOL CDlgFade::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (LOWORD(wParam) == IDC_FADE_HELP) {
         if (CAppView* view = getActiveAppView()) {
             std::string topic = "SegmentAutoFade";
-            view->sendToView(UWM_SHOW_HELP, reinterpret_cast<WPARAM>(&topic), 0);
+            view->sendToView(UWM_SHOW_HELP, platform::window::lentW(&topic), 0);
         }
         return TRUE;
     }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "res/FadeDialogTemplate.h"
-#include "ui/ControlButtonText.h"
-#include "ui/ControlEdit.h"
-#include "ui/ControlLabel.h"
-#include "ui/ControlSeparator.h"
+#include "ui/UiControlButtonText.h"
+#include "ui/UiControlEdit.h"
+#include "ui/UiControlLabel.h"
+#include "ui/UiControlSeparator.h"
 #include "ui/UiDialog.h"
 
 #include <array>

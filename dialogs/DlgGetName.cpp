@@ -1,6 +1,8 @@
 #include "dialogs/DlgGetName.h"
 
 #include "platform/window/DialogTemplate.h"
+#include "platform/window/MessagePayload.h"
+#include "platform/window/RegisterOnce.h"
 #include "ui/UiMessages.h"
 
 namespace {
@@ -10,7 +12,7 @@ constexpr int kEditId = 1266;
 constexpr int kPointerOffset = 10;
 
 void registerGetNameTemplate() {
-    static const bool registered = [] {
+    platform::window::registerOnce([] {
         platform::window::DialogTemplate dialog;
         dialog.style = WS_POPUP | WS_BORDER | DS_MODALFRAME | DS_CENTER;
         dialog.cx = 200;
@@ -23,9 +25,7 @@ void registerGetNameTemplate() {
             {"Button", "Cancel", IDCANCEL, button, 142, 42, 50, 14},
         };
         platform::window::registerDialogTemplate(kDlgGetNameTemplate, dialog);
-        return true;
-    }();
-    (void)registered;
+    });
 }
 
 } // namespace
@@ -34,6 +34,16 @@ CDlgGetName::CDlgGetName(CWnd* owner) : CUiDialog(kDlgGetNameTemplate) {
     registerGetNameTemplate();
     m_pParentWnd = owner;
     mapMessage(UWM_VALUE_COMMITTED, &CDlgGetName::onValueCommitted);
+}
+
+bool CDlgGetName::ask(CWnd* owner, const std::string& prompt, std::string& name) {
+    CDlgGetName dialog(owner);
+    dialog.prompt = prompt;
+    dialog.name = name;
+    if (dialog.DoModal() != IDOK)
+        return false;
+    name = dialog.name;
+    return true;
 }
 
 void CDlgGetName::DoDataExchange(CDataExchange* pDX) {
@@ -61,7 +71,8 @@ BOOL CDlgGetName::OnInitDialog() {
 // Enter in the field takes the name but leaves the dialog open for OK.
 // Closing makes the box commit once more: after Cancel that must not become the name.
 LRESULT CDlgGetName::onValueCommitted(WPARAM text, LPARAM) {
-    if (const auto* committed = reinterpret_cast<const std::string*>(text); committed && !m_ended)
+    if (const auto* committed = platform::window::borrowedPayload<const std::string>(text);
+        committed && !m_ended)
         name = *committed;
     return 0;
 }

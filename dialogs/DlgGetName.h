@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/ControlButtonText.h"
-#include "ui/ControlEdit.h"
-#include "ui/ControlLabel.h"
+#include "ui/UiControlButtonText.h"
+#include "ui/UiControlEdit.h"
+#include "ui/UiControlLabel.h"
 #include "ui/UiDialog.h"
 
 #include <string>
@@ -14,6 +14,10 @@ inline constexpr UINT kDlgGetNameTemplate = 326;
 class CDlgGetName : public CUiDialog {
 public:
     explicit CDlgGetName(CWnd* owner = nullptr);
+
+    // Asks with a prompt, starting from name, and gives the entered name back in it; false
+    // when the user cancelled.
+    static bool ask(CWnd* owner, const std::string& prompt, std::string& name);
 
     bool centred = true;
     std::string prompt;

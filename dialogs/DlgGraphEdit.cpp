@@ -1,6 +1,8 @@
 #include "dialogs/DlgGraphEdit.h"
 
 #include "platform/window/DialogTemplate.h"
+#include "platform/window/MessagePayload.h"
+#include "platform/window/RegisterOnce.h"
 #include "ui/UiMessages.h"
 
 namespace {
@@ -11,7 +13,7 @@ constexpr int kFlattenId = 1217;
 constexpr int kNumericInput = 1;
 
 void registerGraphEditTemplate() {
-    static const bool registered = [] {
+    platform::window::registerOnce([] {
         platform::window::DialogTemplate dialog;
         dialog.caption = "Graph Point";
         dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
@@ -28,9 +30,7 @@ void registerGraphEditTemplate() {
             {"Button", "Cancel", IDCANCEL, button, 97, 84, 47, 15},
         };
         platform::window::registerDialogTemplate(kDlgGraphEditTemplate, dialog);
-        return true;
-    }();
-    (void)registered;
+    });
 }
 
 } // namespace
@@ -39,7 +39,7 @@ CDlgGraphEdit::CDlgGraphEdit() : CUiDialog(kDlgGraphEditTemplate) {
     registerGraphEditTemplate();
     // Enter or a focus loss commits the box; the dialog stays open.
     mapMessage(UWM_VALUE_COMMITTED, [this](WPARAM wParam, LPARAM) -> LRESULT {
-        if (const auto* text = reinterpret_cast<const std::string*>(wParam))
+        if (const auto* text = platform::window::borrowedPayload<const std::string>(wParam))
             valueText = *text;
         return 0;
     });

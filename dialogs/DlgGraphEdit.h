@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ui/ControlButtonText.h"
-#include "ui/ControlCheckbox.h"
-#include "ui/ControlEdit.h"
-#include "ui/ControlLabel.h"
+#include "ui/UiControlButtonText.h"
+#include "ui/UiControlCheckbox.h"
+#include "ui/UiControlEdit.h"
+#include "ui/UiControlLabel.h"
 #include "ui/UiDialog.h"
 
 #include <string>

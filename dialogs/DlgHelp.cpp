@@ -3,6 +3,7 @@
 #include "core/base/FileNames.h"
 #include "core/base/Folders.h"
 #include "platform/window/DialogTemplate.h"
+#include "platform/window/RegisterOnce.h"
 #include "ui/MainWindowKeys.h"
 #include "ui/Theme.h"
 #include "ui/UiMessages.h"
@@ -14,7 +15,7 @@ constexpr int kMinWidth = 270;
 constexpr int kMinHeight = 614;
 
 void registerHelpTemplate() {
-    static const bool registered = [] {
+    platform::window::registerOnce([] {
         platform::window::DialogTemplate dialog;
         dialog.caption = "ORVEN Help";
         dialog.style =
@@ -27,9 +28,7 @@ void registerHelpTemplate() {
              390},
         };
         platform::window::registerDialogTemplate(kDlgHelpTemplate, dialog);
-        return true;
-    }();
-    (void)registered;
+    });
 }
 
 } // namespace

@@ -1,18 +1,17 @@
 #include "dialogs/DlgNotes.h"
 
 #include "platform/window/DialogTemplate.h"
+#include "platform/window/RegisterOnce.h"
 
 namespace {
 
 void registerNotesTemplate() {
-    static const bool registered = [] {
+    platform::window::registerOnce([] {
         auto dialog = CDlgTextBase::makeTemplate("Session Notes", ES_WANTRETURN);
         dialog.items.push_back(
             {"Button", "Close", IDCANCEL, CDlgTextBase::kButtonStyle, 302, 218, 50, 14});
         platform::window::registerDialogTemplate(kDlgNotesTemplate, dialog);
-        return true;
-    }();
-    (void)registered;
+    });
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "core/model/AudioOptions.h"
 #include "platform/audio/AudioDevices.h"
 #include "platform/window/DialogTemplate.h"
+#include "platform/window/MessagePayload.h"
+#include "platform/window/RegisterOnce.h"
 #include "platform/window/WinApi.h"
 #include "ui/AppView.h"
 #include "ui/Theme.h"
@@ -57,7 +59,7 @@ constexpr int kFieldWidth = 208;
 constexpr int kBrowseWidth = 22;
 
 void registerOptionsTemplate() {
-    static const bool registered = [] {
+    platform::window::registerOnce([] {
         using platform::window::DialogItemTemplate;
         platform::window::DialogTemplate dialog;
         dialog.caption = kOptionsCaption;
@@ -100,9 +102,7 @@ void registerOptionsTemplate() {
             {"Button", "Close", IDCANCEL, button, kFieldX + kFieldWidth - 60, y, 60, kRowHeight});
         dialog.cy = y + kRowHeight + 10;
         platform::window::registerDialogTemplate(kDlgOptionsTemplate, dialog);
-        return true;
-    }();
-    (void)registered;
+    });
 }
 
 void fillEntries(CComboBox& list, const std::vector<std::string>& entries, int selected) {
@@ -253,7 +253,7 @@ BOOL CDlgOptions::OnCommand(WPARAM wParam, LPARAM lParam) {
     }
     if (code == BN_CLICKED && id == kHelpId) {
         std::string topic = "Options";
-        sendToMainView(UWM_SHOW_HELP, reinterpret_cast<WPARAM>(&topic), 0);
+        sendToMainView(UWM_SHOW_HELP, platform::window::lentW(&topic), 0);
         return TRUE;
     }
     if (code == BN_CLICKED && id == kRecordingBrowseId) {

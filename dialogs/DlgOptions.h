@@ -3,9 +3,9 @@
 #include "core/engine/Recorder.h"
 #include "dialogs/DeviceList.h"
 #include "platform/audio/DeviceWatch.h"
-#include "ui/ControlButtonText.h"
-#include "ui/ControlDroplist.h"
-#include "ui/ControlLabel.h"
+#include "ui/UiControlButtonText.h"
+#include "ui/UiControlDroplist.h"
+#include "ui/UiControlLabel.h"
 #include "ui/UiDialog.h"
 
 #include <array>

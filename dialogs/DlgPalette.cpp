@@ -1,6 +1,7 @@
 #include "dialogs/DlgPalette.h"
 
 #include "platform/window/DialogTemplate.h"
+#include "platform/window/RegisterOnce.h"
 #include "ui/ControlInput.h"
 #include "ui/Drawing.h"
 #include "ui/PaintBuffer.h"
@@ -14,7 +15,7 @@ constexpr float kSaturations[] = {1.0f, 0.7f, 0.4f};
 constexpr float kLightnesses[] = {0.7f, 0.5f, 0.3f};
 
 void registerPaletteTemplate() {
-    static const bool registered = [] {
+    platform::window::registerOnce([] {
         platform::window::DialogTemplate dialog;
         dialog.caption = "Select a Color";
         dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
@@ -26,9 +27,7 @@ void registerPaletteTemplate() {
             {"Button", "Cancel", IDCANCEL, shown | WS_TABSTOP | BS_PUSHBUTTON, 99, 205, 52, 15},
         };
         platform::window::registerDialogTemplate(kDlgPaletteTemplate, dialog);
-        return true;
-    }();
-    (void)registered;
+    });
 }
 
 // A cell's frame of width pixels inside its rectangle, then its colour within.

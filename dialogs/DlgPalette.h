@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/base/Colors.h"
-#include "ui/ControlButtonText.h"
-#include "ui/ControlSeparator.h"
+#include "ui/UiControlButtonText.h"
+#include "ui/UiControlSeparator.h"
 #include "ui/UiDialog.h"
 
 #include <vector>

@@ -3,6 +3,8 @@
 #include "core/model/PresetStore.h"
 #include "dialogs/DlgGetName.h"
 #include "platform/window/DialogTemplate.h"
+#include "platform/window/MessagePayload.h"
+#include "platform/window/RegisterOnce.h"
 #include "platform/window/Services.h"
 #include "ui/AppView.h"
 #include "ui/UiDialogMessage.h"
@@ -34,7 +36,7 @@ constexpr ButtonRow kButtons[] = {
 };
 
 void registerPresetsTemplate() {
-    static const bool registered = [] {
+    platform::window::registerOnce([] {
         platform::window::DialogTemplate dialog;
         dialog.caption = kCaption;
         dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
@@ -51,9 +53,7 @@ void registerPresetsTemplate() {
             dialog.items.push_back(
                 {"Button", b.text, b.id, shown | WS_TABSTOP | BS_PUSHBUTTON, b.x, b.y, 58, b.cy});
         platform::window::registerDialogTemplate(kDlgPresetsTemplate, dialog);
-        return true;
-    }();
-    (void)registered;
+    });
 }
 
 void showError(const std::string& text, const std::string& details = {}) {
@@ -82,17 +82,6 @@ std::string fileUri(const std::string& path) {
         }
     }
     return uri;
-}
-
-// The name dialog with a prompt and the name to start with; false when cancelled.
-bool askWithNameDialog(const std::string& prompt, std::string& name) {
-    CDlgGetName dialog;
-    dialog.prompt = prompt;
-    dialog.name = name;
-    if (dialog.DoModal() != IDOK)
-        return false;
-    name = dialog.name;
-    return true;
 }
 
 } // namespace
@@ -196,7 +185,7 @@ BOOL CDlgPresets::OnCommand(WPARAM wParam, LPARAM lParam) {
     case kHelpId:
         if (CAppView* view = getActiveAppView()) {
             std::string topic = "SegmentPresets";
-            view->sendToView(UWM_SHOW_HELP, reinterpret_cast<WPARAM>(&topic), 0);
+            view->sendToView(UWM_SHOW_HELP, platform::window::lentW(&topic), 0);
         }
         return TRUE;
     default:
@@ -230,7 +219,7 @@ void CDlgPresets::appendAndSelect(const std::string& name) {
 
 void CDlgPresets::onAdd() {
     std::string name;
-    if (!askWithNameDialog("Enter preset name", name))
+    if (!CDlgGetName::ask(nullptr, "Enter preset name", name))
         return;
     if (name.empty()) {
         showError("Preset name cannot be empty.");
@@ -275,7 +264,7 @@ void CDlgPresets::onRename() {
     }
     const std::string oldName = selectedName();
     std::string name = oldName;
-    if (!askWithNameDialog("Enter new preset name", name))
+    if (!CDlgGetName::ask(nullptr, "Enter new preset name", name))
         return;
     if (name.empty()) {
         showError("Preset name cannot be empty.");

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/ControlButtonText.h"
-#include "ui/ControlLabel.h"
-#include "ui/ControlList.h"
+#include "ui/UiControlButtonText.h"
+#include "ui/UiControlLabel.h"
+#include "ui/UiControlList.h"
 #include "ui/UiDialog.h"
 
 #include <string>

@@ -2,6 +2,8 @@
 
 #include "core/base/TimeTexts.h"
 #include "platform/window/DialogTemplate.h"
+#include "platform/window/MessagePayload.h"
+#include "platform/window/RegisterOnce.h"
 #include "ui/AppView.h"
 #include "ui/UiDialogMessage.h"
 #include "ui/UiMessages.h"
@@ -21,7 +23,7 @@ constexpr const char* kExplanation =
     "Click the Help button to learn more.";
 
 void registerSessionLengthTemplate() {
-    static const bool registered = [] {
+    platform::window::registerOnce([] {
         platform::window::DialogTemplate dialog;
         dialog.caption = "Session Length";
         dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
@@ -40,9 +42,7 @@ void registerSessionLengthTemplate() {
             {"Button", "Help", kHelpId, button, 161, 137, 52, 15},
         };
         platform::window::registerDialogTemplate(kDlgSessionLengthTemplate, dialog);
-        return true;
-    }();
-    (void)registered;
+    });
 }
 
 std::string timeText(int seconds) {
@@ -55,7 +55,7 @@ std::string timeText(int seconds) {
 CDlgSessionLength::CDlgSessionLength() : CUiDialog(kDlgSessionLengthTemplate) {
     registerSessionLengthTemplate();
     mapMessage(UWM_VALUE_COMMITTED, [this](WPARAM wParam, LPARAM) -> LRESULT {
-        if (auto* text = reinterpret_cast<std::string*>(wParam))
+        if (auto* text = platform::window::borrowedPayload<std::string>(wParam))
             takeCommitted(*text);
         return 0;
     });
@@ -104,7 +104,7 @@ BOOL CDlgSessionLength::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (LOWORD(wParam) == kHelpId) {
         if (CAppView* view = getActiveAppView()) {
             std::string topic = "SessionLength";
-            view->sendToView(UWM_SHOW_HELP, reinterpret_cast<WPARAM>(&topic), 0);
+            view->sendToView(UWM_SHOW_HELP, platform::window::lentW(&topic), 0);
         }
         return TRUE;
     }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/ControlButtonText.h"
-#include "ui/ControlLabel.h"
-#include "ui/ControlTime.h"
+#include "ui/UiControlButtonText.h"
+#include "ui/UiControlLabel.h"
+#include "ui/UiControlTime.h"
 #include "ui/UiDialog.h"
 
 inline constexpr UINT kDlgSessionLengthTemplate = 503;

@@ -1,5 +1,6 @@
 #include "dialogs/DlgTextBase.h"
 
+#include "platform/window/MessagePayload.h"
 #include "ui/AppView.h"
 #include "ui/Drawing.h"
 #include "ui/Theme.h"
@@ -62,5 +63,5 @@ void CDlgTextBase::OnPaint() {
 
 void CDlgTextBase::onHelp() {
     if (CAppView* view = getActiveAppView())
-        view->sendToView(UWM_SHOW_HELP, reinterpret_cast<WPARAM>(&m_helpTopic), 0);
+        view->sendToView(UWM_SHOW_HELP, platform::window::lentW(&m_helpTopic), 0);
 }

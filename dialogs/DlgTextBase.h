@@ -2,7 +2,7 @@
 
 #include "platform/window/DialogTemplate.h"
 #include "platform/window/Edit.h"
-#include "ui/ControlButtonText.h"
+#include "ui/UiControlButtonText.h"
 #include "ui/UiDialog.h"
 
 #include <string>

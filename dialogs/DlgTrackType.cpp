@@ -2,15 +2,16 @@
 
 #include "core/base/TimeTexts.h"
 #include "platform/window/DialogTemplate.h"
-#include "ui/SvgIcon.h"
+#include "platform/window/RegisterOnce.h"
 #include "ui/UiMessages.h"
+#include "ui/UiSvgIcon.h"
 
 namespace {
 
 constexpr int kListFrameId = 1272;
 
 void registerTrackTypeTemplate() {
-    static const bool registered = [] {
+    platform::window::registerOnce([] {
         platform::window::DialogTemplate dialog;
         dialog.caption = "Select New Track Type";
         dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
@@ -18,9 +19,7 @@ void registerTrackTypeTemplate() {
         dialog.cy = 165;
         dialog.items = {{"Static", "", kListFrameId, WS_CHILD, 0, 0, 143, 164}};
         platform::window::registerDialogTemplate(kDlgTrackTypeTemplate, dialog);
-        return true;
-    }();
-    (void)registered;
+    });
 }
 
 } // namespace

@@ -1,20 +1,19 @@
 #include "dialogs/DlgVoiceTexts.h"
 
 #include "platform/window/DialogTemplate.h"
+#include "platform/window/RegisterOnce.h"
 
 namespace {
 
 void registerVoiceTextsTemplate() {
-    static const bool registered = [] {
+    platform::window::registerOnce([] {
         const DWORD button = CDlgTextBase::kButtonStyle;
         auto dialog = CDlgTextBase::makeTemplate("Session Transcript", ES_READONLY);
         dialog.items.push_back({"Button", "Copy text", CDlgVoiceTexts::kCopyId,
                                 button | BS_DEFPUSHBUTTON, 248, 218, 50, 14});
         dialog.items.push_back({"Button", "Close", IDOK, button, 302, 218, 50, 14});
         platform::window::registerDialogTemplate(kDlgVoiceTextsTemplate, dialog);
-        return true;
-    }();
-    (void)registered;
+    });
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/window/Wnd.h"
-#include "ui/ControlButtonIcon.h"
+#include "ui/UiControlButtonIcon.h"
 
 inline constexpr UINT kHelpBackId = 20072;
 inline constexpr UINT kHelpForwardId = 20073;

@@ -1,42 +1,13 @@
 #include "online/HttpSession.h"
 
+#include "online/UrlText.h"
+
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
-#include <memory>
 
 namespace {
 
 constexpr long kMaxRedirects = 5;
-
-struct UrlDeleter {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-using Url = std::unique_ptr<CURLU, UrlDeleter>;
-
-std::string part(CURLU* url, CURLUPart which, unsigned flags = 0) {
-    char* text = nullptr;
-    if (curl_url_get(url, which, &text, flags) != CURLUE_OK || !text)
-        return {};
-    std::string value = text;
-    curl_free(text);
-    return value;
-}
-
-std::string lowered(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    return text;
-}
-
-std::string escaped(const std::string& text) {
-    char* encoded = curl_easy_escape(nullptr, text.data(), int(text.size()));
-    if (!encoded)
-        return {};
-    std::string result = encoded;
-    curl_free(encoded);
-    return result;
-}
 
 } // namespace
 
@@ -75,20 +46,20 @@ CURLcode CHttpSession::perform() {
 }
 
 bool CHttpSession::isRedirectAllowed(const std::string& from, const std::string& to) {
-    Url first(curl_url());
-    Url next(curl_url());
+    CurlUrl first(curl_url());
+    CurlUrl next(curl_url());
     if (!first || !next || curl_url_set(first.get(), CURLUPART_URL, from.c_str(), 0) != CURLUE_OK ||
         curl_url_set(next.get(), CURLUPART_URL, to.c_str(), 0) != CURLUE_OK)
         return false;
-    const std::string scheme = lowered(part(first.get(), CURLUPART_SCHEME));
-    const std::string nextScheme = lowered(part(next.get(), CURLUPART_SCHEME));
+    const std::string scheme = lowered(urlPart(first.get(), CURLUPART_SCHEME));
+    const std::string nextScheme = lowered(urlPart(next.get(), CURLUPART_SCHEME));
     if (scheme == "https")
         return nextScheme == "https";
     return nextScheme == scheme &&
-           lowered(part(next.get(), CURLUPART_HOST)) ==
-               lowered(part(first.get(), CURLUPART_HOST)) &&
-           part(next.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT) ==
-               part(first.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
+           lowered(urlPart(next.get(), CURLUPART_HOST)) ==
+               lowered(urlPart(first.get(), CURLUPART_HOST)) &&
+           urlPart(next.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT) ==
+               urlPart(first.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
 }
 
 size_t CHttpSession::checkRedirectHeader(char* data, size_t size, size_t count, void* check) {
@@ -108,14 +79,15 @@ size_t CHttpSession::checkRedirectHeader(char* data, size_t size, size_t count, 
     target = first == std::string::npos ? std::string() : target.substr(first, last - first + 1);
     // A relative Location is resolved against the first request, whose scheme, host and
     // port every allowed redirect keeps or, from https, may only change to another https.
-    Url resolved(curl_url());
+    CurlUrl resolved(curl_url());
     if (!resolved ||
         curl_url_set(resolved.get(), CURLUPART_URL, redirect->firstUrl.c_str(), 0) != CURLUE_OK ||
         curl_url_set(resolved.get(), CURLUPART_URL, target.c_str(), 0) != CURLUE_OK)
         return 0;
     // Returning less than the header's length ends the transfer with a failure.
-    return isRedirectAllowed(redirect->firstUrl, part(resolved.get(), CURLUPART_URL)) ? size * count
-                                                                                      : 0;
+    return isRedirectAllowed(redirect->firstUrl, urlPart(resolved.get(), CURLUPART_URL))
+               ? size * count
+               : 0;
 }
 
 int CHttpSession::postForm(const std::string& url, std::string* answer,
@@ -221,7 +193,7 @@ std::string CHttpSession::buildFormBody(const std::map<std::string, std::string>
     for (const auto& [key, value] : fields) {
         if (!body.empty())
             body += '&';
-        body += escaped(key) + "=" + escaped(value);
+        body += urlEscaped(key) + "=" + urlEscaped(value);
     }
     return body;
 }

@@ -3,6 +3,7 @@
 #include "core/base/TimeTexts.h"
 #include "online/SoftwareUpdater.h"
 #include "online/WebService.h"
+#include "platform/window/MessagePayload.h"
 #include "platform/window/Services.h"
 #include "platform/window/WinApi.h"
 #include "platform/window/WindowSystem.h"
@@ -38,7 +39,7 @@ COrvenUpdateDlg::COrvenUpdateDlg(CSoftwareUpdater& updater)
     registerUpdateDialogTemplate();
     m_updater.setCallbacks(onDownloadProgress, onDownloadDone, this);
     mapMessage(kMessageProgress, [this](WPARAM wParam, LPARAM) -> LRESULT {
-        const std::unique_ptr<Progress> progress(reinterpret_cast<Progress*>(wParam));
+        const std::unique_ptr<Progress> progress = platform::window::ownedPayload<Progress>(wParam);
         showProgress(*progress);
         return 0;
     });

@@ -1,13 +1,12 @@
 #include "online/WebService.h"
 
+#include "online/UrlText.h"
 #include "platform/settings/SettingsStore.h"
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
 
-#include <algorithm>
 #include <cstdlib>
-#include <memory>
 
 namespace {
 
@@ -16,12 +15,6 @@ std::string trimmed(const std::string& text) {
     if (first == std::string::npos)
         return {};
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-std::string lowered(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    return text;
 }
 
 bool isLoopbackHost(std::string host) {
@@ -37,28 +30,6 @@ bool isLoopbackHost(std::string host) {
     return inet_pton(AF_INET6, host.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
 }
 
-std::string escaped(const std::string& text) {
-    char* encoded = curl_easy_escape(nullptr, text.data(), int(text.size()));
-    if (!encoded)
-        return {};
-    std::string result = encoded;
-    curl_free(encoded);
-    return result;
-}
-
-struct UrlDeleter {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-
-std::string part(CURLU* url, CURLUPart which) {
-    char* text = nullptr;
-    if (curl_url_get(url, which, &text, 0) != CURLUE_OK || !text)
-        return {};
-    std::string value = text;
-    curl_free(text);
-    return value;
-}
-
 } // namespace
 
 std::string normalizeServiceAddress(const std::string& address) {
@@ -67,13 +38,13 @@ std::string normalizeServiceAddress(const std::string& address) {
         return {};
     if (text.find("://") == std::string::npos)
         text = "https://" + text;
-    std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
+    CurlUrl url(curl_url());
     if (!url || curl_url_set(url.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK)
         return {};
-    const std::string scheme = lowered(part(url.get(), CURLUPART_SCHEME));
-    const std::string host = part(url.get(), CURLUPART_HOST);
-    if (host.empty() || !part(url.get(), CURLUPART_QUERY).empty() ||
-        !part(url.get(), CURLUPART_FRAGMENT).empty())
+    const std::string scheme = lowered(urlPart(url.get(), CURLUPART_SCHEME));
+    const std::string host = urlPart(url.get(), CURLUPART_HOST);
+    if (host.empty() || !urlPart(url.get(), CURLUPART_QUERY).empty() ||
+        !urlPart(url.get(), CURLUPART_FRAGMENT).empty())
         return {};
     if (scheme != "https" && !(scheme == "http" && isLoopbackHost(host)))
         return {};
@@ -113,5 +84,6 @@ std::string getCrashUploadUrl() {
 
 std::string buildCrashUploadQuery(const std::string& key, const std::string& version,
                                   const std::string& date) {
-    return "?key=" + escaped(key) + "&version=" + escaped(version) + "&date=" + escaped(date);
+    return "?key=" + urlEscaped(key) + "&version=" + urlEscaped(version) +
+           "&date=" + urlEscaped(date);
 }

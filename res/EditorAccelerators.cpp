@@ -2,10 +2,11 @@
 
 #include "platform/window/Accelerators.h"
 #include "platform/window/Messages.h"
+#include "platform/window/RegisterOnce.h"
 #include "res/Resource.h"
 
 void registerEditorAccelerators() {
-    static const bool registered = [] {
+    platform::window::registerOnce([] {
         auto key = [](BYTE modifiers, WORD virtualKey, unsigned command) {
             return ACCEL{static_cast<BYTE>(FVIRTKEY | modifiers), virtualKey,
                          static_cast<WORD>(command)};
@@ -21,7 +22,5 @@ void registerEditorAccelerators() {
              key(0, VK_RETURN, ID_EDITOR_ZOOM_FULL), key(0, VK_LEFT, ID_EDITOR_SCROLL_LEFT),
              key(FSHIFT, VK_LEFT, ID_EDITOR_SCROLL_LEFT), key(0, VK_RIGHT, ID_EDITOR_SCROLL_RIGHT),
              key(FSHIFT, VK_RIGHT, ID_EDITOR_SCROLL_RIGHT)});
-        return true;
-    }();
-    (void)registered;
+    });
 }

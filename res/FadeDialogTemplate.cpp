@@ -2,9 +2,10 @@
 
 #include "platform/window/DialogTemplate.h"
 #include "platform/window/Messages.h"
+#include "platform/window/RegisterOnce.h"
 
 void registerFadeDialogTemplate() {
-    static const bool registered = [] {
+    platform::window::registerOnce([] {
         platform::window::DialogTemplate dialog;
         dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
         dialog.cx = 298;
@@ -24,7 +25,5 @@ void registerFadeDialogTemplate() {
             {"Button", "Help", IDC_FADE_HELP, button, 192, 190, 52, 15},
         };
         platform::window::registerDialogTemplate(IDD_FADE_DIALOG, dialog);
-        return true;
-    }();
-    (void)registered;
+    });
 }

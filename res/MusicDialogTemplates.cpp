@@ -2,6 +2,7 @@
 
 #include "platform/window/DialogTemplate.h"
 #include "platform/window/Messages.h"
+#include "platform/window/RegisterOnce.h"
 
 #include <cstddef>
 
@@ -81,12 +82,10 @@ void registerPerformance() {
 } // namespace
 
 void registerMusicDialogTemplates() {
-    static const bool registered = [] {
+    platform::window::registerOnce([] {
         registerPanel();
         registerOrchestra();
         registerComposition();
         registerPerformance();
-        return true;
-    }();
-    (void)registered;
+    });
 }

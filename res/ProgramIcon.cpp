@@ -2,7 +2,7 @@
 
 #include "platform/window/Icon.h"
 #include "res/Resource.h"
-#include "ui/SvgIcon.h"
+#include "ui/UiSvgIcon.h"
 
 namespace {
 

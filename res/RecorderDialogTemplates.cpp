@@ -2,6 +2,7 @@
 
 #include "platform/window/DialogTemplate.h"
 #include "platform/window/Messages.h"
+#include "platform/window/RegisterOnce.h"
 
 namespace {
 
@@ -63,11 +64,9 @@ void registerCountdown() {
 } // namespace
 
 void registerRecorderDialogTemplates() {
-    static const bool registered = [] {
+    platform::window::registerOnce([] {
         registerRecorder();
         registerRecorderEnd();
         registerCountdown();
-        return true;
-    }();
-    (void)registered;
+    });
 }

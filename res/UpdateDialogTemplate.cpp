@@ -2,9 +2,10 @@
 
 #include "platform/window/DialogTemplate.h"
 #include "platform/window/Messages.h"
+#include "platform/window/RegisterOnce.h"
 
 void registerUpdateDialogTemplate() {
-    static const bool registered = [] {
+    platform::window::registerOnce([] {
         platform::window::DialogTemplate dialog;
         dialog.caption = "Software Update";
         dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
@@ -34,7 +35,5 @@ void registerUpdateDialogTemplate() {
             {"Button", "Cancel", IDC_UPDATE_CANCEL, hidden | button, 221, 166, 80, 16},
         };
         platform::window::registerDialogTemplate(IDD_UPDATE_DIALOG, dialog);
-        return true;
-    }();
-    (void)registered;
+    });
 }

@@ -1,5 +1,6 @@
 #include "shell/EngineMessageWindow.h"
 
+#include "platform/window/MessagePayload.h"
 #include "platform/window/WindowSystem.h"
 
 #include <memory>
@@ -25,7 +26,8 @@ CEngineMessageWindow::~CEngineMessageWindow() {
 }
 
 LRESULT CEngineMessageWindow::onShow(WPARAM wParam, LPARAM) {
-    std::unique_ptr<CEngineMessage> message(reinterpret_cast<CEngineMessage*>(wParam));
+    std::unique_ptr<CEngineMessage> message =
+        platform::window::ownedPayload<CEngineMessage>(wParam);
     show_(*message);
     return 0;
 }

@@ -33,17 +33,6 @@ std::string fileTitle(const std::string& path) {
     return removeFileExtension(getFileNamePart(path));
 }
 
-// The name a dialog returns, or false when it was cancelled.
-bool askName(COrvenView& view, const std::string& prompt, std::string& name) {
-    CDlgGetName dialog(&view);
-    dialog.prompt = prompt;
-    dialog.name = name;
-    if (dialog.DoModal() != IDOK)
-        return false;
-    name = dialog.name;
-    return true;
-}
-
 } // namespace
 
 std::string makeTranscript(const CTracks& tracks) {
@@ -167,7 +156,7 @@ void CFileCommands::OnTrackName() {
     }
     const CTrack& track = doc.tracks.getTrack(index);
     std::string name = track.name.empty() ? getTrackTypeName(track.type) : track.name;
-    if (!askName(view_, "Enter track name", name))
+    if (!CDlgGetName::ask(&view_, "Enter track name", name))
         return;
     doc.tracks.setTrackName(index, name);
     doc.setSessionModified();
@@ -181,7 +170,7 @@ void CFileCommands::OnSegmentName() {
         return;
     }
     std::string name = segment->name;
-    if (!askName(view_, "Enter segment name", name))
+    if (!CDlgGetName::ask(&view_, "Enter segment name", name))
         return;
     segment->name = name;
     view_.session().setSessionModified();

@@ -1,6 +1,7 @@
 // The main view's help requests: the toolbar's Help, the Support menu's shortcut keys, the
 // help buttons of dialogs, panes and panels, and the welcome page of the first run.
 #include "core/base/Registry.h"
+#include "platform/window/MessagePayload.h"
 #include "shell/OrvenView.h"
 #include "ui/UiMessages.h"
 
@@ -25,7 +26,7 @@ LRESULT COrvenView::OnShowShortcuts(WPARAM, LPARAM) {
 }
 
 LRESULT COrvenView::OnShowHelp(WPARAM wParam, LPARAM lParam) {
-    const auto* topic = reinterpret_cast<const std::string*>(wParam);
+    const auto* topic = platform::window::borrowedPayload<const std::string>(wParam);
     // lParam 1: the properties pane follows its page only in a help window already open.
     if (!topic || (lParam == 1 && !m_help.IsWindowVisible()))
         return 0;

@@ -14,9 +14,9 @@
 #include "shell/UiHooksInstall.h"
 #include "shell/UsageLine.h"
 #include "shell/document/SessionDocument.h"
-#include "ui/SvgIcon.h"
 #include "ui/Theme.h"
 #include "ui/UiDialogMessage.h"
+#include "ui/UiSvgIcon.h"
 
 #include <cstdio>
 

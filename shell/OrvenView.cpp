@@ -4,6 +4,7 @@
 #include "core/model/TrackTypes.h"
 #include "dialogs/properties/UiProperty.h"
 #include "platform/audio/AudioDevices.h"
+#include "platform/window/MessagePayload.h"
 #include "platform/window/Services.h"
 #include "platform/window/WindowSystem.h"
 #include "res/Resource.h"
@@ -55,8 +56,7 @@ COrvenView::COrvenView(CViewServices services)
         return 0;
     });
     mapMessage(UWM_MIXER_ERROR, [this](WPARAM wParam, LPARAM) -> LRESULT {
-        m_transport->mixerError(
-            std::unique_ptr<std::string>(reinterpret_cast<std::string*>(wParam)));
+        m_transport->mixerError(platform::window::ownedPayload<std::string>(wParam));
         return 0;
     });
     // Saving fits the file segments to their files, which the mixer reads.
@@ -71,7 +71,7 @@ COrvenView::COrvenView(CViewServices services)
         return 0;
     });
     mapMessage(UWM_LOG_EVENT, [this](WPARAM wParam, LPARAM) -> LRESULT {
-        if (const auto* text = reinterpret_cast<const std::string*>(wParam))
+        if (const auto* text = platform::window::borrowedPayload<const std::string>(wParam))
             logEvent(*text);
         return 0;
     });
@@ -361,7 +361,7 @@ LRESULT COrvenView::OnShowPropertyGraph(WPARAM wParam, LPARAM) {
     CSegment* segment = m_tracks.getSelectedSegment();
     if (!segment)
         return 0;
-    const auto* property = reinterpret_cast<const CSmartProperty*>(wParam);
+    const auto* property = platform::window::borrowedPayload<const CSmartProperty>(wParam);
     std::vector<CGraphInfo> lanes;
     m_graph.setGraphs(lanes, segment->findAutomationLane(lanes, property));
     if (property) {
@@ -376,7 +376,7 @@ LRESULT COrvenView::OnShowPropertyGraph(WPARAM wParam, LPARAM) {
 }
 
 LRESULT COrvenView::OnPropertyChanged(WPARAM wParam, LPARAM) {
-    const auto* row = reinterpret_cast<const CUiProperty*>(wParam);
+    const auto* row = platform::window::borrowedPayload<const CUiProperty>(wParam);
     const CSmartProperty* property = row ? row->property() : nullptr;
     if (!property)
         return 0;
@@ -528,21 +528,15 @@ LRESULT COrvenView::OnShowGraphPane(WPARAM, LPARAM) {
 }
 
 LRESULT COrvenView::OnGetSelectedTrack(WPARAM wParam, LPARAM) {
-    if (auto* out = reinterpret_cast<int*>(wParam))
-        *out = m_tracks.selectedTrack;
-    return 0;
+    return platform::window::answerQuery(wParam, m_tracks.selectedTrack);
 }
 
 LRESULT COrvenView::OnGetSelectedSegmentIndex(WPARAM wParam, LPARAM) {
-    if (auto* out = reinterpret_cast<int*>(wParam))
-        *out = m_tracks.selectedSegment;
-    return 0;
+    return platform::window::answerQuery(wParam, m_tracks.selectedSegment);
 }
 
 LRESULT COrvenView::OnGetSelectedSegment(WPARAM wParam, LPARAM) {
-    if (auto* out = reinterpret_cast<CSegment**>(wParam))
-        *out = m_tracks.getSelectedSegment();
-    return 0;
+    return platform::window::answerQuery(wParam, m_tracks.getSelectedSegment());
 }
 
 void COrvenView::OnInitialUpdate() {

@@ -1,5 +1,6 @@
 #include "shell/RecorderCommands.h"
 
+#include "platform/window/MessagePayload.h"
 #include "shell/OrvenView.h"
 #include "shell/RecorderSessionLinks.h"
 #include "shell/SoundEditorCommands.h"
@@ -27,7 +28,7 @@ void mapRecorderCommands(COrvenView& view) {
         return 0;
     });
     view.mapMessage(UWM_RECORDING_ACTION, [&view](WPARAM action, LPARAM file) -> LRESULT {
-        const auto* path = reinterpret_cast<const std::string*>(file);
+        const auto* path = platform::window::borrowedPayload<const std::string>(file);
         if (!path)
             return kRecordingActionRefused;
         switch (action) {

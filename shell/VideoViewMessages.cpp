@@ -1,5 +1,6 @@
 // The main view's background-video messages: the video window's size and paint requests,
 // its place on a monitor, the time ruler's seeks and the session menu's video commands.
+#include "platform/window/MessagePayload.h"
 #include "res/Resource.h"
 #include "shell/OrvenView.h"
 #include "shell/VideoCommands.h"
@@ -31,7 +32,7 @@ LRESULT COrvenView::OnSeekVideo(WPARAM, LPARAM) {
 }
 
 LRESULT COrvenView::OnGetVideoInfo(WPARAM wParam, LPARAM) {
-    auto* out = reinterpret_cast<CVideoInfo*>(wParam);
+    auto* out = platform::window::borrowedPayload<CVideoInfo>(wParam);
     CBackgroundVideo* video = m_services.video;
     if (!out || !video || !video->isOpen())
         return 0;

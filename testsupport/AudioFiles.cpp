@@ -87,26 +87,47 @@ PrivateSink::~PrivateSink() {
         runProgram({"pactl", "unload-module", module_});
 }
 
-std::string writeWav16(const std::string& name, unsigned rate, unsigned channels,
-                       const std::vector<std::int16_t>& samples) {
-    const std::string path = fixturePath(name);
+namespace {
+
+// The 44-byte header of a plain WAV file, then the samples.
+bool writeWavFile(const std::string& path, unsigned rate, unsigned channels, std::uint16_t tag,
+                  unsigned sampleBytes, const void* samples, std::size_t count) {
     std::ofstream out(path, std::ios::binary);
     auto u32 = [&out](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
     auto u16 = [&out](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    const auto bytes = static_cast<std::uint32_t>(samples.size() * 2);
+    const auto bytes = static_cast<std::uint32_t>(count * sampleBytes);
     out.write("RIFF", 4);
     u32(36 + bytes);
     out.write("WAVEfmt ", 8);
     u32(16);
-    u16(1);
+    u16(tag);
     u16(static_cast<std::uint16_t>(channels));
     u32(rate);
-    u32(rate * channels * 2);
-    u16(static_cast<std::uint16_t>(channels * 2));
-    u16(16);
+    u32(rate * channels * sampleBytes);
+    u16(static_cast<std::uint16_t>(channels * sampleBytes));
+    u16(static_cast<std::uint16_t>(8 * sampleBytes));
     out.write("data", 4);
     u32(bytes);
-    out.write(reinterpret_cast<const char*>(samples.data()), bytes);
+    out.write(static_cast<const char*>(samples), bytes);
+    return static_cast<bool>(out);
+}
+
+} // namespace
+
+bool writeWavFile(const std::string& path, unsigned rate, unsigned channels,
+                  const std::vector<std::int16_t>& samples) {
+    return writeWavFile(path, rate, channels, 1, 2, samples.data(), samples.size());
+}
+
+bool writeWavFile(const std::string& path, unsigned rate, unsigned channels,
+                  const std::vector<float>& samples) {
+    return writeWavFile(path, rate, channels, 3, 4, samples.data(), samples.size());
+}
+
+std::string writeWav16(const std::string& name, unsigned rate, unsigned channels,
+                       const std::vector<std::int16_t>& samples) {
+    const std::string path = fixturePath(name);
+    writeWavFile(path, rate, channels, samples);
     return path;
 }
 

@@ -23,8 +23,13 @@ std::string makeFixture(const std::string& name, const std::string& graph,
 std::string toneGraph(unsigned rate, unsigned channels, double seconds, double left,
                       double right = 0, double amplitude = 0.5);
 
-// A 16-bit PCM WAV file of interleaved samples in the fixture folder, written byte by byte so
-// that a test knows every sample a reader must give.
+// A WAV file of interleaved samples, 16-bit PCM or 32-bit float, written byte by byte so that
+// a test knows every sample a reader must give. False when it could not be written.
+bool writeWavFile(const std::string& path, unsigned rate, unsigned channels,
+                  const std::vector<std::int16_t>& samples);
+bool writeWavFile(const std::string& path, unsigned rate, unsigned channels,
+                  const std::vector<float>& samples);
+// A 16-bit one in the fixture folder.
 std::string writeWav16(const std::string& name, unsigned rate, unsigned channels,
                        const std::vector<std::int16_t>& samples);
 

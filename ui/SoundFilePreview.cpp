@@ -1,7 +1,7 @@
 #include "ui/SoundFilePreview.h"
 
 #include "platform/window/Wnd.h"
-#include "ui/ControlButtonText.h"
+#include "ui/UiControlButtonText.h"
 #include "ui/UiDialogMessage.h"
 
 #include <cmath>

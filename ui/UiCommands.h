@@ -2,7 +2,7 @@
 
 #include "platform/window/Dc.h"
 #include "platform/window/Wnd.h"
-#include "ui/SvgIcon.h"
+#include "ui/UiSvgIcon.h"
 
 #include <string>
 #include <vector>

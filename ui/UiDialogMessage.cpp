@@ -1,6 +1,7 @@
 #include "ui/UiDialogMessage.h"
 
 #include "platform/window/DialogTemplate.h"
+#include "platform/window/RegisterOnce.h"
 #include "ui/Drawing.h"
 #include "ui/Theme.h"
 
@@ -30,7 +31,7 @@ constexpr IconKind kIconKinds[] = {{"question", MB_ICONQUESTION},
                                    {"Stop", MB_ICONSTOP}};
 
 void registerMessageTemplate() {
-    static const bool registered = [] {
+    platform::window::registerOnce([] {
         platform::window::DialogTemplate box;
         box.caption = "ORVEN Studio";
         box.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
@@ -39,9 +40,7 @@ void registerMessageTemplate() {
         box.fontPointSize = 8;
         box.fontFace = "MS Shell Dlg";
         platform::window::registerDialogTemplate(kMessageBoxTemplate, box);
-        return true;
-    }();
-    (void)registered;
+    });
 }
 
 bool validIcon(int icon) {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/ControlButtonText.h"
-#include "ui/SvgIcon.h"
+#include "ui/UiControlButtonText.h"
 #include "ui/UiDialog.h"
+#include "ui/UiSvgIcon.h"
 
 #include <memory>
 #include <string>

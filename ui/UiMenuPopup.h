@@ -2,7 +2,7 @@
 
 #include "platform/window/Dc.h"
 #include "platform/window/Menu.h"
-#include "ui/SvgIcon.h"
+#include "ui/UiSvgIcon.h"
 
 #include <memory>
 #include <string>

@@ -113,7 +113,7 @@ enum class UiMessagePayload { None, Borrowed, Owned };
     X(UWM_LOG_EVENT,                  0x61, Sent,   Borrowed, "std::string* text / 0", "view")
 // clang-format on
 
-#define ORVEN_DEFINE_UI_MESSAGE(name, offset, delivery, payload, params, receiver)                \
+#define ORVEN_DEFINE_UI_MESSAGE(name, offset, delivery, payload, params, receiver)                 \
     inline constexpr UINT name = WM_APP + (offset);
 ORVEN_UI_MESSAGES(ORVEN_DEFINE_UI_MESSAGE)
 #undef ORVEN_DEFINE_UI_MESSAGE
@@ -128,8 +128,8 @@ struct CUiMessageInfo {
     const char* receiver;
 };
 
-#define ORVEN_DESCRIBE_UI_MESSAGE(name, offset, delivery, payload, params, receiver)              \
-    CUiMessageInfo{name,     #name, UiMessageDelivery::delivery, UiMessagePayload::payload,      \
+#define ORVEN_DESCRIBE_UI_MESSAGE(name, offset, delivery, payload, params, receiver)               \
+    CUiMessageInfo{name,   #name,   UiMessageDelivery::delivery, UiMessagePayload::payload,        \
                    params, receiver},
 inline constexpr CUiMessageInfo kUiMessages[] = {ORVEN_UI_MESSAGES(ORVEN_DESCRIBE_UI_MESSAGE)};
 #undef ORVEN_DESCRIBE_UI_MESSAGE

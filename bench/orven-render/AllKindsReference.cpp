@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "core/model/SegmentNoise.h"
 #include "core/model/SegmentSuggestions.h"
 #include "core/model/SegmentTone.h"
+#include "platform/audio/WavFileWriter.h"
 
 namespace fs = std::filesystem;
 
@@ -32,7 +32,7 @@ fs::path cacheFolder() {
     return root / "orven-render" / "all-kinds";
 }
 
-// 16-bit PCM WAV of a sum of partials with a slow swell, written through a temporary file.
+// 16-bit PCM WAV of a sum of partials with a slow swell.
 bool writeClip(const fs::path& path, unsigned rate, unsigned channels, double seconds,
                const std::vector<double>& partials, double swellHz) {
     if (fs::exists(path))
@@ -49,31 +49,11 @@ bool writeClip(const fs::path& path, unsigned rate, unsigned channels, double se
             samples[static_cast<std::size_t>(i) * channels + c] =
                 static_cast<std::int16_t>(v * 32767.0);
     }
-    const fs::path part = path.string() + ".part";
-    {
-        std::ofstream out(part, std::ios::binary);
-        auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-        auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-        const auto bytes = static_cast<std::uint32_t>(samples.size() * 2);
-        out.write("RIFF", 4);
-        u32(36 + bytes);
-        out.write("WAVEfmt ", 8);
-        u32(16);
-        u16(1);
-        u16(static_cast<std::uint16_t>(channels));
-        u32(rate);
-        u32(rate * channels * 2);
-        u16(static_cast<std::uint16_t>(channels * 2));
-        u16(16);
-        out.write("data", 4);
-        u32(bytes);
-        out.write(reinterpret_cast<const char*>(samples.data()), bytes);
-        if (!out)
-            return false;
-    }
-    std::error_code error;
-    fs::rename(part, path, error);
-    return !error;
+    auto writer = platform::audio::WavFileWriter::create(
+        path.string(), rate, channels, platform::audio::WavSampleType::Int16, false,
+        platform::audio::SampleFormat::Int16);
+    return writer && writer->write(samples.data(), samples.size() * sizeof(std::int16_t)) &&
+           writer->finish();
 }
 
 template <typename Kind> Kind& addWholeSessionSegment(COrvenDoc& doc, int type) {

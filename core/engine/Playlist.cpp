@@ -1,11 +1,12 @@
 #include "core/engine/Playlist.h"
 
 #include <new>
+#include <numeric>
 #include <utility>
 
 #include "core/base/Folders.h"
-#include "core/base/Random.h"
 #include "core/base/TimeTexts.h"
+#include "core/engine/PlayOrder.h"
 
 namespace {
 std::string openFailure(const std::string& path) {
@@ -52,20 +53,11 @@ bool CPlaylist::start() {
 }
 
 void CPlaylist::fillOrder() {
-    const int n = static_cast<int>(order_.size());
-    const int remembered = order_.back();
-    for (int i = 0; i < n; ++i)
-        order_[i] = i;
     orderPosition_ = 0;
-    if (!shuffle_)
-        return;
-    for (int k = 0; k < n / 2; ++k) {
-        const int a = getRandomInt(n);
-        const int b = getRandomInt(n);
-        std::swap(order_[a], order_[b]);
-    }
-    if (n > 1 && order_[0] == remembered)
-        std::swap(order_[0], order_[1 + getRandomInt(n - 1)]);
+    if (shuffle_)
+        shufflePlayOrder(order_);
+    else
+        std::iota(order_.begin(), order_.end(), 0);
 }
 
 bool CPlaylist::openItems() {

@@ -6,6 +6,7 @@
 #include "core/base/Folders.h"
 #include "core/base/Random.h"
 #include "core/base/TimeTexts.h"
+#include "core/engine/PlayOrder.h"
 #include "core/model/SegmentSuggestions.h"
 
 CSoundSuggestions::~CSoundSuggestions() {
@@ -36,7 +37,7 @@ bool CSoundSuggestions::initSource() {
         return false;
     if (random_ && fileCount_ > 0) {
         order_.back() = 0;
-        shuffle();
+        shufflePlayOrder(order_);
     }
     return true;
 }
@@ -88,20 +89,6 @@ bool CSoundSuggestions::terminate() {
     reader_.close();
     readerOpen_ = false;
     return CSound::terminate();
-}
-
-void CSoundSuggestions::shuffle() {
-    const int n = static_cast<int>(order_.size());
-    const int remembered = order_.back();
-    for (int i = 0; i < n; ++i)
-        order_[i] = i;
-    for (int k = 0; k < n / 2; ++k) {
-        const int a = getRandomInt(n);
-        const int b = getRandomInt(n);
-        std::swap(order_[a], order_[b]);
-    }
-    if (n > 1 && order_[0] == remembered)
-        std::swap(order_[0], order_[1 + getRandomInt(n - 1)]);
 }
 
 std::int64_t CSoundSuggestions::gapFrames(double seconds) const {
@@ -186,7 +173,7 @@ bool CSoundSuggestions::renderFrame(float frame[2], unsigned) {
             return true;
         ++counter_;
         if (random_ && counter_ >= fileCount_) {
-            shuffle();
+            shufflePlayOrder(order_);
             counter_ = 0;
         }
         if (random_ && remaining_ + position > static_cast<std::int64_t>(segmentFrames_)) {

@@ -28,7 +28,6 @@ public:
 private:
     // The list's paths and durations, and room for the play order.
     bool prepareSegment() override;
-    void shuffle();
     bool openNextFile();
     void locateInList();
     std::int64_t gapFrames(double seconds) const;

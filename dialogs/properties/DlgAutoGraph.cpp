@@ -2,6 +2,8 @@
 
 #include "dialogs/AutoGraphLimits.h"
 #include "platform/window/DialogTemplate.h"
+#include "platform/window/MessagePayload.h"
+#include "platform/window/RegisterOnce.h"
 #include "ui/AppView.h"
 #include "ui/UiMessages.h"
 
@@ -13,7 +15,7 @@ constexpr double kLabelFraction = 0.32;
 constexpr double kValueFraction = 0.12;
 
 void registerAutoGraphTemplate() {
-    static const bool registered = [] {
+    platform::window::registerOnce([] {
         platform::window::DialogTemplate dialog;
         dialog.caption = "Auto-Graph";
         dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
@@ -33,9 +35,7 @@ void registerAutoGraphTemplate() {
             {"Button", "Help", CDlgAutoGraph::kHelpId, button, 202, 92, 50, 14},
         };
         platform::window::registerDialogTemplate(kDlgAutoGraphTemplate, dialog);
-        return true;
-    }();
-    (void)registered;
+    });
 }
 
 CRect childRect(const CWnd& parent, const CWnd& child) {
@@ -110,7 +110,7 @@ LRESULT CDlgAutoGraph::onRowChanged(WPARAM row, LPARAM) {
     if (m_coupling)
         return 0;
     m_coupling = true;
-    const bool lowerMoved = reinterpret_cast<CUiProperty*>(row) == &m_lowerRow;
+    const bool lowerMoved = platform::window::borrowedPayload<CUiProperty>(row) == &m_lowerRow;
     double lower = m_lowerLimit.getValue();
     double upper = m_upperLimit.getValue();
     coupleAutoGraphLimits(lower, upper, lowerMoved);
@@ -148,6 +148,6 @@ void CDlgAutoGraph::OnOK() {
 void CDlgAutoGraph::onHelp() {
     if (CAppView* view = getActiveAppView()) {
         std::string topic = "AutoGraphProperty";
-        view->sendToView(UWM_SHOW_HELP, reinterpret_cast<WPARAM>(&topic), 0);
+        view->sendToView(UWM_SHOW_HELP, platform::window::lentW(&topic), 0);
     }
 }

@@ -2,9 +2,9 @@
 
 #include "core/model/SmartProperty.h"
 #include "dialogs/properties/UiProperty.h"
-#include "ui/ControlButtonText.h"
-#include "ui/ControlDroplist.h"
-#include "ui/ControlLabel.h"
+#include "ui/UiControlButtonText.h"
+#include "ui/UiControlDroplist.h"
+#include "ui/UiControlLabel.h"
 #include "ui/UiDialog.h"
 
 #include <string>

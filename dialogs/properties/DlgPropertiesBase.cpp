@@ -4,6 +4,7 @@
 #include "core/model/Segment.h"
 #include "dialogs/properties/UiProperty.h"
 #include "platform/window/Edit.h"
+#include "platform/window/MessagePayload.h"
 #include "ui/AppView.h"
 #include "ui/UiDialogMessage.h"
 #include "ui/UiMessages.h"
@@ -88,7 +89,7 @@ BOOL CDlgPropertiesBase::PreTranslateMessage(MSG* pMsg) {
 
 // Not the whole view: a repaint of every pane for each slider step cannot keep up with a drag.
 LRESULT CDlgPropertiesBase::onPropertyChanged(WPARAM row, LPARAM) {
-    if (auto* changed = reinterpret_cast<CUiProperty*>(row))
+    if (auto* changed = platform::window::borrowedPayload<CUiProperty>(row))
         changed->Invalidate(FALSE);
     sendToView(UWM_PROPERTY_CHANGED, row);
     return 0;

@@ -2,11 +2,12 @@
 
 #include "core/model/Segment.h"
 #include "platform/window/DialogTemplate.h"
+#include "platform/window/RegisterOnce.h"
 
 namespace {
 
 void registerBilateralTemplate() {
-    static const bool registered = [] {
+    platform::window::registerOnce([] {
         platform::window::DialogTemplate dialog;
         dialog.style = WS_CHILD;
         dialog.cx = 170;
@@ -25,9 +26,7 @@ void registerBilateralTemplate() {
              check, 7, 98, 153, 11},
         };
         platform::window::registerDialogTemplate(kDlgPropertiesBilateralTemplate, dialog);
-        return true;
-    }();
-    (void)registered;
+    });
 }
 
 } // namespace

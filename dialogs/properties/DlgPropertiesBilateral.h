@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dialogs/properties/DlgPropertiesModulation.h"
-#include "ui/ControlCheckbox.h"
+#include "ui/UiControlCheckbox.h"
 
 inline constexpr UINT kDlgPropertiesBilateralTemplate = 333;
 

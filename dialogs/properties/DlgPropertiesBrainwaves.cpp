@@ -2,6 +2,8 @@
 
 #include "core/model/Segment.h"
 #include "platform/window/DialogTemplate.h"
+#include "platform/window/MessagePayload.h"
+#include "platform/window/RegisterOnce.h"
 #include "ui/UiMessages.h"
 
 #include <cinttypes>
@@ -13,7 +15,7 @@ namespace {
 constexpr int kTypeLabelId = 1220;
 
 void registerBrainwavesTemplate() {
-    static const bool registered = [] {
+    platform::window::registerOnce([] {
         platform::window::DialogTemplate dialog;
         dialog.style = WS_CHILD;
         dialog.cx = 170;
@@ -30,9 +32,7 @@ void registerBrainwavesTemplate() {
             {"Static", "", 1074, WS_CHILD, 7, 72, 155, 21},
         };
         platform::window::registerDialogTemplate(kDlgPropertiesBrainwavesTemplate, dialog);
-        return true;
-    }();
-    (void)registered;
+    });
 }
 
 } // namespace
@@ -120,7 +120,7 @@ void CDlgPropertiesBrainwaves::changePlayState() {
                       "ptr(%" PRIxPTR ") trackType(%d).",
                       reinterpret_cast<std::uintptr_t>(seg), seg->getType());
         std::string text = line;
-        sendToView(UWM_LOG_EVENT, reinterpret_cast<WPARAM>(&text));
+        sendToView(UWM_LOG_EVENT, platform::window::lentW(&text));
         return;
     }
     updateEnabledState();

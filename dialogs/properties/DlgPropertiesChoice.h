@@ -2,8 +2,8 @@
 
 #include "dialogs/properties/DlgPropertiesBase.h"
 #include "dialogs/properties/UiProperty.h"
-#include "ui/ControlDroplist.h"
-#include "ui/ControlLabel.h"
+#include "ui/UiControlDroplist.h"
+#include "ui/UiControlLabel.h"
 
 #include <memory>
 #include <vector>

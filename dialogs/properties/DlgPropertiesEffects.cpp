@@ -2,6 +2,7 @@
 
 #include "core/model/Segment.h"
 #include "platform/window/DialogTemplate.h"
+#include "platform/window/RegisterOnce.h"
 
 namespace {
 
@@ -10,7 +11,7 @@ constexpr int kSeparatorId = 1218;
 constexpr double kLabelFraction = 0.32;
 
 void registerEffectsTemplate() {
-    static const bool registered = [] {
+    platform::window::registerOnce([] {
         platform::window::DialogTemplate dialog;
         dialog.style = WS_CHILD;
         dialog.cx = 171;
@@ -21,9 +22,7 @@ void registerEffectsTemplate() {
         dialog.items.push_back(
             {"Separator", "", kSeparatorId, WS_CHILD | WS_VISIBLE, 0, 98, 171, 1});
         platform::window::registerDialogTemplate(kDlgPropertiesEffectsTemplate, dialog);
-        return true;
-    }();
-    (void)registered;
+    });
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "dialogs/properties/DlgPropertiesBase.h"
 #include "dialogs/properties/UiProperty.h"
-#include "ui/ControlSeparator.h"
+#include "ui/UiControlSeparator.h"
 
 inline constexpr UINT kDlgPropertiesEffectsTemplate = 430;
 

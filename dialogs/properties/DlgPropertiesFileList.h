@@ -2,10 +2,10 @@
 
 #include "core/model/Segment.h"
 #include "dialogs/properties/DlgPropertiesBase.h"
-#include "ui/ControlButtonText.h"
-#include "ui/ControlDroplist.h"
-#include "ui/ControlLabel.h"
-#include "ui/ControlList.h"
+#include "ui/UiControlButtonText.h"
+#include "ui/UiControlDroplist.h"
+#include "ui/UiControlLabel.h"
+#include "ui/UiControlList.h"
 
 #include <array>
 #include <string>

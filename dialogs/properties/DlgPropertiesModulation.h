@@ -3,8 +3,8 @@
 #include "core/model/Relaxed.h"
 #include "dialogs/properties/DlgPropertiesBase.h"
 #include "dialogs/properties/UiProperty.h"
-#include "ui/ControlDroplist.h"
-#include "ui/ControlLabel.h"
+#include "ui/UiControlDroplist.h"
+#include "ui/UiControlLabel.h"
 
 #include <vector>
 

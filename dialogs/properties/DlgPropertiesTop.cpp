@@ -5,6 +5,8 @@
 #include "dialogs/DlgPresets.h"
 #include "dialogs/properties/NumberText.h"
 #include "platform/window/DialogTemplate.h"
+#include "platform/window/MessagePayload.h"
+#include "platform/window/RegisterOnce.h"
 #include "ui/UiDialogMessage.h"
 #include "ui/UiMessages.h"
 
@@ -28,7 +30,7 @@ constexpr double kRowLabelFraction = 0.26;
 constexpr const char* kRangeCaption = "Segment Range";
 
 void registerTopTemplate() {
-    static const bool registered = [] {
+    platform::window::registerOnce([] {
         platform::window::DialogTemplate dialog;
         dialog.style = WS_CHILD;
         dialog.cx = 234;
@@ -57,9 +59,7 @@ void registerTopTemplate() {
             {"Static", "", kTabsFrameId, WS_CHILD, 0, 146, 191, 15},
         };
         platform::window::registerDialogTemplate(kDlgPropertiesTopTemplate, dialog);
-        return true;
-    }();
-    (void)registered;
+    });
 }
 
 std::string timeText(int seconds) {
@@ -146,13 +146,13 @@ int CDlgPropertiesTop::sessionSeconds() const {
 
 int CDlgPropertiesTop::selectedTrack() const {
     int track = -1;
-    sendToView(UWM_GET_SELECTED_TRACK, reinterpret_cast<WPARAM>(&track));
+    sendToView(UWM_GET_SELECTED_TRACK, platform::window::lentW(&track));
     return track;
 }
 
 int CDlgPropertiesTop::selectedIndex() const {
     int index = -1;
-    sendToView(UWM_GET_SELECTED_SEGMENT_INDEX, reinterpret_cast<WPARAM>(&index));
+    sendToView(UWM_GET_SELECTED_SEGMENT_INDEX, platform::window::lentW(&index));
     return index;
 }
 
@@ -225,7 +225,7 @@ bool CDlgPropertiesTop::readBoxes(const char* method, int& from, int& to) const 
     if (!segment()) {
         std::string line =
             std::string("Assertion failed - null segment pointer in ") + method + "().";
-        sendToView(UWM_LOG_EVENT, reinterpret_cast<WPARAM>(&line));
+        sendToView(UWM_LOG_EVENT, platform::window::lentW(&line));
         return false;
     }
     from = secondsOf(m_from);
@@ -298,9 +298,9 @@ void CDlgPropertiesTop::updateTimeUpto() {
 }
 
 LRESULT CDlgPropertiesTop::onValueCommitted(WPARAM text, LPARAM control) {
-    const std::string committed = *reinterpret_cast<const std::string*>(text);
-    const bool fromBox = control == reinterpret_cast<LPARAM>(&m_from);
-    if (!fromBox && control != reinterpret_cast<LPARAM>(&m_to))
+    const std::string committed = *platform::window::borrowedPayload<const std::string>(text);
+    const bool fromBox = control == platform::window::lentL(&m_from);
+    if (!fromBox && control != platform::window::lentL(&m_to))
         return 0;
     // A click into a box and out again is no edit of the exact times behind its text.
     if (committed == (fromBox ? m_shownFrom : m_shownTo))
@@ -388,7 +388,7 @@ void CDlgPropertiesTop::onHelp() {
         topic = "BilateralSound";
         break;
     }
-    sendToView(UWM_SHOW_HELP, reinterpret_cast<WPARAM>(&topic), 0);
+    sendToView(UWM_SHOW_HELP, platform::window::lentW(&topic), 0);
 }
 
 void CDlgPropertiesTop::OnSize(UINT nType, int cx, int cy) {

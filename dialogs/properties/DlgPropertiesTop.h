@@ -3,11 +3,11 @@
 #include "core/model/TrackTypes.h"
 #include "dialogs/properties/DlgPropertiesBase.h"
 #include "dialogs/properties/UiProperty.h"
-#include "ui/ControlButtonText.h"
-#include "ui/ControlLabel.h"
-#include "ui/ControlSeparator.h"
-#include "ui/ControlTabs.h"
-#include "ui/ControlTime.h"
+#include "ui/UiControlButtonText.h"
+#include "ui/UiControlLabel.h"
+#include "ui/UiControlSeparator.h"
+#include "ui/UiControlTabs.h"
+#include "ui/UiControlTime.h"
 
 #include <string>
 

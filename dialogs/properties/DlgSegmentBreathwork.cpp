@@ -2,6 +2,7 @@
 
 #include "core/model/SegmentBreathwork.h"
 #include "platform/window/DialogTemplate.h"
+#include "platform/window/RegisterOnce.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ constexpr const char* kPatterns[kBreathPatternCount] = {
 };
 
 void registerBreathworkTemplate() {
-    static const bool registered = [] {
+    platform::window::registerOnce([] {
         platform::window::DialogTemplate dialog;
         dialog.style = WS_CHILD;
         dialog.cx = 169;
@@ -35,9 +36,7 @@ void registerBreathworkTemplate() {
             {"Static", "", kFrameIds[4], WS_CHILD, 6, 118, 155, 21},
         };
         platform::window::registerDialogTemplate(kDlgSegmentBreathworkTemplate, dialog);
-        return true;
-    }();
-    (void)registered;
+    });
 }
 
 } // namespace

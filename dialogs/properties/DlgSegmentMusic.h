@@ -4,9 +4,9 @@
 #include "dialogs/properties/DlgSegmentMusicComposition.h"
 #include "dialogs/properties/DlgSegmentMusicOrchestra.h"
 #include "dialogs/properties/DlgSegmentMusicPerformance.h"
-#include "ui/ControlButtonText.h"
-#include "ui/ControlSeparator.h"
-#include "ui/ControlTabs.h"
+#include "ui/UiControlButtonText.h"
+#include "ui/UiControlSeparator.h"
+#include "ui/UiControlTabs.h"
 
 #include <cstdint>
 

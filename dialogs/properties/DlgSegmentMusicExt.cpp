@@ -8,6 +8,7 @@
 #include "core/model/FileDurationProbe.h"
 #include "core/model/SegmentMusicExt.h"
 #include "platform/window/DialogTemplate.h"
+#include "platform/window/RegisterOnce.h"
 #include "platform/window/Services.h"
 #include "ui/SoundEditorTrim.h"
 #include "ui/SoundFileFilters.h"
@@ -19,7 +20,7 @@ namespace {
 constexpr const char* kFolderValue = "FolderExternalMusic";
 
 void registerMusicExtTemplate() {
-    static const bool registered = [] {
+    platform::window::registerOnce([] {
         using P = CDlgSegmentMusicExt;
         platform::window::DialogTemplate dialog;
         dialog.style = WS_CHILD;
@@ -39,9 +40,7 @@ void registerMusicExtTemplate() {
             {"ComboBox", "", P::kMethodId, list, 58, 100, 101, 16},
         };
         platform::window::registerDialogTemplate(kDlgSegmentMusicExtTemplate, dialog);
-        return true;
-    }();
-    (void)registered;
+    });
 }
 
 CSegmentMusicExt* externalAudio(CSegment* segment) {

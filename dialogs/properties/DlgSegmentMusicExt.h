@@ -1,9 +1,9 @@
 #pragma once
 
 #include "dialogs/properties/DlgPropertiesBase.h"
-#include "ui/ControlButtonText.h"
-#include "ui/ControlDroplist.h"
-#include "ui/ControlLabel.h"
+#include "ui/UiControlButtonText.h"
+#include "ui/UiControlDroplist.h"
+#include "ui/UiControlLabel.h"
 
 #include <string>
 

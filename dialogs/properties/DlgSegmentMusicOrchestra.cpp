@@ -2,6 +2,7 @@
 
 #include "core/base/Random.h"
 #include "core/model/SegmentMusic.h"
+#include "platform/window/MessagePayload.h"
 #include "res/MusicDialogTemplates.h"
 #include "ui/Theme.h"
 #include "ui/UiDialogMessage.h"
@@ -275,7 +276,7 @@ void CDlgSegmentMusicOrchestra::releaseNote() {
 }
 
 LRESULT CDlgSegmentMusicOrchestra::onListSelChange(WPARAM, LPARAM list) {
-    auto* control = reinterpret_cast<CUiControlList*>(list);
+    auto* control = platform::window::borrowedPayload<CUiControlList>(list);
     if (control != &m_all && control != &m_selected)
         return 0;
     releaseNote();
@@ -292,7 +293,7 @@ LRESULT CDlgSegmentMusicOrchestra::onListSelChange(WPARAM, LPARAM list) {
 }
 
 LRESULT CDlgSegmentMusicOrchestra::onListDblClk(WPARAM list, LPARAM) {
-    if (reinterpret_cast<CUiControlList*>(list) == &m_all)
+    if (platform::window::borrowedPayload<CUiControlList>(list) == &m_all)
         add();
     return 0;
 }

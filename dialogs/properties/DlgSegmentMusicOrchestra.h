@@ -3,10 +3,10 @@
 #include "core/music/MidiPreview.h"
 #include "core/music/MusicInstrument.h"
 #include "dialogs/properties/DlgPropertiesBase.h"
-#include "ui/ControlButtonText.h"
-#include "ui/ControlDroplist.h"
-#include "ui/ControlLabel.h"
-#include "ui/ControlList.h"
+#include "ui/UiControlButtonText.h"
+#include "ui/UiControlDroplist.h"
+#include "ui/UiControlLabel.h"
+#include "ui/UiControlList.h"
 
 class CSegmentMusic;
 

@@ -2,6 +2,7 @@
 
 #include "core/model/SegmentNatureBG.h"
 #include "platform/window/DialogTemplate.h"
+#include "platform/window/RegisterOnce.h"
 
 namespace {
 
@@ -10,7 +11,7 @@ constexpr int kTransitionFrameId = 1075;
 constexpr double kLabelFraction = 0.34;
 
 void registerNatureTemplate() {
-    static const bool registered = [] {
+    platform::window::registerOnce([] {
         using P = CDlgPropertiesFileList;
         platform::window::DialogTemplate dialog;
         dialog.style = WS_CHILD;
@@ -33,9 +34,7 @@ void registerNatureTemplate() {
             {"Static", "", kTransitionFrameId, WS_CHILD, 6, 157, 153, 21},
         };
         platform::window::registerDialogTemplate(kDlgSegmentNatureBGTemplate, dialog);
-        return true;
-    }();
-    (void)registered;
+    });
 }
 
 } // namespace

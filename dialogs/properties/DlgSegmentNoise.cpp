@@ -2,6 +2,7 @@
 
 #include "core/model/SegmentNoise.h"
 #include "platform/window/DialogTemplate.h"
+#include "platform/window/RegisterOnce.h"
 
 namespace {
 
@@ -10,7 +11,7 @@ constexpr int kTypeListId = 1023;
 constexpr int kFrameIds[] = {1065, 1066, 1067, 1068};
 
 void registerNoiseTemplate() {
-    static const bool registered = [] {
+    platform::window::registerOnce([] {
         platform::window::DialogTemplate dialog;
         dialog.style = WS_CHILD;
         dialog.cx = 169;
@@ -26,9 +27,7 @@ void registerNoiseTemplate() {
             {"Static", "", kFrameIds[3], WS_CHILD, 6, 91, 155, 21},
         };
         platform::window::registerDialogTemplate(kDlgSegmentNoiseTemplate, dialog);
-        return true;
-    }();
-    (void)registered;
+    });
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/base/Folders.h"
 #include "core/model/SegmentSuggestions.h"
 #include "platform/window/DialogTemplate.h"
+#include "platform/window/RegisterOnce.h"
 
 namespace {
 
@@ -10,7 +11,7 @@ constexpr int kGapFrameId = 1032;
 constexpr double kLabelFraction = 0.34;
 
 void registerSuggestionsTemplate() {
-    static const bool registered = [] {
+    platform::window::registerOnce([] {
         using P = CDlgPropertiesFileList;
         platform::window::DialogTemplate dialog;
         dialog.style = WS_CHILD;
@@ -32,9 +33,7 @@ void registerSuggestionsTemplate() {
             {"ComboBox", "", P::kOrderListId, list, 70, 119, 91, 16},
         };
         platform::window::registerDialogTemplate(kDlgSegmentSuggestionsTemplate, dialog);
-        return true;
-    }();
-    (void)registered;
+    });
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "core/model/SegmentTone.h"
 #include "platform/window/DialogTemplate.h"
+#include "platform/window/RegisterOnce.h"
 
 namespace {
 
@@ -10,7 +11,7 @@ constexpr int kOvertonesFrameId = 1063;
 constexpr double kLabelFraction = 0.28;
 
 void registerToneTemplate() {
-    static const bool registered = [] {
+    platform::window::registerOnce([] {
         platform::window::DialogTemplate dialog;
         dialog.style = WS_CHILD;
         dialog.cx = 169;
@@ -20,9 +21,7 @@ void registerToneTemplate() {
             {"Static", "", kOvertonesFrameId, WS_CHILD, 6, 30, 155, 21},
         };
         platform::window::registerDialogTemplate(kDlgSegmentToneTemplate, dialog);
-        return true;
-    }();
-    (void)registered;
+    });
 }
 
 } // namespace

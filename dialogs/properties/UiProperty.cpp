@@ -3,6 +3,7 @@
 #include "core/model/SmartProperty.h"
 #include "dialogs/properties/DlgAutoGraph.h"
 #include "dialogs/properties/NumberText.h"
+#include "platform/window/MessagePayload.h"
 #include "ui/AppView.h"
 #include "ui/Drawing.h"
 #include "ui/UiMessages.h"
@@ -186,7 +187,7 @@ int CUiProperty::getLabelWidth() const {
 void CUiProperty::notifyChange() {
     sendToView(UWM_SET_MODIFIED);
     if (CWnd* parent = GetParent())
-        parent->SendMessage(UWM_PROPERTY_CHANGED, reinterpret_cast<WPARAM>(this), 0);
+        parent->SendMessage(UWM_PROPERTY_CHANGED, platform::window::lentW(this), 0);
 }
 
 void CUiProperty::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
@@ -201,7 +202,7 @@ void CUiProperty::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
 LRESULT CUiProperty::onValueCommitted(WPARAM text, LPARAM) {
     if (!m_property)
         return 0;
-    const std::string& committed = *reinterpret_cast<const std::string*>(text);
+    const std::string& committed = *platform::window::borrowedPayload<const std::string>(text);
     // The shown text of a value that the format rounds is no edit of it.
     if (committed == formatted(m_property->getValue()))
         return 0;
@@ -224,7 +225,7 @@ void CUiProperty::setMode(int mode) {
     if (mode == TypePropertyMode::AutoGraph)
         editAutoGraph();
     sendToView(UWM_SHOW_PROPERTY_GRAPH,
-               mode == TypePropertyMode::Graph ? reinterpret_cast<WPARAM>(m_property) : 0);
+               mode == TypePropertyMode::Graph ? platform::window::lentW(m_property) : 0);
     notifyChange();
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "platform/window/Wnd.h"
-#include "ui/ControlButtonText.h"
-#include "ui/ControlEdit.h"
-#include "ui/ControlLabel.h"
-#include "ui/ControlSlider.h"
 #include "ui/Theme.h"
+#include "ui/UiControlButtonText.h"
+#include "ui/UiControlEdit.h"
+#include "ui/UiControlLabel.h"
+#include "ui/UiControlSlider.h"
 #include "ui/UiMenuPopup.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 #include "dialogs/DlgGraphEdit.h"
 
 #include "DialogStage.h"
-#include "ui/ControlEdit.h"
+#include "ui/UiControlEdit.h"
 
 #include <gtest/gtest.h>
 

@@ -2,51 +2,26 @@
 #include "core/base/FileNames.h"
 #include "core/base/Folders.h"
 #include "platform/testhost/TestHost.h"
-#include "platform/window/Accelerators.h"
-#include "platform/window/DocView.h"
 #include "platform/window/WindowSystem.h"
 #include "ui/Theme.h"
+#include "ui/tests/MainWindowStage.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 using platform::testhost::FakeWebView;
-using platform::testhost::TestHost;
 
 namespace {
 
 constexpr UINT kTable = 128;
-constexpr UINT kPlayCommand = 32963;
-
-class PlayView : public CView {
-public:
-    int plays = 0;
-    PlayView() {
-        mapCommand(kPlayCommand, [this] { ++plays; });
-    }
-};
 
 // A main window with P in its keyboard table, and the help window made as the view makes it.
-struct HelpFixture {
-    explicit HelpFixture(double scale = 1.0) : host(scale) {
-        g_dpiScale = scale;
-        platform::window::registerAcceleratorTable(
-            kTable, {{FVIRTKEY, 'P', static_cast<WORD>(kPlayCommand)}});
-        frame.LoadFrame(kTable);
-        CRect client;
-        frame.GetClientRect(&client);
-        view.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, client, &frame, AFX_IDW_PANE_FIRST);
-        frame.SetActiveView(&view);
-        frame.ShowWindow(SW_SHOW);
-        AfxSetMainWnd(&frame);
+struct HelpFixture : uitest::MainWindowStage<> {
+    explicit HelpFixture(double scale = 1.0) : MainWindowStage(kTable, scale) {
         help.create(&view);
     }
-    ~HelpFixture() {
-        help.DestroyWindow();
-        AfxSetMainWnd(nullptr);
-        g_dpiScale = 1.0;
-    }
+    ~HelpFixture() { help.DestroyWindow(); }
     FakeWebView* page() const {
         return host.webViews->live.empty() ? nullptr : host.webViews->live.front();
     }
@@ -59,9 +34,6 @@ struct HelpFixture {
         host.click(rect.CenterPoint());
     }
 
-    TestHost host;
-    CFrameWnd frame;
-    PlayView view;
     CDlgHelp help;
 };
 

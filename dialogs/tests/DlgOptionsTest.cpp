@@ -9,6 +9,7 @@
 #include "platform/settings/SettingsStore.h"
 #include "platform/testhost/TestHost.h"
 #include "platform/window/DocView.h"
+#include "platform/window/MessagePayload.h"
 #include "platform/window/WinApi.h"
 #include "testsupport/ScratchFolder.h"
 #include "ui/AppView.h"
@@ -59,7 +60,7 @@ public:
     LRESULT sendToView(UINT message, WPARAM wParam, LPARAM) override {
         received.push_back(message);
         if (message == UWM_SHOW_HELP)
-            helpTopics.push_back(*reinterpret_cast<const std::string*>(wParam));
+            helpTopics.push_back(*platform::window::borrowedPayload<const std::string>(wParam));
         return 0;
     }
 };

@@ -4,10 +4,11 @@
 #include "HelpViewStage.h"
 #include "platform/window/DocView.h"
 #include "ui/AppView.h"
-#include "ui/ControlLabel.h"
-#include "ui/ControlTime.h"
 #include "ui/Theme.h"
+#include "ui/UiControlLabel.h"
+#include "ui/UiControlTime.h"
 #include "ui/UiMessages.h"
+#include "ui/tests/ScopedDisplayScale.h"
 
 #include <gtest/gtest.h>
 
@@ -138,7 +139,7 @@ TEST(DlgSessionLengthTest, EveryLabelsTextFitsItsRectangle) {
     for (const double scale : {1.0, 1.25, 1.5, 2.0}) {
         SCOPED_TRACE(scale);
         DialogStage stage(scale);
-        g_dpiScale = scale;
+        uitest::ScopedDisplayScale displayScale(scale);
         CDlgSessionLength dialog;
         dialog.m_pParentWnd = &stage.owner;
         dialog.length = 1200;
@@ -173,7 +174,6 @@ TEST(DlgSessionLengthTest, EveryLabelsTextFitsItsRectangle) {
             stage.clickItem(dialog, IDCANCEL);
         });
         dialog.DoModal();
-        g_dpiScale = 1.0;
         ASSERT_EQ(measured.size(), std::size(labels));
         for (const Measured& m : measured) {
             SCOPED_TRACE(m.text);

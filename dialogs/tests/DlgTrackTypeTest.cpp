@@ -2,6 +2,7 @@
 
 #include "DialogStage.h"
 #include "ui/Theme.h"
+#include "ui/tests/ScopedDisplayScale.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ struct Picked {
 
 // Runs the dialog and clicks the list at y (list client coordinates), or closes it.
 Picked pick(double scale, int y, bool close = false) {
-    g_dpiScale = scale;
+    uitest::ScopedDisplayScale displayScale(scale);
     DialogStage stage(scale);
     CDlgTrackType dialog;
     dialog.m_pParentWnd = &stage.owner;
@@ -43,7 +44,6 @@ Picked pick(double scale, int y, bool close = false) {
     });
     picked.result = dialog.DoModal();
     picked.chosen = dialog.chosenIndex;
-    g_dpiScale = 1.0;
     return picked;
 }
 

@@ -3,6 +3,7 @@
 // A main window whose view records the help topics the dialogs ask it for.
 
 #include "platform/window/DocView.h"
+#include "platform/window/MessagePayload.h"
 #include "ui/AppView.h"
 #include "ui/UiMessages.h"
 
@@ -20,7 +21,7 @@ public:
     }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == UWM_SHOW_HELP)
-            topics.push_back(*reinterpret_cast<const std::string*>(wParam));
+            topics.push_back(*platform::window::borrowedPayload<const std::string>(wParam));
         return CView::WindowProc(message, wParam, lParam);
     }
 };

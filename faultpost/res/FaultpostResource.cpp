@@ -2,9 +2,10 @@
 
 #include "platform/window/DialogTemplate.h"
 #include "platform/window/Messages.h"
+#include "platform/window/RegisterOnce.h"
 
 void registerFaultpostTemplates() {
-    static const bool registered = [] {
+    platform::window::registerOnce([] {
         platform::window::DialogTemplate dialog;
         dialog.caption = "ORVEN Studio";
         dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
@@ -22,7 +23,5 @@ void registerFaultpostTemplates() {
              32},
         };
         platform::window::registerDialogTemplate(IDD_FAULTPOST_DIALOG, dialog);
-        return true;
-    }();
-    (void)registered;
+    });
 }

@@ -3,7 +3,7 @@
 #include "faultpost/tests/CrashFolder.h"
 #include "platform/testhost/TestHost.h"
 #include "platform/window/Dialog.h"
-#include "ui/SvgIcon.h"
+#include "ui/UiSvgIcon.h"
 
 namespace fs = std::filesystem;
 

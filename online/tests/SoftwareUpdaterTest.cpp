@@ -3,7 +3,7 @@
 #include "online/tests/UpdateService.h"
 #include "platform/testhost/TestHost.h"
 #include "res/UpdateDialogTemplate.h"
-#include "ui/SvgIcon.h"
+#include "ui/UiSvgIcon.h"
 
 #include <sys/stat.h>
 

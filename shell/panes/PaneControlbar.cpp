@@ -2,9 +2,9 @@
 
 #include "ui/Drawing.h"
 #include "ui/PaintBuffer.h"
-#include "ui/SvgIcon.h"
 #include "ui/Theme.h"
 #include "ui/UiMessages.h"
+#include "ui/UiSvgIcon.h"
 
 namespace {
 

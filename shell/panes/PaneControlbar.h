@@ -5,7 +5,7 @@
 #include "shell/panes/PaneMeterLevels.h"
 #include "shell/panes/PaneMeterSound.h"
 #include "shell/panes/PaneStatus.h"
-#include "ui/ControlButtonIcon.h"
+#include "ui/UiControlButtonIcon.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 #include "shell/panes/PaneCursors.h"
 
 #include "platform/window/Cursor.h"
-#include "ui/SvgIcon.h"
+#include "ui/UiSvgIcon.h"
 
 namespace {
 

@@ -5,13 +5,14 @@
 #include "core/model/Segment.h"
 #include "dialogs/DlgGraphEdit.h"
 #include "platform/window/Cursor.h"
+#include "platform/window/MessagePayload.h"
 #include "shell/document/SessionDocument.h"
 #include "shell/panes/GraphEdits.h"
 #include "shell/panes/PaneCursors.h"
-#include "ui/SvgIcon.h"
 #include "ui/Theme.h"
 #include "ui/UiDialogMessage.h"
 #include "ui/UiMessages.h"
+#include "ui/UiSvgIcon.h"
 
 #include <algorithm>
 #include <cmath>
@@ -193,9 +194,9 @@ void CPaneGraph::clearReference() {
 }
 
 void CPaneGraph::setReference() {
-    CSegment* segment = nullptr;
-    if (CWnd* view = GetParent())
-        view->SendMessage(UWM_GET_SELECTED_SEGMENT, reinterpret_cast<WPARAM>(&segment), 0);
+    CWnd* view = GetParent();
+    CSegment* segment =
+        view ? platform::window::sendQuery<CSegment*>(*view, UWM_GET_SELECTED_SEGMENT) : nullptr;
     m_reference = m_lane;
     m_referenceSegment = segment;
     if (m_reference.kind != 0)
@@ -440,7 +441,7 @@ void CPaneGraph::runCommand(int id) {
     if (id == kGraphHelpId) {
         std::string topic = "EditingGraphs";
         if (CWnd* view = GetParent())
-            view->SendMessage(UWM_SHOW_HELP, reinterpret_cast<WPARAM>(&topic), 0);
+            view->SendMessage(UWM_SHOW_HELP, platform::window::lentW(&topic), 0);
         return;
     }
     if (id == kGraphClearId) {

@@ -4,11 +4,11 @@
 #include "core/model/GraphInfo.h"
 #include "shell/panes/AppPane.h"
 #include "shell/panes/GraphMapping.h"
-#include "ui/ControlButtonIcon.h"
-#include "ui/ControlDroplist.h"
-#include "ui/ControlSlider.h"
 #include "ui/Drawing.h"
 #include "ui/GraphCurveLayer.h"
+#include "ui/UiControlButtonIcon.h"
+#include "ui/UiControlDroplist.h"
+#include "ui/UiControlSlider.h"
 
 #include <array>
 #include <string>

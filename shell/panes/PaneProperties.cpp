@@ -3,6 +3,7 @@
 #include "core/base/Folders.h"
 #include "core/base/Registry.h"
 #include "dialogs/properties/DlgSegmentMusic.h"
+#include "platform/window/MessagePayload.h"
 #include "shell/document/SessionDocument.h"
 #include "ui/Theme.h"
 #include "ui/UiMessages.h"
@@ -143,7 +144,7 @@ void CPaneProperties::showSegment(CSegment* segment, int kind) {
         panel->ShowWindow(SW_SHOW);
     // An open help window follows the panel on view; a closed one stays closed.
     if (CWnd* view = GetParent())
-        view->SendMessage(UWM_SHOW_HELP, reinterpret_cast<WPARAM>(&topic), 1);
+        view->SendMessage(UWM_SHOW_HELP, platform::window::lentW(&topic), 1);
 }
 
 void CPaneProperties::resetForSession() {

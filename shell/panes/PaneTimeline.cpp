@@ -8,9 +8,9 @@
 #include "ui/ControlInput.h"
 #include "ui/Drawing.h"
 #include "ui/PaintBuffer.h"
-#include "ui/SvgIcon.h"
 #include "ui/Theme.h"
 #include "ui/UiMessages.h"
+#include "ui/UiSvgIcon.h"
 
 #include <algorithm>
 #include <cmath>

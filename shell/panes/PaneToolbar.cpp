@@ -3,9 +3,9 @@
 #include "core/model/OrvenDoc.h"
 #include "ui/Drawing.h"
 #include "ui/PaintBuffer.h"
-#include "ui/SvgIcon.h"
 #include "ui/Theme.h"
 #include "ui/UiMessages.h"
+#include "ui/UiSvgIcon.h"
 
 namespace {
 

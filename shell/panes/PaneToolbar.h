@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shell/panes/AppPane.h"
-#include "ui/ControlButtonIcon.h"
+#include "ui/UiControlButtonIcon.h"
 #include "ui/UiMenuPopup.h"
 
 #include <array>

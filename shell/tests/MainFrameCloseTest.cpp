@@ -2,8 +2,8 @@
 
 #include "core/base/Registry.h"
 #include "testsupport/ScratchFolder.h"
-#include "ui/SvgIcon.h"
 #include "ui/UiMessages.h"
+#include "ui/UiSvgIcon.h"
 
 #include <gtest/gtest.h>
 

@@ -1,17 +1,13 @@
 #include "shell/PaneLayout.h"
 
 #include "ui/Theme.h"
+#include "ui/tests/ScopedDisplayScale.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class PaneLayoutTest : public ::testing::Test {
-protected:
-    void TearDown() override { g_dpiScale = 1.0; }
-};
-
-TEST_F(PaneLayoutTest, PanesTileTheClientAtEachSizeScaleAndCurvePaneState) {
+TEST(PaneLayoutTest, PanesTileTheClientAtEachSizeScaleAndCurvePaneState) {
     struct Case {
         int width, height;
         double scale;
@@ -59,7 +55,7 @@ TEST_F(PaneLayoutTest, PanesTileTheClientAtEachSizeScaleAndCurvePaneState) {
           CRect(0, 992, 1223, 992), CRect(0, 992, 1223, 1032), CRect(0, 1032, 1223, 1062)}},
     };
     for (const Case& c : cases) {
-        g_dpiScale = c.scale;
+        uitest::ScopedDisplayScale displayScale(c.scale);
         CPaneLayout layout;
         layout.resize(c.height);
         layout.graphPaneShown = c.graphShown;
@@ -79,7 +75,7 @@ TEST_F(PaneLayoutTest, PanesTileTheClientAtEachSizeScaleAndCurvePaneState) {
     }
 }
 
-TEST_F(PaneLayoutTest, SplittersStopAtTheLeastSizeAndTheLargestShare) {
+TEST(PaneLayoutTest, SplittersStopAtTheLeastSizeAndTheLargestShare) {
     struct Case {
         double scale;
         int cursor;
@@ -94,7 +90,7 @@ TEST_F(PaneLayoutTest, SplittersStopAtTheLeastSizeAndTheLargestShare) {
             {1.0, 2500, 580, 120}, // past the right edge: the distance counts either way
         };
     for (const Case& c : cases) {
-        g_dpiScale = c.scale;
+        uitest::ScopedDisplayScale displayScale(c.scale);
         CPaneLayout layout;
         layout.resize(1080);
         layout.dragProperties(1920, c.cursor, 1920);

@@ -3,6 +3,7 @@
 #include "platform/audio/AudioDevices.h"
 #include "platform/audio/CaptureStream.h"
 #include "testsupport/AudioFiles.h"
+#include "testsupport/Signal.h"
 #include "testsupport/engine/DeviceByName.h"
 #include "ui/UiMessages.h"
 
@@ -74,29 +75,14 @@ TEST(PlaybackSinkTest, ViewPlaysAToneThroughTheNullSinkHeardOnItsMonitor) {
     std::lock_guard lock(mutex);
     const std::size_t from = toneStart + 4410;
     const std::size_t count = 44100;
-    double sum = 0.0;
     int crossings = 0;
-    for (std::size_t i = from; i < from + count; ++i) {
-        sum += double(left[i]) * left[i];
-        if (i > from && (left[i - 1] < 0.0f) != (left[i] < 0.0f))
+    for (std::size_t i = from + 1; i < from + count; ++i)
+        if ((left[i - 1] < 0.0f) != (left[i] < 0.0f))
             ++crossings;
-    }
-    const double rms = std::sqrt(sum / count);
-    EXPECT_GT(rms, 0.02);
+    EXPECT_GT(testsupport::rms(testsupport::slice(left, from, count)), 0.02);
     // 441 Hz makes 882 sign changes a second.
     EXPECT_NEAR(crossings, 882, 20);
 }
-
-namespace {
-
-double rmsOf(const std::vector<float>& samples, std::size_t from, std::size_t count) {
-    double sum = 0.0;
-    for (std::size_t i = from; i < from + count; ++i)
-        sum += double(samples[i]) * samples[i];
-    return std::sqrt(sum / count);
-}
-
-} // namespace
 
 // The curve pane's slider rescales the session volume that the mixer reads while playing:
 // from 50 to 75 the peak goes from 0.5 to 0.25, and the monitor hears half the level.
@@ -131,7 +117,7 @@ TEST(PlaybackSinkTest, TheCurveSliderScalesTheSessionVolumeWhilePlaying) {
     {
         std::lock_guard lock(mutex);
         changedAt = left.size();
-        before = rmsOf(left, changedAt - 2 * block, 2 * block);
+        before = testsupport::rms(testsupport::slice(left, changedAt - 2 * block, 2 * block));
     }
     slider->SetPos(75);
     pane.SendMessage(WM_VSCROLL, MAKEWPARAM(TB_THUMBPOSITION, 75),
@@ -148,7 +134,7 @@ TEST(PlaybackSinkTest, TheCurveSliderScalesTheSessionVolumeWhilePlaying) {
     // The first tenth of a second at half the level, counted on the capture's own clock.
     std::size_t halved = changedAt;
     const auto decibels = [&](std::size_t from) {
-        return 20 * std::log10(rmsOf(left, from, block) / before);
+        return 20 * std::log10(testsupport::rms(testsupport::slice(left, from, block)) / before);
     };
     while (halved + 2 * block < left.size() && std::fabs(decibels(halved) + 6.02) > 1.0)
         halved += block / 10;

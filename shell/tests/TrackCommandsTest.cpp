@@ -3,6 +3,7 @@
 #include "core/engine/AudioMixer.h"
 #include "ui/Theme.h"
 #include "ui/UiMessages.h"
+#include "ui/tests/ScopedDisplayScale.h"
 
 #include <gtest/gtest.h>
 
@@ -61,11 +62,12 @@ TEST(TrackCommandsTest, AddTrackAddsTheChosenKindAfterTheSelectedTrack) {
 TEST(TrackCommandsTest, AClickBelowTheLastRowAddsNoTrack) {
     Studio studio;
     platform::window::setDisplayScale(1.25);
-    g_dpiScale = 1.25;
-    studio.session().clearModified();
-    pickTrackKind(studio, -1, 331);
-    studio.send(UWM_ADD_TRACK);
-    g_dpiScale = 1.0;
+    {
+        uitest::ScopedDisplayScale displayScale(1.25);
+        studio.session().clearModified();
+        pickTrackKind(studio, -1, 331);
+        studio.send(UWM_ADD_TRACK);
+    }
     platform::window::setDisplayScale(1.0);
     EXPECT_EQ(kindsOf(studio).size(), std::size_t(kDefaultTracks));
     EXPECT_FALSE(studio.session().isSessionModified());

@@ -5,6 +5,8 @@
 #include "platform/window/Accelerators.h"
 #include "platform/window/Cursor.h"
 #include "platform/window/DialogTemplate.h"
+#include "platform/window/MessagePayload.h"
+#include "platform/window/RegisterOnce.h"
 #include "platform/window/Services.h"
 #include "platform/window/WindowSystem.h"
 #include "res/EditorAccelerators.h"
@@ -13,10 +15,10 @@
 #include "tools/editor/EditorViewport.h"
 #include "ui/AppView.h"
 #include "ui/SoundFileFilters.h"
-#include "ui/SvgIcon.h"
 #include "ui/Theme.h"
 #include "ui/UiDialogMessage.h"
 #include "ui/UiMessages.h"
+#include "ui/UiSvgIcon.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -78,7 +80,7 @@ bool isEditorCommand(unsigned id) {
 }
 
 void registerEditorTemplate() {
-    static const bool registered = [] {
+    platform::window::registerOnce([] {
         platform::window::DialogTemplate dialog;
         dialog.caption = kCaption;
         dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_CENTER;
@@ -86,9 +88,7 @@ void registerEditorTemplate() {
         dialog.cx = 157;
         dialog.cy = 38;
         platform::window::registerDialogTemplate(IDD_EDITOR, dialog);
-        return true;
-    }();
-    (void)registered;
+    });
 }
 
 } // namespace
@@ -488,7 +488,7 @@ void CDlgEditor::rewind() {
 void CDlgEditor::showHelp() {
     static std::string topic = "EditingSoundFiles";
     if (CAppView* view = getActiveAppView())
-        view->sendToView(UWM_SHOW_HELP, reinterpret_cast<WPARAM>(&topic));
+        view->sendToView(UWM_SHOW_HELP, platform::window::lentW(&topic));
 }
 
 void CDlgEditor::closeWindow() {

@@ -3,7 +3,7 @@
 #include "core/engine/BufferPlayer.h"
 #include "tools/editor/DlgEditorProgress.h"
 #include "tools/editor/EditorFiles.h"
-#include "ui/ControlButtonIcon.h"
+#include "ui/UiControlButtonIcon.h"
 #include "ui/UiDialog.h"
 
 #include <memory>

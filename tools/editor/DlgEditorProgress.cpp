@@ -1,6 +1,7 @@
 #include "tools/editor/DlgEditorProgress.h"
 
 #include "platform/window/DialogTemplate.h"
+#include "platform/window/RegisterOnce.h"
 #include "res/Resource.h"
 
 namespace {
@@ -10,7 +11,7 @@ constexpr int kProgressId = 1117;
 constexpr int kCancelId = 1160;
 
 void registerProgressTemplate() {
-    static const bool registered = [] {
+    platform::window::registerOnce([] {
         platform::window::DialogTemplate dialog;
         dialog.caption = "Sound Editor in Progress";
         dialog.style = WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_CENTER;
@@ -23,9 +24,7 @@ void registerProgressTemplate() {
              48, 50, 14},
         };
         platform::window::registerDialogTemplate(IDD_EDITOR_PROGRESS, dialog);
-        return true;
-    }();
-    (void)registered;
+    });
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/ControlButtonText.h"
-#include "ui/ControlLabel.h"
-#include "ui/ControlProgress.h"
+#include "ui/UiControlButtonText.h"
+#include "ui/UiControlLabel.h"
+#include "ui/UiControlProgress.h"
 #include "ui/UiDialog.h"
 
 #include <string>

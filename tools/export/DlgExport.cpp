@@ -3,6 +3,7 @@
 #include "core/base/FileNames.h"
 #include "core/model/OrvenDoc.h"
 #include "platform/window/DialogTemplate.h"
+#include "platform/window/RegisterOnce.h"
 #include "platform/window/Services.h"
 #include "ui/UiDialogMessage.h"
 
@@ -20,7 +21,7 @@ constexpr int kProgressId = 1117;
 constexpr UINT_PTR kStartTimer = 0;
 
 void registerExportTemplate() {
-    static const bool registered = [] {
+    platform::window::registerOnce([] {
         using platform::window::DialogItemTemplate;
         platform::window::DialogTemplate dialog;
         dialog.caption = "Exporting Sound File";
@@ -42,9 +43,7 @@ void registerExportTemplate() {
              90, 50, 14},
         };
         platform::window::registerDialogTemplate(kDlgExportTemplate, dialog);
-        return true;
-    }();
-    (void)registered;
+    });
 }
 
 std::int64_t windowClockMs() {

@@ -4,9 +4,9 @@
 
 #include "tools/export/DlgExportEnd.h"
 #include "tools/export/ExportRender.h"
-#include "ui/ControlButtonText.h"
-#include "ui/ControlLabel.h"
-#include "ui/ControlProgress.h"
+#include "ui/UiControlButtonText.h"
+#include "ui/UiControlLabel.h"
+#include "ui/UiControlProgress.h"
 #include "ui/UiDialog.h"
 
 class COrvenDoc;

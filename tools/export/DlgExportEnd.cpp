@@ -4,6 +4,8 @@
 #include "core/base/UiHooks.h"
 #include "core/engine/AudioCdWriter.h"
 #include "platform/window/DialogTemplate.h"
+#include "platform/window/MessagePayload.h"
+#include "platform/window/RegisterOnce.h"
 #include "platform/window/Services.h"
 #include "platform/window/WindowSystem.h"
 #include "tools/export/CdWaveFile.h"
@@ -54,7 +56,7 @@ constexpr CommandRow kRows[] = {
 };
 
 void registerExportEndTemplate() {
-    static const bool registered = [] {
+    platform::window::registerOnce([] {
         platform::window::DialogTemplate dialog;
         dialog.caption = kCaption;
         dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
@@ -77,9 +79,7 @@ void registerExportEndTemplate() {
             {"Static", "", kProgressId, WS_CHILD | WS_VISIBLE, 10, 234, 300, 12},
         };
         platform::window::registerDialogTemplate(kDlgExportEndTemplate, dialog);
-        return true;
-    }();
-    (void)registered;
+    });
 }
 
 std::string conversionText(int percent) {
@@ -215,8 +215,8 @@ LRESULT CDlgExportEnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         runRow(static_cast<int>(wParam));
         return 0;
     case UWM_VALUE_COMMITTED:
-        if (lParam == reinterpret_cast<LPARAM>(&m_name))
-            rename(*reinterpret_cast<std::string*>(wParam));
+        if (platform::window::borrowedPayload<CWnd>(lParam) == &m_name)
+            rename(*platform::window::borrowedPayload<std::string>(wParam));
         return 0;
     case UWM_CD_BURN_DONE:
         onBurnDone();
@@ -225,7 +225,7 @@ LRESULT CDlgExportEnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         CUiThreadCalls::runPosted(wParam);
         return 0;
     case kVideoProgress: {
-        std::unique_ptr<VideoReport> report(reinterpret_cast<VideoReport*>(wParam));
+        std::unique_ptr<VideoReport> report = platform::window::ownedPayload<VideoReport>(wParam);
         onVideoExportProgress(report->value, report->code);
         return 0;
     }
@@ -434,7 +434,7 @@ void CDlgExportEnd::onBurnDone() {
     m_burning = false;
     if (CAppView* view = getActiveAppView()) {
         std::string line = "CD-Burn completed.";
-        view->sendToView(UWM_LOG_EVENT, reinterpret_cast<WPARAM>(&line));
+        view->sendToView(UWM_LOG_EVENT, platform::window::lentW(&line));
     }
 }
 

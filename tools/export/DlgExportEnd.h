@@ -6,12 +6,12 @@
 #include "platform/window/Static.h"
 #include "tools/export/UiThreadCalls.h"
 #include "tools/video/VideoPlayerError.h"
-#include "ui/ControlButtonText.h"
-#include "ui/ControlEdit.h"
-#include "ui/ControlLabel.h"
-#include "ui/ControlProgress.h"
 #include "ui/SoundFilePreview.h"
 #include "ui/UiCommands.h"
+#include "ui/UiControlButtonText.h"
+#include "ui/UiControlEdit.h"
+#include "ui/UiControlLabel.h"
+#include "ui/UiControlProgress.h"
 #include "ui/UiDialog.h"
 
 #include <functional>

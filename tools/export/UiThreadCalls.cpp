@@ -1,5 +1,6 @@
 #include "tools/export/UiThreadCalls.h"
 
+#include "platform/window/MessagePayload.h"
 #include "platform/window/WindowSystem.h"
 
 #include <condition_variable>
@@ -86,6 +87,6 @@ void CUiThreadCalls::close() const {
 }
 
 void CUiThreadCalls::runPosted(WPARAM wParam) {
-    std::unique_ptr<PostedCall> posted(reinterpret_cast<PostedCall*>(wParam));
+    std::unique_ptr<PostedCall> posted = platform::window::ownedPayload<PostedCall>(wParam);
     posted->run();
 }

@@ -4,6 +4,7 @@
 #include "core/base/Folders.h"
 #include "core/base/TimeTexts.h"
 #include "core/model/AudioOptions.h"
+#include "platform/window/MessagePayload.h"
 #include "platform/window/Services.h"
 #include "res/RecorderDialogTemplates.h"
 #include "tools/recorder/DlgCountdown.h"
@@ -12,10 +13,10 @@
 #include "ui/AppView.h"
 #include "ui/Drawing.h"
 #include "ui/PaintBuffer.h"
-#include "ui/SvgIcon.h"
 #include "ui/Theme.h"
 #include "ui/UiDialogMessage.h"
 #include "ui/UiMessages.h"
+#include "ui/UiSvgIcon.h"
 
 #include <algorithm>
 
@@ -203,7 +204,7 @@ BOOL CDlgRecorder::OnCommand(WPARAM wParam, LPARAM lParam) {
         return TRUE;
     case IDC_RECORDER_HELP: {
         std::string topic = "TheSoundRecorder";
-        sendToView(UWM_SHOW_HELP, reinterpret_cast<WPARAM>(&topic));
+        sendToView(UWM_SHOW_HELP, platform::window::lentW(&topic));
         return TRUE;
     }
     case IDC_RECORDER_SPEED:

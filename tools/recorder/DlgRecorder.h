@@ -1,9 +1,9 @@
 #pragma once
 
 #include "tools/recorder/RecorderWorker.h"
-#include "ui/ControlButtonIcon.h"
-#include "ui/ControlButtonText.h"
-#include "ui/ControlDroplist.h"
+#include "ui/UiControlButtonIcon.h"
+#include "ui/UiControlButtonText.h"
+#include "ui/UiControlDroplist.h"
 #include "ui/UiDialog.h"
 
 #include "platform/window/Edit.h"

@@ -2,13 +2,14 @@
 
 #include "core/base/FileMoves.h"
 #include "core/base/FileNames.h"
+#include "platform/window/MessagePayload.h"
 #include "platform/window/Services.h"
 #include "res/RecorderDialogTemplates.h"
 #include "ui/AppView.h"
 #include "ui/FileMoveToFolder.h"
-#include "ui/SvgIcon.h"
 #include "ui/UiDialogMessage.h"
 #include "ui/UiMessages.h"
+#include "ui/UiSvgIcon.h"
 
 #include <filesystem>
 
@@ -93,8 +94,9 @@ LRESULT CDlgRecorderEnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
         runRow(static_cast<int>(wParam));
         return 0;
     }
-    if (message == UWM_VALUE_COMMITTED && lParam == reinterpret_cast<LPARAM>(&m_name)) {
-        rename(*reinterpret_cast<std::string*>(wParam));
+    if (message == UWM_VALUE_COMMITTED &&
+        platform::window::borrowedPayload<CWnd>(lParam) == &m_name) {
+        rename(*platform::window::borrowedPayload<std::string>(wParam));
         return 0;
     }
     return CUiDialog::WindowProc(message, wParam, lParam);
@@ -123,7 +125,7 @@ void CDlgRecorderEnd::moveToFolder() {
 
 LRESULT CDlgRecorderEnd::sendAction(WPARAM action) {
     std::string path = fullPath();
-    return view ? view->sendToView(UWM_RECORDING_ACTION, action, reinterpret_cast<LPARAM>(&path))
+    return view ? view->sendToView(UWM_RECORDING_ACTION, action, platform::window::lentL(&path))
                 : kRecordingActionRefused;
 }
 

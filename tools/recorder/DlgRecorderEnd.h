@@ -1,11 +1,11 @@
 #pragma once
 
 #include "platform/window/Static.h"
-#include "ui/ControlButtonText.h"
-#include "ui/ControlEdit.h"
-#include "ui/ControlLabel.h"
 #include "ui/SoundFilePreview.h"
 #include "ui/UiCommands.h"
+#include "ui/UiControlButtonText.h"
+#include "ui/UiControlEdit.h"
+#include "ui/UiControlLabel.h"
 #include "ui/UiDialog.h"
 
 #include <string>

@@ -3,6 +3,7 @@
 #include "core/base/FileNames.h"
 #include "core/base/TimeTexts.h"
 #include "platform/window/DialogTemplate.h"
+#include "platform/window/RegisterOnce.h"
 #include "platform/window/WinApi.h"
 #include "ui/UiDialogMessage.h"
 #include "ui/UiMessages.h"
@@ -26,7 +27,7 @@ constexpr UINT kExtractionProgress = WM_USER + 1;
 constexpr double kProgressSteps = 1000.0;
 
 void registerSessionVideoAudioTemplate() {
-    static const bool registered = [] {
+    platform::window::registerOnce([] {
         platform::window::DialogTemplate dialog;
         dialog.caption = "Background Video";
         dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
@@ -50,9 +51,7 @@ void registerSessionVideoAudioTemplate() {
             {"Button", "OK", kOkId, button, 200, 80, 50, 14},
         };
         platform::window::registerDialogTemplate(kDlgSessionVideoAudioTemplate, dialog);
-        return true;
-    }();
-    (void)registered;
+    });
 }
 
 } // namespace

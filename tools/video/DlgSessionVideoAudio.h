@@ -1,10 +1,10 @@
 #pragma once
 
 #include "tools/video/VideoPlayerError.h"
-#include "ui/ControlButtonText.h"
-#include "ui/ControlLabel.h"
-#include "ui/ControlProgress.h"
-#include "ui/ControlSeparator.h"
+#include "ui/UiControlButtonText.h"
+#include "ui/UiControlLabel.h"
+#include "ui/UiControlProgress.h"
+#include "ui/UiControlSeparator.h"
 #include "ui/UiDialog.h"
 
 #include <functional>

@@ -2,6 +2,7 @@
 
 #include "platform/window/Dc.h"
 #include "platform/window/DialogTemplate.h"
+#include "platform/window/RegisterOnce.h"
 #include "ui/MainWindowKeys.h"
 #include "ui/Theme.h"
 #include "ui/UiMessages.h"
@@ -9,16 +10,14 @@
 namespace {
 
 void registerVideoTemplate() {
-    static const bool registered = [] {
+    platform::window::registerOnce([] {
         platform::window::DialogTemplate dialog;
         dialog.caption = "Background Video";
         dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
         dialog.cx = 267;
         dialog.cy = 170;
         platform::window::registerDialogTemplate(kDlgVideoTemplate, dialog);
-        return true;
-    }();
-    (void)registered;
+    });
 }
 
 } // namespace

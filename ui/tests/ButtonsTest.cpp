@@ -1,7 +1,8 @@
-#include "ui/ControlButtonIcon.h"
-#include "ui/ControlButtonText.h"
-#include "ui/ControlCheckbox.h"
+#include "ui/UiControlButtonIcon.h"
+#include "ui/UiControlButtonText.h"
+#include "ui/UiControlCheckbox.h"
 
+#include "ui/tests/ScopedDisplayScale.h"
 #include "ui/tests/Stage.h"
 
 #include <gtest/gtest.h>
@@ -97,11 +98,10 @@ TEST(Checkbox, TogglesOnClickAndShowsDisabledState) {
 }
 
 TEST(Checkbox, SizesFollowTheScale) {
-    g_dpiScale = 1.5;
+    uitest::ScopedDisplayScale displayScale(1.5);
     CUiControlCheckbox check;
     EXPECT_EQ(check.getFontPixels(), 18);
     EXPECT_EQ(check.getIconSize(), 25);
-    g_dpiScale = 1.0;
 }
 
 TEST(IconButton, CentresTheIconAndHighlightsOnHover) {

@@ -1,7 +1,7 @@
-#include "ui/ControlLabel.h"
-#include "ui/ControlProgress.h"
-#include "ui/ControlSeparator.h"
-#include "ui/ControlSlider.h"
+#include "ui/UiControlLabel.h"
+#include "ui/UiControlProgress.h"
+#include "ui/UiControlSeparator.h"
+#include "ui/UiControlSlider.h"
 
 #include "ui/tests/Stage.h"
 

@@ -3,6 +3,7 @@
 #include "ui/Theme.h"
 
 #include "ui/tests/Pixels.h"
+#include "ui/tests/ScopedDisplayScale.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +11,6 @@
 
 using uitest::Canvas;
 using uitest::near;
-
-namespace {
-
-class DpiScale : public ::testing::Test {
-protected:
-    void TearDown() override { g_dpiScale = 1.0; }
-};
-
-} // namespace
 
 TEST(DrawBox, DrawsNothingForEmptyOrHugeRectangles) {
     const RECT cases[] = {
@@ -104,8 +96,8 @@ TEST(Colours, LightenDarkenAndShade) {
     EXPECT_LE(std::abs(shaded.second.red - 85), 1);
 }
 
-TEST_F(DpiScale, FontHeightAndEstimatedWidthFollowTheScale) {
-    g_dpiScale = 1.5;
+TEST(DpiScale, FontHeightAndEstimatedWidthFollowTheScale) {
+    uitest::ScopedDisplayScale displayScale(1.5);
     CFont font;
     createUiFont(font, 12, true);
     LOGFONT lf;

@@ -1,5 +1,5 @@
-#include "ui/ControlEdit.h"
-#include "ui/ControlTime.h"
+#include "ui/UiControlEdit.h"
+#include "ui/UiControlTime.h"
 
 #include "ui/tests/Stage.h"
 

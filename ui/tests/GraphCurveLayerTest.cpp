@@ -3,6 +3,7 @@
 #include "ui/Theme.h"
 
 #include "ui/tests/Pixels.h"
+#include "ui/tests/ScopedDisplayScale.h"
 
 #include <gtest/gtest.h>
 
@@ -22,13 +23,6 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr int kWidth = 700;
 constexpr int kHeight = 260;
 const uitest::Pixel kGrey60{60, 60, 60, 255};
-
-struct ScopedScale {
-    explicit ScopedScale(double scale) { g_dpiScale = scale; }
-    ~ScopedScale() { g_dpiScale = 1.0; }
-    ScopedScale(const ScopedScale&) = delete;
-    ScopedScale& operator=(const ScopedScale&) = delete;
-};
 
 std::vector<CDPoint> wave(int count, double phase) {
     std::vector<CDPoint> points;
@@ -163,7 +157,7 @@ TEST(DrawGraphCurve, MatchesThePlainDrawingOfEveryVertexAndMarker) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScopedScale scale(c.scale);
+        uitest::ScopedDisplayScale scale(c.scale);
         const GraphCurveDrawing curve = curveOf(wave(c.count, 0.3), c.smooth, c.active, c.selected);
         Canvas drawn(kWidth, kHeight);
         drawn.fill(CColor(60));

@@ -1,7 +1,7 @@
-#include "ui/ControlDroplist.h"
-#include "ui/ControlList.h"
-#include "ui/ControlTabs.h"
 #include "ui/UiCommands.h"
+#include "ui/UiControlDroplist.h"
+#include "ui/UiControlList.h"
+#include "ui/UiControlTabs.h"
 
 #include "ui/tests/Stage.h"
 

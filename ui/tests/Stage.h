@@ -3,6 +3,7 @@
 // A headless top-level window on the dialog gradient to put controls on.
 
 #include "platform/testhost/TestHost.h"
+#include "platform/window/MessagePayload.h"
 #include "platform/window/Wnd.h"
 #include "ui/Drawing.h"
 #include "ui/Theme.h"
@@ -29,7 +30,7 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         switch (message) {
         case UWM_VALUE_COMMITTED: {
-            auto* text = reinterpret_cast<std::string*>(wParam);
+            auto* text = platform::window::borrowedPayload<std::string>(wParam);
             notes.push_back({message, wParam, lParam, *text});
             if (!replaceCommitted.empty())
                 *text = replaceCommitted;

@@ -1,4 +1,4 @@
-#include "ui/SvgIcon.h"
+#include "ui/UiSvgIcon.h"
 
 #include "testsupport/ScopedVariable.h"
 #include "testsupport/ScratchFolder.h"

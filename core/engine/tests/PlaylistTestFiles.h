@@ -6,6 +6,7 @@
 #include "core/model/Segment.h"
 #include "core/model/Segments.h"
 #include "core/model/SessionStepper.h"
+#include "testsupport/AudioFiles.h"
 #include "testsupport/ScratchFolder.h"
 
 #include <unistd.h>
@@ -15,7 +16,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <numbers>
@@ -37,23 +37,7 @@ using testsupport::useScratchHome;
 inline std::string writeWav(const std::string& path, const std::vector<float>& samples,
                             unsigned rate, unsigned channels = 2) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream out(path, std::ios::binary);
-    auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    const auto bytes = static_cast<std::uint32_t>(samples.size() * 4);
-    out.write("RIFF", 4);
-    u32(36 + bytes);
-    out.write("WAVEfmt ", 8);
-    u32(16);
-    u16(3); // IEEE float
-    u16(static_cast<std::uint16_t>(channels));
-    u32(rate);
-    u32(rate * channels * 4);
-    u16(static_cast<std::uint16_t>(channels * 4));
-    u16(32);
-    out.write("data", 4);
-    u32(bytes);
-    out.write(reinterpret_cast<const char*>(samples.data()), bytes);
+    testsupport::writeWavFile(path, rate, channels, samples);
     return path;
 }
 

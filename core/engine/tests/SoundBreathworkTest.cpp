@@ -5,6 +5,7 @@
 #include "core/base/Folders.h"
 #include "core/base/Random.h"
 #include "core/model/SegmentBreathwork.h"
+#include "testsupport/Signal.h"
 
 #include <gtest/gtest.h>
 
@@ -187,11 +188,9 @@ TEST(SoundBreathworkTest, BreathingSwellsDuringInAndOutAndRestsDuringHolds) {
     SoundRun<CSoundBreathwork> run(kSoundBreathworkRate);
     ASSERT_TRUE(run.start(*segment, 9 * kSoundBreathworkRate));
     const auto out = run.render(8 * kSoundBreathworkRate);
+    const std::vector<float> left = testsupport::channel(out, 2, 0);
     auto rms = [&](std::size_t from, std::size_t frames) {
-        double sum = 0.0;
-        for (std::size_t p = from; p < from + frames; ++p)
-            sum += out[2 * p] * out[2 * p];
-        return std::sqrt(sum / frames);
+        return testsupport::rms(testsupport::slice(left, from, frames));
     };
     const std::size_t phase = 2 * kSoundBreathworkRate;
     for (std::size_t start : {std::size_t{0}, 2 * phase}) {

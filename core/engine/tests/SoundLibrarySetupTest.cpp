@@ -1,5 +1,5 @@
-#include "core/engine/AudioFileReader.h"
 #include "core/engine/SoundLibrarySetup.h"
+#include "core/engine/AudioFileReader.h"
 
 #include "PlaylistTestFiles.h"
 #include "core/base/Folders.h"

@@ -2,6 +2,7 @@
 #include "data/noise/Fft.h"
 
 #include "testsupport/AudioFiles.h"
+#include "testsupport/Signal.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,8 @@
 using namespace data::noise;
 
 namespace {
+
+using testsupport::rms;
 
 constexpr std::size_t kClipFrames = std::size_t{1} << 20;
 constexpr double kRate = 44100.0;
@@ -61,14 +64,6 @@ Channels decodeOgg(const std::string& path) {
     }
     EXPECT_EQ(pclose(pipe), 0) << command;
     return split(samples);
-}
-
-double rms(const std::vector<double>& x) {
-    double sum = 0.0;
-    for (double v : x) {
-        sum += v * v;
-    }
-    return std::sqrt(sum / static_cast<double>(x.size()));
 }
 
 double correlation(const std::vector<double>& a, const std::vector<double>& b) {

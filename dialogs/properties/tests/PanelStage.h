@@ -4,10 +4,12 @@
 #include "platform/testhost/TestHost.h"
 #include "platform/window/ComboBox.h"
 #include "platform/window/DocView.h"
+#include "platform/window/MessagePayload.h"
 #include "ui/AppView.h"
 #include "ui/Theme.h"
 #include "ui/UiDialogMessage.h"
 #include "ui/UiMessages.h"
+#include "ui/tests/ScopedDisplayScale.h"
 
 #include <memory>
 #include <string>
@@ -54,13 +56,13 @@ public:
             return CView::WindowProc(message, wParam, lParam);
         notes.push_back({'v', message, wParam});
         if (message == UWM_GET_SELECTED_TRACK)
-            *reinterpret_cast<int*>(wParam) = selectedTrack;
+            *platform::window::borrowedPayload<int>(wParam) = selectedTrack;
         else if (message == UWM_GET_SELECTED_SEGMENT_INDEX)
-            *reinterpret_cast<int*>(wParam) = selectedIndex;
+            *platform::window::borrowedPayload<int>(wParam) = selectedIndex;
         else if (message == UWM_LOG_EVENT)
-            logLines.push_back(*reinterpret_cast<const std::string*>(wParam));
+            logLines.push_back(*platform::window::borrowedPayload<const std::string>(wParam));
         else if (message == UWM_SHOW_HELP)
-            helpTopics.push_back(*reinterpret_cast<const std::string*>(wParam));
+            helpTopics.push_back(*platform::window::borrowedPayload<const std::string>(wParam));
         else if (message == UWM_SET_MODIFIED && doc)
             doc->setSessionModified();
         return 0;
@@ -79,13 +81,13 @@ public:
 // A main window with that view, and a top-level window to hold panels and rows.
 struct Stage {
     platform::testhost::TestHost host;
+    uitest::ScopedDisplayScale displayScale;
     COrvenDoc doc;
     std::unique_ptr<CSingleDocTemplate> docTemplate;
     NotingView* view = nullptr;
     NotingHolder holder;
 
-    explicit Stage(double scale = 1.0) : host(scale) {
-        g_dpiScale = scale;
+    explicit Stage(double scale = 1.0) : host(scale), displayScale(scale) {
         docTemplate = std::make_unique<CSingleDocTemplate>(
             128, [] { return std::make_unique<CDocument>(); },
             [] { return std::make_unique<CFrameWnd>(); },
@@ -101,7 +103,6 @@ struct Stage {
     ~Stage() {
         holder.DestroyWindow();
         AfxSetMainWnd(nullptr);
-        g_dpiScale = 1.0;
     }
     Stage(const Stage&) = delete;
     Stage& operator=(const Stage&) = delete;

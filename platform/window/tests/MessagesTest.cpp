@@ -1,5 +1,6 @@
 #include "platform/testhost/TestHost.h"
 #include "platform/window/Dialog.h"
+#include "platform/window/MessagePayload.h"
 #include "platform/window/WindowSystem.h"
 
 #include "Probe.h"
@@ -32,7 +33,7 @@ private:
     LRESULT onPayload(WPARAM wParam, LPARAM lParam) {
         received.emplace_back(wParam, lParam);
         if (wParam && lParam == 1) {
-            std::unique_ptr<Payload> payload(reinterpret_cast<Payload*>(wParam));
+            std::unique_ptr<Payload> payload = platform::window::ownedPayload<Payload>(wParam);
             ++adopted;
         }
         return 0;

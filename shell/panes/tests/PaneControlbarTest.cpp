@@ -1,8 +1,8 @@
 #include "shell/panes/PaneControlbar.h"
 
 #include "shell/panes/tests/PaneStage.h"
-#include "ui/SvgIcon.h"
 #include "ui/Theme.h"
+#include "ui/UiSvgIcon.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,9 @@
 #include "core/model/Segments.h"
 #include "core/model/TrackTypes.h"
 #include "dialogs/DlgGraphEdit.h"
+#include "platform/window/MessagePayload.h"
 #include "shell/panes/GraphEdits.h"
-#include "ui/ControlEdit.h"
+#include "ui/UiControlEdit.h"
 
 #include <gtest/gtest.h>
 
@@ -482,7 +483,7 @@ TEST(PaneGraph, LanesFollowTheListAndTheReferenceOutlivesIt) {
                                         {0, &second, "Tone Pan", -100, 100, "", false, 0.1, 0.3}};
     stage.view.handle = [&](const panetest::ViewStandIn::Note& note) {
         if (note.message == UWM_GET_SELECTED_SEGMENT)
-            *reinterpret_cast<CSegment**>(note.wParam) = &segment;
+            *platform::window::borrowedPayload<CSegment*>(note.wParam) = &segment;
     };
     EXPECT_EQ(stage.pane.currentLane().graph, &stage.master()) << "after setDocument";
     EXPECT_EQ(stage.pane.lanes().size(), 3u);

@@ -6,10 +6,12 @@
 #include "core/base/Registry.h"
 #include "core/model/Segments.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/window/MessagePayload.h"
 #include "shell/panes/tests/PaneStage.h"
 #include "shell/panes/tests/TestPanels.h"
 #include "testsupport/ScratchFolder.h"
 #include "ui/Theme.h"
+#include "ui/tests/ScopedDisplayScale.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +31,8 @@ public:
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == UWM_SHOW_HELP)
-            topics.push_back({*reinterpret_cast<const std::string*>(wParam), lParam});
+            topics.push_back(
+                {*platform::window::borrowedPayload<const std::string>(wParam), lParam});
         return ViewStandIn::WindowProc(message, wParam, lParam);
     }
 };
@@ -148,7 +151,7 @@ TEST(PaneProperties, FillingPanelsTakeTheFreeHeightUpToFourHundredTimesTheScale)
     // The header's own height at scale 1 is 40 dialog units: 65 pixels.
     const Case cases[] = {{1.0, 900, 400}, {1.0, 300, 300 - 65}, {1.5, 1400, 600}};
     for (const Case& c : cases) {
-        g_dpiScale = c.scale;
+        uitest::ScopedDisplayScale displayScale(c.scale);
         PropertiesStage stage(360, c.paneHeight);
         CRect header;
         stage.made.header->GetWindowRect(&header);
@@ -175,7 +178,6 @@ TEST(PaneProperties, FillingPanelsTakeTheFreeHeightUpToFourHundredTimesTheScale)
                 EXPECT_LT(place.Height(), expectFill) << panel->name;
             }
         }
-        g_dpiScale = 1.0;
     }
 }
 

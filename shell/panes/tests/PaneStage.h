@@ -9,6 +9,7 @@
 #include "shell/document/SessionDocument.h"
 #include "ui/Theme.h"
 #include "ui/UiMessages.h"
+#include "ui/tests/ScopedDisplayScale.h"
 
 #include <functional>
 #include <vector>
@@ -46,13 +47,7 @@ protected:
     BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
 };
 
-// The display scale for one test; panes take their sizes from it when they are created.
-struct ScopedDisplayScale {
-    explicit ScopedDisplayScale(double scale) { g_dpiScale = scale; }
-    ~ScopedDisplayScale() { g_dpiScale = 1.0; }
-    ScopedDisplayScale(const ScopedDisplayScale&) = delete;
-    ScopedDisplayScale& operator=(const ScopedDisplayScale&) = delete;
-};
+using uitest::ScopedDisplayScale;
 
 // The view stand-in at screen (100, 100), the pane filling it, a 1200 s session.
 template <class Pane> struct PaneStage {

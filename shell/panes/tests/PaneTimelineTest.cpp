@@ -2,7 +2,7 @@
 
 #include "platform/window/Cursor.h"
 #include "shell/panes/tests/PaneStage.h"
-#include "ui/SvgIcon.h"
+#include "ui/UiSvgIcon.h"
 
 #include <gtest/gtest.h>
 

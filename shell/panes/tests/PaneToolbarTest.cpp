@@ -1,7 +1,7 @@
 #include "shell/panes/PaneToolbar.h"
 
 #include "shell/panes/tests/PaneStage.h"
-#include "ui/SvgIcon.h"
+#include "ui/UiSvgIcon.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 
 #include "platform/testhost/TestHost.h"
 #include "platform/window/DocView.h"
+#include "platform/window/MessagePayload.h"
 #include "ui/AppView.h"
 #include "ui/UiDialogMessage.h"
 #include "ui/UiMessages.h"
@@ -135,8 +136,8 @@ class CLoggingView : public CView, public CAppView {
 public:
     LRESULT sendToView(UINT message, WPARAM wParam, LPARAM) override {
         if (message == UWM_LOG_EVENT)
-            logged.push_back(
-                {*reinterpret_cast<const std::string*>(wParam), std::this_thread::get_id()});
+            logged.push_back({*platform::window::borrowedPayload<const std::string>(wParam),
+                              std::this_thread::get_id()});
         return 0;
     }
     std::vector<std::pair<std::string, std::thread::id>> logged;

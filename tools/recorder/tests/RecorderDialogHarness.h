@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/testhost/TestHost.h"
+#include "platform/window/MessagePayload.h"
 #include "ui/AppView.h"
 #include "ui/UiDialogMessage.h"
 #include "ui/UiMessages.h"
@@ -18,7 +19,7 @@ public:
         if (message != UWM_RECORDING_ACTION)
             return 0;
         actions.push_back(wParam);
-        paths.push_back(*reinterpret_cast<const std::string*>(lParam));
+        paths.push_back(*platform::window::borrowedPayload<const std::string>(lParam));
         return actionAnswer;
     }
     std::vector<UINT> transport() const {

@@ -3,31 +3,26 @@
 #include "tools/video/VideoPlayer.h"
 
 #include "platform/testhost/TestHost.h"
-#include "platform/window/Accelerators.h"
-#include "platform/window/DocView.h"
 #include "platform/window/WindowSystem.h"
 #include "testsupport/VideoClips.h"
 #include "ui/Theme.h"
 #include "ui/UiMessages.h"
+#include "ui/tests/MainWindowStage.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
-using platform::testhost::TestHost;
-
 namespace {
 
 constexpr UINT kTable = 129;
-constexpr UINT kPlayCommand = 32963;
 
 // A view that counts what the video window tells it and plays on P.
-class VideoView : public CView {
+class VideoView : public uitest::PlayCountingView {
 public:
     int sized = 0;
     int paintRequests = 0;
-    int plays = 0;
     VideoView() {
         mapMessage(UWM_VIDEO_WINDOW_SIZED, [this](WPARAM, LPARAM) -> LRESULT {
             ++sized;
@@ -37,38 +32,20 @@ public:
             ++paintRequests;
             return 0;
         });
-        mapCommand(kPlayCommand, [this] { ++plays; });
     }
 };
 
-struct VideoWindowFixture {
-    explicit VideoWindowFixture(double scale = 1.0) : host(scale) {
-        g_dpiScale = scale;
-        platform::window::registerAcceleratorTable(
-            kTable, {{FVIRTKEY, 'P', static_cast<WORD>(kPlayCommand)}});
-        frame.LoadFrame(kTable);
-        CRect client;
-        frame.GetClientRect(&client);
-        view.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, client, &frame, AFX_IDW_PANE_FIRST);
-        frame.SetActiveView(&view);
-        frame.ShowWindow(SW_SHOW);
-        AfxSetMainWnd(&frame);
+struct VideoWindowFixture : uitest::MainWindowStage<VideoView> {
+    explicit VideoWindowFixture(double scale = 1.0) : MainWindowStage(kTable, scale) {
         window.create(&view);
     }
-    ~VideoWindowFixture() {
-        window.DestroyWindow();
-        AfxSetMainWnd(nullptr);
-        g_dpiScale = 1.0;
-    }
+    ~VideoWindowFixture() { window.DestroyWindow(); }
     CSize client() const {
         CRect rect;
         window.GetClientRect(&rect);
         return {rect.Width(), rect.Height()};
     }
 
-    TestHost host;
-    CFrameWnd frame;
-    VideoView view;
     CDlgVideo window;
 };
 

@@ -1,4 +1,4 @@
-#include "ui/ControlSeparator.h"
+#include "ui/UiControlSeparator.h"
 
 #include "ui/ControlInput.h"
 #include "ui/Theme.h"

@@ -1,5 +1,6 @@
-#include "ui/ControlList.h"
+#include "ui/UiControlList.h"
 
+#include "platform/window/MessagePayload.h"
 #include "ui/ControlInput.h"
 #include "ui/Drawing.h"
 #include "ui/MainWindowKeys.h"
@@ -103,7 +104,7 @@ void CUiControlList::scrollSelectionIntoView() {
 void CUiControlList::notifySelection() {
     if (CWnd* parent = GetParent())
         parent->SendMessage(UWM_LIST_SELCHANGE, static_cast<WPARAM>(m_selection),
-                            reinterpret_cast<LPARAM>(this));
+                            platform::window::lentL(this));
 }
 
 void CUiControlList::OnMouseMove(UINT flags, CPoint point) {
@@ -151,7 +152,7 @@ void CUiControlList::OnLButtonUp(UINT, CPoint) {
 
 void CUiControlList::OnLButtonDblClk(UINT, CPoint) {
     if (CWnd* parent = GetParent())
-        parent->SendMessage(UWM_LIST_DBLCLK, reinterpret_cast<WPARAM>(this), 0);
+        parent->SendMessage(UWM_LIST_DBLCLK, platform::window::lentW(this), 0);
 }
 
 BOOL CUiControlList::OnMouseWheel(UINT, short delta, CPoint) {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/window/Dc.h"
-#include "ui/HoverButton.h"
-#include "ui/SvgIcon.h"
+#include "ui/UiHoverButton.h"
+#include "ui/UiSvgIcon.h"
 
 // A check box drawn with two SVG icons; the check state is the button's own.
 class CUiControlCheckbox : public CUiHoverButton {

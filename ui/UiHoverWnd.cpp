@@ -1,4 +1,4 @@
-#include "ui/HoverWnd.h"
+#include "ui/UiHoverWnd.h"
 
 #include "ui/ControlInput.h"
 #include "ui/Theme.h"

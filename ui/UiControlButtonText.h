@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/window/Dc.h"
-#include "ui/HoverButton.h"
+#include "ui/UiHoverButton.h"
 
 #include <string>
 

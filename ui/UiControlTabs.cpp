@@ -1,4 +1,4 @@
-#include "ui/ControlTabs.h"
+#include "ui/UiControlTabs.h"
 
 #include "ui/ControlInput.h"
 #include "ui/Drawing.h"

@@ -1,4 +1,4 @@
-#include "ui/ControlButtonText.h"
+#include "ui/UiControlButtonText.h"
 
 #include "ui/ControlInput.h"
 #include "ui/Drawing.h"

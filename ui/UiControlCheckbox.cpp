@@ -1,4 +1,4 @@
-#include "ui/ControlCheckbox.h"
+#include "ui/UiControlCheckbox.h"
 
 #include "ui/ControlInput.h"
 #include "ui/Drawing.h"

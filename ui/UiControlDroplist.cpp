@@ -1,4 +1,4 @@
-#include "ui/ControlDroplist.h"
+#include "ui/UiControlDroplist.h"
 
 #include "ui/ControlInput.h"
 #include "ui/Drawing.h"

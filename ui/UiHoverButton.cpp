@@ -1,4 +1,4 @@
-#include "ui/HoverButton.h"
+#include "ui/UiHoverButton.h"
 
 #include "ui/ControlInput.h"
 

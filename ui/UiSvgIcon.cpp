@@ -1,4 +1,4 @@
-#include "ui/SvgIcon.h"
+#include "ui/UiSvgIcon.h"
 
 #include "core/base/Folders.h"
 #include "ui/Drawing.h"

@@ -2,8 +2,8 @@
 
 #include "core/base/Colors.h"
 #include "platform/window/Dc.h"
-#include "ui/HoverButton.h"
-#include "ui/SvgIcon.h"
+#include "ui/UiHoverButton.h"
+#include "ui/UiSvgIcon.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "ui/ControlProgress.h"
+#include "ui/UiControlProgress.h"
 
 #include "ui/ControlInput.h"
 #include "ui/Theme.h"

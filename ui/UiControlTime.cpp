@@ -1,5 +1,6 @@
-#include "ui/ControlTime.h"
+#include "ui/UiControlTime.h"
 
+#include "platform/window/MessagePayload.h"
 #include "ui/ControlInput.h"
 #include "ui/Drawing.h"
 #include "ui/MainWindowKeys.h"
@@ -174,8 +175,8 @@ void CUiControlTime::commit() {
     KillTimer(kCaretTimer);
     if (CWnd* parent = GetParent()) {
         m_committing = true;
-        parent->SendMessage(UWM_VALUE_COMMITTED, reinterpret_cast<WPARAM>(&m_shown),
-                            reinterpret_cast<LPARAM>(this));
+        parent->SendMessage(UWM_VALUE_COMMITTED, platform::window::lentW(&m_shown),
+                            platform::window::lentL(this));
         m_committing = false;
     }
     if (IsWindow(m_hWnd) && !setText(std::string(m_shown)))

@@ -1,4 +1,4 @@
-#include "ui/ControlSlider.h"
+#include "ui/UiControlSlider.h"
 
 #include "ui/ControlInput.h"
 #include "ui/Drawing.h"

@@ -2,7 +2,7 @@
 
 #include "platform/window/ComboBox.h"
 #include "platform/window/Dc.h"
-#include "ui/SvgIcon.h"
+#include "ui/UiSvgIcon.h"
 
 // A drop-down list whose closed box and items the theme paints. Its users create it as an
 // owner-drawn fixed-height drop-down list that keeps its strings.

@@ -1,4 +1,4 @@
-#include "ui/ControlLabel.h"
+#include "ui/UiControlLabel.h"
 
 #include "ui/ControlInput.h"
 #include "ui/Drawing.h"

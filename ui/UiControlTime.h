@@ -2,7 +2,7 @@
 
 #include "platform/window/Dc.h"
 #include "platform/window/Wnd.h"
-#include "ui/HoverWnd.h"
+#include "ui/UiHoverWnd.h"
 
 #include <string>
 

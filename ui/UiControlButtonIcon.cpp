@@ -1,4 +1,4 @@
-#include "ui/ControlButtonIcon.h"
+#include "ui/UiControlButtonIcon.h"
 
 #include "ui/ControlInput.h"
 #include "ui/Drawing.h"

@@ -1,5 +1,6 @@
-#include "ui/ControlEdit.h"
+#include "ui/UiControlEdit.h"
 
+#include "platform/window/MessagePayload.h"
 #include "ui/ControlInput.h"
 #include "ui/Drawing.h"
 #include "ui/Theme.h"
@@ -203,8 +204,8 @@ void CUiControlEdit::commit() {
     KillTimer(kCaretTimer);
     if (CWnd* parent = GetParent()) {
         m_committing = true;
-        parent->SendMessage(UWM_VALUE_COMMITTED, reinterpret_cast<WPARAM>(&m_edited),
-                            reinterpret_cast<LPARAM>(this));
+        parent->SendMessage(UWM_VALUE_COMMITTED, platform::window::lentW(&m_edited),
+                            platform::window::lentL(this));
         m_committing = false;
     }
     if (IsWindow(m_hWnd))
