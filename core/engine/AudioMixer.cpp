@@ -706,7 +706,11 @@ void CAudioMixer::endSegment(CMixerLane& lane, unsigned frame) {
                               frame - lane.unprocessedFrom);
     }
     lane.unprocessedFrom = frame;
-    lane.sound->terminate();
+    if (loaderPrepares_) {
+        lane.sound->finish();
+    } else {
+        lane.sound->terminate();
+    }
     nextSegment(lane);
 }
 

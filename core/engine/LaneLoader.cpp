@@ -109,6 +109,8 @@ void CLaneLoader::prepareLane(CMixerLane& lane, FrameCount playhead, FrameCount 
     if (lane.streamed) {
         startSource(lane, binding);
     } else {
+        // The generator the mixer swapped out at its segment's end.
+        lane.spare->releaseFinished();
         lane.spare->bind(binding);
         lane.spare->prepare();
     }

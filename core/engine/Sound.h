@@ -52,6 +52,12 @@ public:
     bool isPrepared() const { return prepared_; }
     virtual bool init();
     virtual bool terminate();
+    // While playing, the mixer thread's part of a segment's end: the effects close and the
+    // kind keeps what it holds (files, clips, synthesizer) until releaseFinished, which the
+    // loader calls before it prepares the generator again: releasing memory is not for the
+    // mixer thread.
+    bool finish();
+    bool releaseFinished();
     // Kinds whose raw frames depend on nothing but their files and their own state: while
     // playing, a second generator of the kind makes them on the loader thread (prepare,
     // then initSource instead of init, then renderFrame), and the mixer's one reads them
@@ -157,7 +163,10 @@ protected:
     std::string errorText_;
 
 private:
+    bool closeEffects();
+
     bool prepared_ = false;
+    bool finished_ = false;
     bool preparedOk_ = false;
     // bind clears the error text; a preparation's failure keeps its own until init.
     std::string preparedError_;

@@ -1,18 +1,26 @@
 #include "MixerTestSession.h"
 #include "PlaylistTestFiles.h"
+#include "RealtimeCounters.h"
 
+#include "core/base/Folders.h"
 #include "core/engine/AudioFileReader.h"
+#include "core/engine/BreathPrompt.h"
 #include "core/engine/LaneLoader.h"
+#include "core/model/SegmentBreathwork.h"
+#include "core/model/SegmentMusic.h"
 #include "core/model/SegmentMusicExt.h"
 #include "core/model/SegmentNatureBG.h"
 #include "core/model/SegmentSuggestions.h"
 #include "platform/audio/AudioDevices.h"
 #include "platform/audio/RealtimeThread.h"
+#include "testsupport/ScopedVariable.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
+#include <memory>
 #include <semaphore>
 #include <thread>
 #include <utility>
@@ -72,6 +80,42 @@ struct HeldLoader {
         release.release();
         CLaneLoader::setPreparationHook({});
     }
+};
+
+constexpr const char* kTestFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+
+// The installed clips, and the test font under the program's soundfont name.
+class DataFolder {
+public:
+    DataFolder()
+        : root_(testsupport::freshFolder("realtime-data")), installed_(getInstallPath()),
+          variable_("ORVEN_DATA_DIR", root_.string()) {
+        std::filesystem::create_symlink(installed_ + "/Internals", root_ / "Internals");
+        std::filesystem::create_directories(root_ / "Soundfonts");
+        std::filesystem::create_symlink(kTestFont, root_ / "Soundfonts" / "ORVEN Studio.sf2");
+    }
+
+private:
+    std::filesystem::path root_;
+    std::string installed_;
+    testsupport::ScopedVariable variable_;
+};
+
+// The user's breath prompts: short tone clips.
+void writePrompts(const std::string& tone) {
+    useScratchHome();
+    const std::string folder = makeLibraryAbsolute(CBreathPrompt::getLibraryFolder(), true);
+    std::filesystem::create_directories(folder);
+    for (int i = 0; i < CBreathPrompt::kCount; ++i)
+        std::filesystem::copy_file(tone, folder + CBreathPrompt::getName(i) + ".wav",
+                                   std::filesystem::copy_options::overwrite_existing);
+}
+
+struct Counts {
+    std::uint64_t allocations = rtcount::allocations();
+    std::uint64_t releases = rtcount::releases();
+    std::uint64_t opens = rtcount::opens();
+    std::uint64_t accesses = audio::realtimeFileAccesses();
 };
 
 std::uint64_t lateFramesOf(const std::vector<CMixerBlockTime>& times) {
@@ -158,4 +202,80 @@ TEST_F(MixerLoader, ALateLoaderLeavesCountedSilenceAndNoBlockWaits) {
         EXPECT_EQ(after[i].lateFrames, 0u) << i;
     }
     EXPECT_TRUE(session.errors.empty());
+}
+
+// The counters see what a thread marked real-time allocates, frees and opens, and only that.
+TEST_F(MixerLoader, CountersSeeOnlyRealtimeThreads) {
+    ASSERT_TRUE(rtcount::memoryCounted());
+    const std::string path = (scratch() / "counted.txt").string();
+    auto touch = [&] {
+        auto made = std::make_unique<std::vector<int>>(100);
+        if (FILE* file = std::fopen(path.c_str(), "w"))
+            std::fclose(file);
+        return made->size();
+    };
+    const Counts before;
+    EXPECT_EQ(touch(), 100u);
+    EXPECT_EQ(rtcount::allocations(), before.allocations);
+    EXPECT_EQ(rtcount::opens(), before.opens);
+    std::thread([&] {
+        const audio::RealtimeThreadScope realtime;
+        EXPECT_EQ(touch(), 100u);
+    }).join();
+    EXPECT_GE(rtcount::allocations(), before.allocations + 2);
+    EXPECT_GE(rtcount::releases(), before.releases + 2);
+    EXPECT_GE(rtcount::opens(), before.opens + 1);
+}
+
+// Every kind of segment starts after Play and most end before the session does: a second
+// music segment on the track's other lane and a third back on the first, a voice list of
+// two files, a nature list, external audio, noise, breathwork and a tone with its brainwave
+// and bilateral blocks and a random walk. The mixer thread allocates, frees and opens
+// nothing from its start to its end.
+TEST_F(MixerLoader, SegmentsStartingAfterPlayAllocateAndOpenNothingOnTheMixerThread) {
+    DataFolder data;
+    const std::string tone =
+        toneFile((scratch() / "realtime-tone.wav").string(), 550.0, 2.0, 44100);
+    writePrompts(tone);
+    CMixerTestSession session;
+    session.length = 5;
+    CSegmentTone& modulated = session.addTone(session.addTrack(TypeTrack::Tone), 0.3, 4.5, 300.0);
+    modulated.brainwaves.enabled = true;
+    modulated.bilateral.enabled = true;
+    modulated.volume.setMode(TypePropertyMode::AutoGraph);
+    const int noise = session.addTrack(TypeTrack::Noise);
+    session.addSegment<CSegmentNoise>(noise, 0.4, 1.5);
+    session.addSegment<CSegmentNoise>(noise, 1.7, 4.0);
+    session.addSegment<CSegmentBreathwork>(session.addTrack(TypeTrack::Breathwork), 0.5, 3.5);
+    const int music = session.addTrack(TypeTrack::Music);
+    session.addSegment<CSegmentMusic>(music, 0.6, 2.0);
+    session.addSegment<CSegmentMusic>(music, 2.2, 3.4);
+    session.addSegment<CSegmentMusic>(music, 3.6, 4.6);
+    auto& nature =
+        session.addSegment<CSegmentNatureBG>(session.addTrack(TypeTrack::Nature), 0.7, 4.0);
+    nature.files = {{tone}, {tone}};
+    auto& external =
+        session.addSegment<CSegmentMusicExt>(session.addTrack(TypeTrack::ExternalAudio), 0.8, 3.0);
+    external.path = tone;
+    external.trimEnd = 2.0;
+    external.playMode = 1;
+    auto& voice =
+        session.addSegment<CSegmentSuggestions>(session.addTrack(TypeTrack::Voice), 0.9, 4.2);
+    voice.files = {{tone}, {tone}};
+    voice.gap.setValue(0.0);
+
+    CAudioMixer mixer;
+    const Counts before;
+    ASSERT_TRUE(mixer.startPlayback(session.params()));
+    const bool reached = waitUntil([&] { return mixer.getPlaybackPosition() >= 4.8; });
+    const std::vector<CMixerBlockTime> times = mixer.takeBlockTimes();
+    mixer.stopPlayback();
+    const Counts after;
+    ASSERT_TRUE(reached);
+    EXPECT_TRUE(session.errors.empty()) << (session.errors.empty() ? "" : session.errors[0]);
+    EXPECT_FALSE(times.empty());
+    EXPECT_EQ(after.allocations - before.allocations, 0u);
+    EXPECT_EQ(after.releases - before.releases, 0u);
+    EXPECT_EQ(after.opens - before.opens, 0u);
+    EXPECT_EQ(after.accesses - before.accesses, 0u);
 }
