@@ -174,6 +174,7 @@ bool CAudioMixer::createPreparedSounds(CMixerLane& lane, int trackKind) const {
         if (!lane.producers[slot]) {
             return false;
         }
+        lane.producers[slot]->setQuickStart();
     }
     lane.producers[0]->prepareRun(sampleRate_, lane.segments);
     return true;

@@ -64,6 +64,10 @@ public:
     // from a ring (initProcessing instead of init).
     virtual bool streamsFiles() const { return false; }
     virtual bool initSource() { return true; }
+    // A maker of raw frames on the loader thread: its first frames come first, and what its
+    // preparation may do after them (a long file's length scan) waits for finishSource.
+    void setQuickStart() { quickStart_ = true; }
+    virtual bool finishSource() { return true; }
     bool initProcessing() { return CSound::init(); }
     // The raw frames come from source from now on (null: from the kind); skip frames of it
     // are dropped first.
@@ -153,6 +157,7 @@ protected:
     CBilateralGlobal* bilateral_ = nullptr;
     CGraph* masterCurve_ = nullptr;
     bool effectsReady_ = false;
+    bool quickStart_ = false;
     // The position of the last frame rendered, whose time the deferred levels are read at.
     FrameCount effectsPosition_ = 0;
     bool effectsWalk_ = false;

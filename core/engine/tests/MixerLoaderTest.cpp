@@ -204,6 +204,36 @@ TEST_F(MixerLoader, ALateLoaderLeavesCountedSilenceAndNoBlockWaits) {
     EXPECT_TRUE(session.errors.empty());
 }
 
+// Play from a cursor in the middle of a long file: its first frames are there for the first
+// block and the loader makes the rest (and scans the file's length) while it plays, so no
+// frame of the file is missing.
+TEST_F(MixerLoader, PlayInsideALongFileMissesNoFrame) {
+    CMixerTestSession session;
+    session.length = 60;
+    const std::string file = toneFile((scratch() / "long-tone.wav").string(), 660.0, 60.0, 44100);
+    auto& music =
+        session.addSegment<CSegmentMusicExt>(session.addTrack(TypeTrack::ExternalAudio), 0.0, 60.0);
+    music.path = file;
+    music.trimEnd = 60.0;
+    CAudioMixer mixer;
+    ASSERT_TRUE(mixer.startPlayback(session.params(0.5)));
+    double peak = 0.0;
+    const bool played = waitUntil([&] {
+        double left = 0.0;
+        double right = 0.0;
+        mixer.getOutputLevel(left, right);
+        peak = std::max(peak, left);
+        return mixer.getPlaybackPosition() > 31.5;
+    });
+    const std::vector<CMixerBlockTime> times = mixer.takeBlockTimes();
+    mixer.stopPlayback();
+    ASSERT_TRUE(played);
+    EXPECT_GT(peak, 0.01);
+    EXPECT_FALSE(times.empty());
+    EXPECT_EQ(lateFramesOf(times), 0u);
+    EXPECT_TRUE(session.errors.empty()) << (session.errors.empty() ? "" : session.errors[0]);
+}
+
 // The counters see what a thread marked real-time allocates, frees and opens, and only that.
 TEST_F(MixerLoader, CountersSeeOnlyRealtimeThreads) {
     ASSERT_TRUE(rtcount::memoryCounted());
