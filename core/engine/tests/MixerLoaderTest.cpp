@@ -13,10 +13,14 @@
 #include "core/model/SegmentSuggestions.h"
 #include "platform/audio/AudioDevices.h"
 #include "platform/audio/RealtimeThread.h"
+#include "testsupport/AudioFiles.h"
 #include "testsupport/ScopedVariable.h"
+#include "testsupport/engine/DeviceByName.h"
+#include "testsupport/engine/MonitorCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -300,4 +304,93 @@ TEST_F(MixerLoader, SegmentsStartingAfterPlayAllocateAndOpenNothingOnTheMixerThr
     EXPECT_EQ(after.releases - before.releases, 0u);
     EXPECT_EQ(after.opens - before.opens, 0u);
     EXPECT_EQ(after.accesses - before.accesses, 0u);
+}
+
+// The longest run of exactly silent samples, and where it starts.
+struct Silence {
+    std::size_t length = 0;
+    std::size_t at = 0;
+};
+Silence longestSilence(const std::vector<float>& samples) {
+    Silence longest;
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        run = samples[i] == 0.0f ? run + 1 : 0;
+        if (run > longest.length)
+            longest = {run, i + 1 - run};
+    }
+    return longest;
+}
+
+// On the sound server, what its sink's monitor hears of a session whose segments start while
+// it plays: a tone throughout, external audio of an MP3 from the middle of a minute-long
+// file, a voice list of an MP3 and a WAV, a nature list and two music segments. The sound
+// never stops, no block comes late and no frame of a file is missing.
+TEST(MixerOnTheServer, SegmentsStartingWhilePlayingLeaveNoGapAtTheMonitor) {
+    audio::DeviceInfo device;
+    if (std::getenv("PULSE_SERVER") == nullptr || !audio::getOutputDeviceInfo(1, device)) {
+        GTEST_SKIP() << "needs the private sound server of ./test.sh";
+    }
+    DataFolder data;
+    const std::string minute = testsupport::makeFixture(
+        "minute.mp3", testsupport::toneGraph(44100, 2, 60.0, 330.0, 495.0, 0.3),
+        {"-c:a", "libmp3lame", "-b:a", "128k"});
+    const std::string spoken = testsupport::makeFixture(
+        "spoken.mp3", testsupport::toneGraph(44100, 1, 20.0, 600.0, 0.0, 0.3),
+        {"-c:a", "libmp3lame", "-b:a", "64k"});
+    ASSERT_FALSE(minute.empty() || spoken.empty());
+    const std::string tone =
+        toneFile((scratch() / "server-tone.wav").string(), 550.0, 3.0, 44100, 0.2);
+    CMixerTestSession session;
+    session.length = 12;
+    session.addTone(session.addTrack(TypeTrack::Tone), 0.0, 12.0, 220.0);
+    const int music = session.addTrack(TypeTrack::Music);
+    for (auto [from, to] : {std::pair{1.0, 5.0}, std::pair{6.0, 11.0}}) {
+        session.addSegment<CSegmentMusic>(music, from, to).fadeInSeconds = 1.0;
+    }
+    auto& external =
+        session.addSegment<CSegmentMusicExt>(session.addTrack(TypeTrack::ExternalAudio), 3.0, 12.0);
+    external.path = minute;
+    external.trimStart = 30.0;
+    external.trimEnd = 60.0;
+    external.fadeInSeconds = 1.0;
+    auto& voice =
+        session.addSegment<CSegmentSuggestions>(session.addTrack(TypeTrack::Voice), 5.0, 11.0);
+    voice.files = {{spoken}, {tone}};
+    voice.fadeInSeconds = 1.0;
+    auto& nature =
+        session.addSegment<CSegmentNatureBG>(session.addTrack(TypeTrack::Nature), 7.0, 12.0);
+    nature.files = {{tone}, {spoken}};
+    nature.fadeInSeconds = 1.0;
+
+    testsupport::PrivateSink sink("segments");
+    ASSERT_TRUE(sink.loaded());
+    testsupport::MonitorCapture monitor;
+    ASSERT_TRUE(monitor.start(sink.monitor()));
+    ASSERT_TRUE(testsupport::openOutputByName(sink.name(), 44100));
+    CAudioMixer mixer;
+    ASSERT_TRUE(mixer.startPlayback(session.params()));
+    const auto started = testsupport::MonitorCapture::Clock::now();
+    // The server asks for its first request before the first block is made: that silence
+    // comes before the first sound.
+    const bool begun = waitUntil([&] { return mixer.getPlaybackPosition() > 0.8; });
+    const std::uint64_t paddedAtFirst = mixer.getPaddedFrames();
+    const bool played = waitUntil([&] { return mixer.getPlaybackPosition() > 11.5; });
+    const auto ended = testsupport::MonitorCapture::Clock::now();
+    const std::vector<CMixerBlockTime> times = mixer.takeBlockTimes();
+    const std::uint64_t padded = mixer.getPaddedFrames() - paddedAtFirst;
+    mixer.stopPlayback();
+    audio::freeOutput();
+    ASSERT_TRUE(begun && played);
+    EXPECT_TRUE(session.errors.empty()) << (session.errors.empty() ? "" : session.errors[0]);
+    EXPECT_EQ(lateFramesOf(times), 0u);
+    EXPECT_EQ(padded, 0u);
+    // From the first sound until half a second before the end; every segment starts in it.
+    std::vector<float> heard = monitor.between(started, ended - std::chrono::milliseconds(500));
+    const auto first = std::find_if(heard.begin(), heard.end(), [](float v) { return v != 0.0f; });
+    heard.erase(heard.begin(), first);
+    ASSERT_GT(heard.size(), 44100u * 9);
+    const Silence silence = longestSilence(heard);
+    EXPECT_LT(silence.length, 44u)
+        << "silence " << silence.at / 44100.0 << " s after the first sound";
 }
