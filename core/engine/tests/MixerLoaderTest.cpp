@@ -27,6 +27,7 @@
 #include <memory>
 #include <semaphore>
 #include <thread>
+#include <tuple>
 #include <utility>
 
 using namespace gentest;
@@ -254,7 +255,8 @@ TEST_F(MixerLoader, CountersSeeOnlyRealtimeThreads) {
 }
 
 // Every kind of segment starts after Play and most end before the session does: a second
-// music segment on the track's other lane and a third back on the first, a voice list of
+// music segment on the track's other lane and a third back on the first (each composing new
+// phrases as it plays), a voice list of
 // two files, a nature list, external audio, noise, breathwork and a tone with its brainwave
 // and bilateral blocks and a random walk. The mixer thread allocates, frees and opens
 // nothing from its start to its end.
@@ -264,7 +266,7 @@ TEST_F(MixerLoader, SegmentsStartingAfterPlayAllocateAndOpenNothingOnTheMixerThr
         toneFile((scratch() / "realtime-tone.wav").string(), 550.0, 2.0, 44100);
     writePrompts(tone);
     CMixerTestSession session;
-    session.length = 5;
+    session.length = 8;
     CSegmentTone& modulated = session.addTone(session.addTrack(TypeTrack::Tone), 0.3, 4.5, 300.0);
     modulated.brainwaves.enabled = true;
     modulated.bilateral.enabled = true;
@@ -273,10 +275,17 @@ TEST_F(MixerLoader, SegmentsStartingAfterPlayAllocateAndOpenNothingOnTheMixerThr
     session.addSegment<CSegmentNoise>(noise, 0.4, 1.5);
     session.addSegment<CSegmentNoise>(noise, 1.7, 4.0);
     session.addSegment<CSegmentBreathwork>(session.addTrack(TypeTrack::Breathwork), 0.5, 3.5);
+    // Phrases of a bar at the fastest tempo, so that the composer begins new ones while the
+    // segments play, in each way a pattern moves on.
     const int music = session.addTrack(TypeTrack::Music);
-    session.addSegment<CSegmentMusic>(music, 0.6, 2.0);
-    session.addSegment<CSegmentMusic>(music, 2.2, 3.4);
-    session.addSegment<CSegmentMusic>(music, 3.6, 4.6);
+    for (const auto& [from, to, pattern] :
+         {std::tuple{0.6, 3.6, 0}, std::tuple{3.8, 6.4, 2}, std::tuple{6.6, 7.8, 3}}) {
+        auto& piece = session.addSegment<CSegmentMusic>(music, from, to);
+        piece.phraseLength = 0;
+        piece.patternMode = pattern;
+        piece.tempo.setValue(200.0);
+        ASSERT_TRUE(piece.generateMusic());
+    }
     auto& nature =
         session.addSegment<CSegmentNatureBG>(session.addTrack(TypeTrack::Nature), 0.7, 4.0);
     nature.files = {{tone}, {tone}};
@@ -293,7 +302,7 @@ TEST_F(MixerLoader, SegmentsStartingAfterPlayAllocateAndOpenNothingOnTheMixerThr
     CAudioMixer mixer;
     const Counts before;
     ASSERT_TRUE(mixer.startPlayback(session.params()));
-    const bool reached = waitUntil([&] { return mixer.getPlaybackPosition() >= 4.8; });
+    const bool reached = waitUntil([&] { return mixer.getPlaybackPosition() >= 7.9; });
     const std::vector<CMixerBlockTime> times = mixer.takeBlockTimes();
     mixer.stopPlayback();
     const Counts after;
