@@ -7,9 +7,12 @@
 
 namespace audio = platform::audio;
 
-bool CAudioFileReader::open(const std::string& path, unsigned engineRate, bool loop, bool isFloat) {
+bool CAudioFileReader::open(const std::string& path, unsigned engineRate, bool loop, bool isFloat,
+                            bool lengthLater) {
     close();
-    auto source = audio::FileDecoder::open(path, loop);
+    auto source = audio::FileDecoder::open(path, loop,
+                                           lengthLater ? audio::FileDecoder::LengthScan::Later
+                                                       : audio::FileDecoder::LengthScan::Now);
     if (!source)
         return false;
     const audio::DecoderInfo info = source->info();
@@ -23,6 +26,13 @@ bool CAudioFileReader::open(const std::string& path, unsigned engineRate, bool l
     sourceFrames_ = info.frames;
     sourceRate_ = info.rate;
     rewind();
+    return true;
+}
+
+bool CAudioFileReader::finishLength() {
+    if (!mixer_ || !mixer_->finishLength())
+        return false;
+    sourceFrames_ = mixer_->sourceInfo().frames;
     return true;
 }
 

@@ -26,7 +26,10 @@ public:
     // Opens path for reading at engineRate (0: the file's own rate, no resampling); isFloat
     // chooses float frames (readFrame, readBlock) over 16-bit frames (readFrame16,
     // readBlock16). Releases a file already open first.
-    bool open(const std::string& path, unsigned engineRate, bool loop, bool isFloat);
+    // With lengthLater the length is found by finishLength, after the first reads.
+    bool open(const std::string& path, unsigned engineRate, bool loop, bool isFloat,
+              bool lengthLater = false);
+    bool finishLength();
     void close();
     bool isOpen() const { return mixer_ != nullptr; }
 

@@ -174,6 +174,7 @@ bool CAudioMixer::createPreparedSounds(CMixerLane& lane, int trackKind) const {
         if (!lane.producers[slot]) {
             return false;
         }
+        lane.producers[slot]->setQuickStart();
     }
     lane.producers[0]->prepareRun(sampleRate_, lane.segments);
     return true;
@@ -706,7 +707,11 @@ void CAudioMixer::endSegment(CMixerLane& lane, unsigned frame) {
                               frame - lane.unprocessedFrom);
     }
     lane.unprocessedFrom = frame;
-    lane.sound->terminate();
+    if (loaderPrepares_) {
+        lane.sound->finish();
+    } else {
+        lane.sound->terminate();
+    }
     nextSegment(lane);
 }
 

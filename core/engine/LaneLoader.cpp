@@ -74,13 +74,16 @@ void CLaneLoader::run() {
         for (int l = 0; l < laneCount_; ++l) {
             prepareLane(lanes_[l], now, lookahead_, true);
         }
+        for (int l = 0; l < laneCount_; ++l) {
+            finishSources(lanes_[l]);
+        }
         lock.lock();
         wake_.wait_for(lock, kPollInterval, [this] { return stop_; });
     }
 }
 
 void CLaneLoader::prepareLane(CMixerLane& lane, FrameCount playhead, FrameCount lookahead,
-                              bool withHook) {
+                              bool onThread) {
     if (lane.streamed) {
         for (std::size_t slot = 0; slot < lane.producers.size(); ++slot) {
             refill(lane, slot);
@@ -96,7 +99,7 @@ void CLaneLoader::prepareLane(CMixerLane& lane, FrameCount playhead, FrameCount 
     if (binding.segmentStartFrame > playhead + lookahead) {
         return;
     }
-    if (withHook) {
+    if (onThread) {
         Hook hook;
         {
             const std::lock_guard guard(hookLock);
@@ -107,15 +110,17 @@ void CLaneLoader::prepareLane(CMixerLane& lane, FrameCount playhead, FrameCount 
         }
     }
     if (lane.streamed) {
-        startSource(lane, binding);
+        startSource(lane, binding, onThread);
     } else {
+        // The generator the mixer swapped out at its segment's end.
+        lane.spare->releaseFinished();
         lane.spare->bind(binding);
         lane.spare->prepare();
     }
     lane.prepared.store(wanted, std::memory_order_release);
 }
 
-void CLaneLoader::startSource(CMixerLane& lane, const CSound::Binding& binding) {
+void CLaneLoader::startSource(CMixerLane& lane, const CSound::Binding& binding, bool onThread) {
     // The slot the mixer does not read.
     const std::size_t slot = lane.playingSlot.load(std::memory_order_acquire) == 0 ? 1 : 0;
     CSound& producer = *lane.producers[slot];
@@ -131,14 +136,24 @@ void CLaneLoader::startSource(CMixerLane& lane, const CSound::Binding& binding) 
     lane.producingEnd[slot] = binding.segmentEndFrame - binding.segmentStartFrame;
     if (producer.initSource()) {
         lane.producing[slot] = true;
-        refill(lane, slot);
+        lane.finishing[slot] = true;
+        refill(lane, slot, onThread ? kWholeRing : FrameCount{kMixerBlockFrames});
     } else {
         fail(lane, slot);
     }
     lane.preparedSlot.store(static_cast<int>(slot), std::memory_order_relaxed);
 }
 
-void CLaneLoader::refill(CMixerLane& lane, std::size_t slot) {
+void CLaneLoader::finishSources(CMixerLane& lane) {
+    for (std::size_t slot = 0; slot < lane.finishing.size(); ++slot) {
+        if (std::exchange(lane.finishing[slot], false) && lane.producing[slot] &&
+            !lane.producers[slot]->finishSource()) {
+            fail(lane, slot);
+        }
+    }
+}
+
+void CLaneLoader::refill(CMixerLane& lane, std::size_t slot, FrameCount most) {
     if (!lane.producing[slot]) {
         return;
     }
@@ -146,8 +161,9 @@ void CLaneLoader::refill(CMixerLane& lane, std::size_t slot) {
     CFrameSource& source = *lane.sources[slot];
     constexpr std::size_t kFrameBytes = 2 * sizeof(float);
     const std::size_t chunk = scratch_.size() / 2;
-    while (producer.getPosition() < lane.producingEnd[slot] &&
-           source.ring.writable() >= chunk * kFrameBytes) {
+    for (FrameCount made = 0; made < most && producer.getPosition() < lane.producingEnd[slot] &&
+                              source.ring.writable() >= chunk * kFrameBytes;
+         made += chunk) {
         const auto frames = static_cast<unsigned>(
             std::min<FrameCount>(chunk, lane.producingEnd[slot] - producer.getPosition()));
         for (unsigned i = 0; i < frames; ++i) {

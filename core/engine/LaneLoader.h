@@ -38,11 +38,17 @@ public:
 private:
     void run();
     // Prepares the lane's wanted segment when it is near and the spare is free.
-    void prepareLane(CMixerLane& lane, FrameCount playhead, FrameCount lookahead, bool withHook);
-    // A file lane's segment on the source the mixer does not read, its first frames made.
-    void startSource(CMixerLane& lane, const CSound::Binding& binding);
+    // onThread: false for what sounds at Play, which is prepared before the thread starts.
+    void prepareLane(CMixerLane& lane, FrameCount playhead, FrameCount lookahead, bool onThread);
+    // A file lane's segment on the source the mixer does not read, its first frames made:
+    // at Play as many as a first block reads, the thread makes the rest.
+    void startSource(CMixerLane& lane, const CSound::Binding& binding, bool onThread);
+    // What the lane's sources left of their preparation once their first frames were made.
+    void finishSources(CMixerLane& lane);
     // Tops up the slot's source while its segment has frames left.
-    void refill(CMixerLane& lane, std::size_t slot);
+    // At most `most` frames.
+    void refill(CMixerLane& lane, std::size_t slot, FrameCount most = kWholeRing);
+    static constexpr FrameCount kWholeRing = CFrameSource::kRingFrames;
     void fail(CMixerLane& lane, std::size_t slot);
 
     CMixerLane* lanes_ = nullptr;

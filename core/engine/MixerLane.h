@@ -42,6 +42,9 @@ struct CMixerLane {
     // The loader's own: which sources it still fills, and up to which segment position.
     std::array<bool, 2> producing = {};
     std::array<FrameCount, 2> producingEnd = {};
+    // Sources whose first frames are made and whose maker has the rest of its preparation
+    // left (finishSource).
+    std::array<bool, 2> finishing = {};
     // The segment whose generator the mixer needs next; -1 when none.
     std::atomic<int> wanted = -1;
     // Frames of this block that were silent because their preparation was not ready.

@@ -115,7 +115,22 @@ bool CSound::readSource(float* out, unsigned count) {
 
 bool CSound::terminate() {
     prepared_ = false;
+    finished_ = false;
     source_ = nullptr;
+    return closeEffects();
+}
+
+bool CSound::finish() {
+    source_ = nullptr;
+    finished_ = true;
+    return closeEffects();
+}
+
+bool CSound::releaseFinished() {
+    return !finished_ || terminate();
+}
+
+bool CSound::closeEffects() {
     if (!effectsReady_) {
         return true;
     }

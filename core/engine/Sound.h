@@ -52,12 +52,22 @@ public:
     bool isPrepared() const { return prepared_; }
     virtual bool init();
     virtual bool terminate();
+    // While playing, the mixer thread's part of a segment's end: the effects close and the
+    // kind keeps what it holds (files, clips, synthesizer) until releaseFinished, which the
+    // loader calls before it prepares the generator again: releasing memory is not for the
+    // mixer thread.
+    bool finish();
+    bool releaseFinished();
     // Kinds whose raw frames depend on nothing but their files and their own state: while
     // playing, a second generator of the kind makes them on the loader thread (prepare,
     // then initSource instead of init, then renderFrame), and the mixer's one reads them
     // from a ring (initProcessing instead of init).
     virtual bool streamsFiles() const { return false; }
     virtual bool initSource() { return true; }
+    // A maker of raw frames on the loader thread: its first frames come first, and what its
+    // preparation may do after them (a long file's length scan) waits for finishSource.
+    void setQuickStart() { quickStart_ = true; }
+    virtual bool finishSource() { return true; }
     bool initProcessing() { return CSound::init(); }
     // The raw frames come from source from now on (null: from the kind); skip frames of it
     // are dropped first.
@@ -147,6 +157,7 @@ protected:
     CBilateralGlobal* bilateral_ = nullptr;
     CGraph* masterCurve_ = nullptr;
     bool effectsReady_ = false;
+    bool quickStart_ = false;
     // The position of the last frame rendered, whose time the deferred levels are read at.
     FrameCount effectsPosition_ = 0;
     bool effectsWalk_ = false;
@@ -157,7 +168,10 @@ protected:
     std::string errorText_;
 
 private:
+    bool closeEffects();
+
     bool prepared_ = false;
+    bool finished_ = false;
     bool preparedOk_ = false;
     // bind clears the error text; a preparation's failure keeps its own until init.
     std::string preparedError_;

@@ -28,6 +28,7 @@ bool CSoundMusic::prepareSegment() {
         errorText_ = player_.getLastError().empty() ? kStartFailed : player_.getLastError();
         return false;
     }
+    player_.load(static_cast<CSegmentMusic*>(segment_)->composition);
     return true;
 }
 
@@ -40,7 +41,7 @@ bool CSoundMusic::init() {
         level->prepare(rate);
     if (!takePreparation())
         return false;
-    if (!player_.start(music_->composition, &catalogue_, segmentFrames_, rate)) {
+    if (!player_.start(&catalogue_, segmentFrames_, rate)) {
         errorText_ = player_.getLastError().empty() ? kStartFailed : player_.getLastError();
         return false;
     }

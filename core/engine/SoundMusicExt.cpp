@@ -26,8 +26,8 @@ bool CSoundMusicExt::prepareSegment() {
     if (path_.empty())
         return true;
     fileOpen_ = true;
-    if (!readerA_->open(path_, sampleRate_, false, true) ||
-        (music->playMode == 2 && !readerB_->open(path_, sampleRate_, false, true))) {
+    if (!readerA_->open(path_, sampleRate_, false, true, quickStart_) ||
+        (music->playMode == 2 && !readerB_->open(path_, sampleRate_, false, true, quickStart_))) {
         errorText_ =
             formatStdString("Failed to open the external sound file: \n\n%s", path_.c_str());
         readerA_->close();
@@ -69,6 +69,18 @@ bool CSoundMusicExt::initSource() {
         readerB_->seek(trimStartFrames_ + played_ - (trimmedFrames_ - crossFadeFrames_));
     }
     readerA_->seek(trimStartFrames_ + played_);
+    return true;
+}
+
+bool CSoundMusicExt::finishSource() {
+    if (!fileOpen_)
+        return true;
+    if (!readerA_->finishLength() || (readerB_->isOpen() && !readerB_->finishLength())) {
+        errorText_ =
+            formatStdString("Failed to open the external sound file: \n\n%s", path_.c_str());
+        return false;
+    }
+    length_ = readerA_->getLength();
     return true;
 }
 

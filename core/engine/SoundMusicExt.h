@@ -17,6 +17,7 @@ public:
     bool init() override { return CSound::init() && initSource(); }
     bool streamsFiles() const override { return true; }
     bool initSource() override;
+    bool finishSource() override;
     bool terminate() override;
     bool renderFrame(float frame[2], unsigned blockFrames) override;
     double getLevelFactor() const override { return 1.0; }

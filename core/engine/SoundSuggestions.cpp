@@ -7,6 +7,7 @@
 #include "core/base/Random.h"
 #include "core/base/TimeTexts.h"
 #include "core/engine/PlayOrder.h"
+#include "core/model/FileDurationProbe.h"
 #include "core/model/SegmentSuggestions.h"
 
 CSoundSuggestions::~CSoundSuggestions() {
@@ -43,11 +44,17 @@ bool CSoundSuggestions::initSource() {
 }
 
 namespace {
+// The lengths the segment measured when its files were chosen or loaded: a scan of a long
+// compressed file at every Play would hold up its start. A file not measured yet is here.
 std::vector<std::int64_t> probeFrames(const std::vector<std::string>& paths, unsigned rate) {
     std::vector<std::int64_t> frames;
-    for (const std::string& path : paths)
-        frames.push_back(
-            static_cast<std::int64_t>(std::floor(CAudioFileReader::probeDuration(path) * rate)));
+    for (const std::string& path : paths) {
+        double seconds = 0.0;
+        std::string ignored;
+        if (!probeFileDuration(path, seconds, ignored))
+            seconds = CAudioFileReader::probeDuration(path);
+        frames.push_back(static_cast<std::int64_t>(std::floor(seconds * rate)));
+    }
     return frames;
 }
 } // namespace

@@ -154,6 +154,13 @@ void CMusic::addPercussionPerformers() {
         add(pickFrom({41, 43, 45, 47}), 2, std::max(s / 2, 0.5), top, 0.5);
 }
 
+void CMusic::reserveForPlay() {
+    pattern.params = &params;
+    pattern.reserveForPlay();
+    for (CMusicPerformer& performer : performers)
+        performer.reserveForPlay(params);
+}
+
 bool CMusic::start(CMidiSynth* newSynth, int newSampleRate) {
     position = 0.0;
     sampleRate = newSampleRate;

@@ -22,6 +22,8 @@ public:
     void createPerformers();
     void addPercussionPerformers();
 
+    // Room for everything start and step build, so that a performance allocates nothing.
+    void reserveForPlay();
     bool start(CMidiSynth* synth, int sampleRate);
     bool step();
     bool stop();

@@ -1,9 +1,38 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <initializer_list>
 
 class CMusicScale;
+
+// A chord's scale degrees, held in the chord itself: chords are copied while a piece plays,
+// on the mixer thread, where nothing may allocate. A chord holds at most kCapacity of them.
+class CChordTones {
+public:
+    static constexpr std::size_t kCapacity = 8;
+    using value_type = std::int16_t;
+    using iterator = std::int16_t*;
+    using const_iterator = const std::int16_t*;
+
+    CChordTones() = default;
+    CChordTones(std::initializer_list<std::int16_t> tones);
+
+    // count degrees of 0; false, changing nothing, when count is more than the capacity.
+    bool resize(std::size_t count);
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    iterator begin() { return values_.data(); }
+    iterator end() { return values_.data() + size_; }
+    const_iterator begin() const { return values_.data(); }
+    const_iterator end() const { return values_.data() + size_; }
+    bool operator==(const CChordTones& other) const;
+
+private:
+    std::array<std::int16_t, kCapacity> values_{};
+    std::size_t size_ = 0;
+};
 
 class CMusicChord {
 public:
@@ -19,5 +48,5 @@ public:
 
     std::int16_t root = 0;
     double length = 0.0;
-    std::vector<std::int16_t> tones;
+    CChordTones tones;
 };

@@ -43,16 +43,24 @@ void CMusicPattern::reset(CMusicParams* newParams) {
     currentPhrase = phrases[0];
 }
 
+void CMusicPattern::reserveForPlay() {
+    if (phrases.empty())
+        phrases.resize(1);
+    for (CMusicPhrase& phrase : phrases)
+        phrase.reserveForPlay(*params);
+    currentPhrase.reserveForPlay(*params);
+    reference_.reserveForPlay(*params);
+}
+
 void CMusicPattern::advance() {
     ++repetitionCounter;
     params->variationProbability = params->baseVariationProbability;
     if (repetitionCounter >= params->repetitions) {
         switch (params->patternMode) {
-        case PatternModeProgression: {
-            const CMusicPhrase reference = phrases[0];
-            phrases[0].generate(params, reference);
+        case PatternModeProgression:
+            reference_ = phrases[0];
+            phrases[0].generate(params, reference_);
             break;
-        }
         case PatternModeRandom:
             createPhrase(phrases[0]);
             break;

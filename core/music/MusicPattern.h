@@ -21,6 +21,8 @@ public:
     void reset(CMusicParams* params);
     // A phrase has ended: moves on to the next phrase to play.
     void advance();
+    // Room for what a performance builds.
+    void reserveForPlay();
 
     // The stored record (core/music/MusicSerialize.h), read by the layout of documentVersion.
     template <class Archive> void Serialize(Archive& ar, int documentVersion);
@@ -32,5 +34,8 @@ public:
     std::int32_t repetitionCounter = 0;
 
 private:
+    // The reference of a progression's next phrase, kept so that its room is kept.
+    CMusicPhrase reference_;
+
     void createPhrase(CMusicPhrase& phrase) const;
 };

@@ -34,6 +34,12 @@ void CMusicPerformer::prepare() {
     currentPhrase.buildNotes();
 }
 
+void CMusicPerformer::reserveForPlay(const CMusicParams& playParams) {
+    for (CMusicPhrase* phrase : {&firstPhrase, &currentPhrase, &reference_, &phrase_})
+        phrase->reserveForPlay(playParams);
+    notes.reserve(static_cast<std::size_t>(std::max(playParams.stepCount(), 0)));
+}
+
 void CMusicPerformer::resetForPlay(CMusicParams* newParams) {
     params = newParams;
     firstPhrase.params = params;
@@ -56,13 +62,14 @@ void CMusicPerformer::beginPhrase(const CMusicPhrase& patternPhrase, bool newPat
         if (params->renewalMode == 1) {
             currentPhrase.create(params, params->stepCount(), shortestBeats(), longestBeats());
         } else {
-            const CMusicPhrase reference = currentPhrase;
-            currentPhrase.generate(params, reference);
+            reference_ = currentPhrase;
+            currentPhrase.generate(params, reference_);
         }
     }
     repeatOwnPeriod(currentPhrase);
 
-    CMusicPhrase phrase = patternPhrase;
+    CMusicPhrase& phrase = phrase_;
+    phrase = patternPhrase;
     phrase.params = params;
     phrase.pitchMode = pitchMode;
     phrase.rhythmMode = rhythmMode;
@@ -80,7 +87,8 @@ void CMusicPerformer::beginPhrase(const CMusicPhrase& patternPhrase, bool newPat
     if (rhythmMode != PhraseModeRepeat)
         phrase.buildRhythm(shortestNote, longestNote, patternPhrase);
     phrase.buildNotes();
-    notes = std::move(phrase.notes);
+    // A swap, so that both keep their room.
+    notes.swap(phrase.notes);
     if (const CMusicInstrument* row = instrumentRow()) {
         for (CMusicNote& note : notes) {
             if (note.pitch > row->highestKey) {

@@ -16,6 +16,8 @@ public:
     // Resets the run-time state before a performance.
     void resetForPlay(CMusicParams* params);
     void beginPhrase(const CMusicPhrase& patternPhrase, bool newPatternPhrase);
+    // Room for what a performance builds; params is the piece's own.
+    void reserveForPlay(const CMusicParams& params);
     // The catalogue row of a melodic performer; null for percussion or without a catalogue.
     const CMusicInstrument* instrumentRow() const;
 
@@ -53,6 +55,10 @@ public:
     double level = 0.5;
 
 private:
+    // Where a phrase is built while the piece plays, kept so that its room is kept.
+    CMusicPhrase reference_;
+    CMusicPhrase phrase_;
+
     void repeatOwnPeriod(CMusicPhrase& phrase) const;
     double shortestBeats() const;
     double longestBeats() const;

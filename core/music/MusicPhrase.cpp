@@ -91,6 +91,20 @@ void CMusicPhrase::generate(CMusicParams* newParams, const CMusicPhrase& referen
     buildNotes();
 }
 
+void CMusicPhrase::reserveForPlay(const CMusicParams& params) {
+    const auto steps = static_cast<std::size_t>(std::max(params.stepCount(), 0));
+    const auto bars = static_cast<std::size_t>(std::max(params.barsPerPhrase, 0));
+    const auto beats = static_cast<std::size_t>(std::max(params.beatsPerBar, 1));
+    // A variation keeps whole bars of its reference, up to a chord a beat, and adds up to
+    // two a bar.
+    const std::size_t chordRoom = bars * (beats + 2);
+    chords.reserve(chordRoom);
+    chordPerStep.reserve(std::max(chordRoom * steps / std::max<std::size_t>(bars, 1), steps));
+    pitchPerStep.reserve(steps);
+    noteStartPerStep.reserve(steps);
+    notes.reserve(steps);
+}
+
 void CMusicPhrase::buildChords(int firstBar, int previousRoot) {
     if (firstBar == 0)
         chords.clear();

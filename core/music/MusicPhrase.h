@@ -24,6 +24,9 @@ public:
     // A variation of reference.
     void generate(CMusicParams* params, const CMusicPhrase& reference);
     void buildNotes();
+    // Room for every phrase that params lets a performance build in this one, so that
+    // building them allocates nothing.
+    void reserveForPlay(const CMusicParams& params);
 
     // Rebuilds the pitches of [0, steps) from startPitch to endPitch against reference.
     void buildMelody(int startPitch, int endPitch, double range, const CMusicPhrase& reference);

@@ -8,8 +8,23 @@ bool CMusicPlayer::prepare(int sampleRate) {
     return true;
 }
 
+void CMusicPlayer::load(const CMusic& piece) {
+    // The notes of a piece that played end before it is replaced.
+    if (m_started)
+        m_piece.stop();
+    m_started = false;
+    m_piece = piece;
+    m_piece.reserveForPlay();
+}
+
 bool CMusicPlayer::start(const CMusic& piece, const CMusicInstrumentCatalogue* catalogue,
                          std::int64_t frameLimit, int sampleRate) {
+    load(piece);
+    return start(catalogue, frameLimit, sampleRate);
+}
+
+bool CMusicPlayer::start(const CMusicInstrumentCatalogue* catalogue, std::int64_t frameLimit,
+                         int sampleRate) {
     // A prepared synthesizer has played nothing yet: as fresh as a new one.
     const bool prepared = m_preparedRate == sampleRate;
     if (!prepared) {
@@ -18,7 +33,6 @@ bool CMusicPlayer::start(const CMusic& piece, const CMusicInstrumentCatalogue* c
             return false;
     }
     m_preparedRate = 0;
-    m_piece = piece;
     m_catalogue = catalogue;
     m_frameLimit = frameLimit;
     m_sampleRate = sampleRate;

@@ -19,8 +19,13 @@ public:
     // render path: loading another copy of the font takes a large part of a second.
     bool prepare(int sampleRate);
     bool isPrepared(int sampleRate) const { return m_preparedRate == sampleRate; }
-    // Plays a private copy of piece, so the segment's own piece may be saved or copied while
-    // the mixer thread plays.
+    // Takes a private copy of piece, so the segment's own piece may be saved or copied while
+    // the mixer thread plays, with room for everything its performance builds: start and
+    // render then allocate nothing.
+    void load(const CMusic& piece);
+    // Plays the loaded piece.
+    bool start(const CMusicInstrumentCatalogue* catalogue, std::int64_t frameLimit, int sampleRate);
+    // load, then start.
     bool start(const CMusic& piece, const CMusicInstrumentCatalogue* catalogue,
                std::int64_t frameLimit, int sampleRate);
     bool render(float* buffer, std::int64_t frames);

@@ -35,6 +35,20 @@ template <class Archive, class T> void array(Archive& ar, std::vector<T>& values
     }
 }
 
+// A chord's degrees, as a typed array; more than a chord holds is a damaged record.
+template <class Archive> void array(Archive& ar, CChordTones& values) {
+    if (ar.isStoring()) {
+        ar.writeCount(values.size());
+        for (const std::int16_t value : values)
+            ar << value;
+    } else {
+        if (!values.resize(ar.readCount(sizeof(std::int16_t))))
+            Archive::throwBadFormat();
+        for (std::int16_t& value : values)
+            ar >> value;
+    }
+}
+
 // Flags stored as one byte each, 0 or 1.
 template <class Archive> void flags(Archive& ar, std::vector<std::uint8_t>& values) {
     array(ar, values);

@@ -114,14 +114,19 @@ std::int64_t skipSamples(const AVPacket* packet, std::int64_t& atEnd) {
 
 } // namespace
 
-std::unique_ptr<FileDecoder> FileDecoder::open(const std::string& path, bool loop) {
+std::unique_ptr<FileDecoder> FileDecoder::open(const std::string& path, bool loop,
+                                               LengthScan scan) {
     noteFileAccess();
     std::unique_ptr<FileDecoder> decoder(new FileDecoder());
     decoder->path_ = path;
     decoder->loop_ = loop;
     if (!decoder->openContext())
         return nullptr;
-    if (!decoder->scanLength()) {
+    if (scan == LengthScan::Later) {
+        // Longer than any file, yet small enough to scale by any rate.
+        decoder->info_.frames = std::int64_t{1} << 40;
+        decoder->lengthKnown_ = false;
+    } else if (!decoder->scanLength()) {
         setLastError(AudioError::FileFormat);
         return nullptr;
     }
@@ -129,6 +134,17 @@ std::unique_ptr<FileDecoder> FileDecoder::open(const std::string& path, bool loo
     decoder->decodeNext();
     setLastError(AudioError::Ok);
     return decoder;
+}
+
+bool FileDecoder::finishLength() {
+    if (lengthKnown_)
+        return true;
+    const std::unique_ptr<FileDecoder> scanned = open(path_, false);
+    if (!scanned)
+        return false;
+    info_.frames = scanned->info().frames;
+    lengthKnown_ = true;
+    return true;
 }
 
 FileDecoder::~FileDecoder() {

@@ -26,9 +26,14 @@ struct DecoderInfo {
 // rate and channels, with exact frame positions.
 class FileDecoder {
 public:
+    // When open finds the exact length: at once, or in finishLength, so that the first
+    // frames of a long file come before its scan. Until then reads end where the data does.
+    enum class LengthScan { Now, Later };
+
     // Null with the error code set when the file cannot be opened or decoded. With loop the
     // data starts again at frame 0 after the last frame, without a gap.
-    static std::unique_ptr<FileDecoder> open(const std::string& path, bool loop);
+    static std::unique_ptr<FileDecoder> open(const std::string& path, bool loop,
+                                             LengthScan scan = LengthScan::Now);
     ~FileDecoder();
     FileDecoder(const FileDecoder&) = delete;
     FileDecoder& operator=(const FileDecoder&) = delete;
@@ -45,6 +50,11 @@ public:
     bool seek(std::int64_t frame);
     std::int64_t position() const { return position_; }
 
+    // After an open with LengthScan::Later: the exact length, scanned on a second decoder of
+    // the file, so that this one reads on where it is.
+    bool finishLength();
+    bool lengthKnown() const { return lengthKnown_; }
+
 private:
     FileDecoder() = default;
     bool openContext();
@@ -58,6 +68,7 @@ private:
 
     std::string path_;
     bool loop_ = false;
+    bool lengthKnown_ = true;
     DecoderInfo info_;
 
     AVFormatContext* format_ = nullptr;

@@ -51,6 +51,14 @@ std::unique_ptr<ResamplingReader> ResamplingReader::open(std::unique_ptr<FileDec
     return reader;
 }
 
+bool ResamplingReader::finishLength() {
+    if (!source_->finishLength())
+        return false;
+    const DecoderInfo& info = source_->info();
+    length_ = info.frames * format_.rate / info.rate;
+    return true;
+}
+
 ResamplingReader::~ResamplingReader() {
     swr_free(&swr_);
 }

@@ -27,6 +27,8 @@ public:
     const DecoderInfo& sourceInfo() const { return source_->info(); }
     // Frames of the source at the output rate: floor(source frames x rate / source rate).
     std::int64_t length() const { return length_; }
+    // The source's finishLength, and the length from it.
+    bool finishLength();
 
     // Fills `bytes` (whole frames) and returns it; 0 only for a failed read.
     std::size_t read(void* out, std::size_t bytes);

@@ -31,7 +31,8 @@ TEST(MusicChord, IsATriadOfTheScale) {
         const CMusicChord chord(c.root, 2.0);
         EXPECT_EQ(chord.root, c.root);
         EXPECT_DOUBLE_EQ(chord.length, 2.0);
-        EXPECT_EQ(chord.tones, c.tones) << c.root;
+        EXPECT_EQ(std::vector<std::int16_t>(chord.tones.begin(), chord.tones.end()), c.tones)
+            << c.root;
         for (const int pitch : c.members)
             EXPECT_TRUE(chord.hasTone(pitch, scale)) << c.root << " " << pitch;
         for (const int pitch : c.strangers)

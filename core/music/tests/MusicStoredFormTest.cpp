@@ -44,9 +44,9 @@ public:
     }
 
 private:
-    template <class T> void array(const std::vector<T>& values) {
+    template <class Values> void array(const Values& values) {
         m_ar.writeCount(values.size());
-        for (const T value : values)
+        for (const auto value : values)
             m_ar << value;
     }
     void params(const CMusicParams& p) {
@@ -367,6 +367,33 @@ TEST(MusicStoredForm, ShortOrOversizedRecordsAreRefused) {
     std::memcpy(&header[countAt], &huge, 4);
     CArchive hugeArchive(header);
     EXPECT_THROW(loaded.serialize(hugeArchive, kCurrentVersion), CArchiveException);
+}
+
+// A chord keeps its degrees in itself: as many as it holds come back in their order, one
+// more is a damaged record.
+TEST(MusicStoredForm, ChordsHoldAFixedNumberOfDegrees) {
+    for (const std::size_t count :
+         {std::size_t{0}, std::size_t{1}, CChordTones::kCapacity, CChordTones::kCapacity + 1}) {
+        SCOPED_TRACE(count);
+        CArchive ar;
+        ar << std::int16_t{2} << 1.5;
+        ar.writeCount(count);
+        for (std::size_t i = 0; i < count; ++i)
+            ar << static_cast<std::int16_t>(6 - i % 7);
+        CMusicChord chord;
+        CArchive in(ar.bytes());
+        if (count > CChordTones::kCapacity) {
+            EXPECT_THROW(chord.Serialize(in, kCurrentVersion), CArchiveException);
+            continue;
+        }
+        chord.Serialize(in, kCurrentVersion);
+        ASSERT_EQ(chord.tones.size(), count);
+        for (std::size_t i = 0; i < count; ++i)
+            EXPECT_EQ(*(chord.tones.begin() + i), static_cast<std::int16_t>(6 - i % 7));
+        CArchive again;
+        chord.Serialize(again, kCurrentVersion);
+        EXPECT_EQ(again.bytes(), ar.bytes());
+    }
 }
 
 TEST(MusicStoredForm, CopiesKeepRegistersAndPositionMode) {

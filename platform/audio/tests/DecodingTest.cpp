@@ -122,6 +122,35 @@ TEST_P(DecodingTest, SeekThenReadEqualsReadingFromTheStart) {
     }
 }
 
+// Opened to scan its length later, a file reads and seeks as one scanned at once, at the
+// source's rate and at another, and its length comes out the same once scanned.
+TEST_P(DecodingTest, ALengthScannedLaterChangesNoFrameAndEndsTheSame) {
+    for (const unsigned sessionRate : {rate(), 44100u == rate() ? 48000u : 44100u}) {
+        SCOPED_TRACE(sessionRate);
+        auto now = ResamplingReader::open(FileDecoder::open(path(), false), sessionRate,
+                                          SampleFormat::Float32);
+        auto later =
+            ResamplingReader::open(FileDecoder::open(path(), false, FileDecoder::LengthScan::Later),
+                                   sessionRate, SampleFormat::Float32);
+        ASSERT_TRUE(now && later);
+        EXPECT_FALSE(later->sourceInfo().frames == now->sourceInfo().frames);
+        const std::int64_t length = now->length();
+        for (const std::int64_t target : {length / 2, std::int64_t{3}, length / 3}) {
+            SCOPED_TRACE(target);
+            ASSERT_TRUE(now->seek(target));
+            ASSERT_TRUE(later->seek(target));
+            EXPECT_EQ(readFrames(*later, 2000), readFrames(*now, 2000));
+        }
+        ASSERT_TRUE(later->finishLength());
+        EXPECT_EQ(later->sourceInfo().frames, now->sourceInfo().frames);
+        EXPECT_EQ(later->length(), length);
+        // Across the end: the last frames, then silence.
+        ASSERT_TRUE(now->seek(length - 300));
+        ASSERT_TRUE(later->seek(length - 300));
+        EXPECT_EQ(readFrames(*later, 600), readFrames(*now, 600));
+    }
+}
+
 TEST_P(DecodingTest, ResampledToTheSessionRateKeepsPitchLengthAndSeeks) {
     for (unsigned sessionRate : {44100u, 48000u}) {
         SCOPED_TRACE(sessionRate);
