@@ -136,14 +136,28 @@ int colours(const Pixels& pixels) {
         std::set<std::uint32_t>(pixels.values.begin(), pixels.values.end()).size());
 }
 
+// The studio as the program shows it before its start-up timer runs, asking the held check.
+struct HeldStudio {
+    HeldCheck check;
+    Studio studio;
+
+    explicit HeldStudio(CUsageLog* log = nullptr) : studio(false, services(check, log)) {
+        studio.frame->ShowWindow(SW_SHOWMAXIMIZED);
+    }
+    static CViewServices services(HeldCheck& check, CUsageLog* log) {
+        CViewServices services;
+        services.usageLog = log;
+        services.updateCheck = &check;
+        return services;
+    }
+};
+
 } // namespace
 
 TEST(UpdateCheckWaitTest, AtStartupTheSplashAndThePaintedWindowStayWhileTheFetchWaits) {
-    HeldCheck check;
-    CViewServices services;
-    services.updateCheck = &check;
-    Studio studio(false, services);
-    studio.frame->ShowWindow(SW_SHOWMAXIMIZED);
+    HeldStudio held;
+    HeldCheck& check = held.check;
+    Studio& studio = held.studio;
     Seen seen;
     lookWhileWaiting(studio, check, seen);
     studio.host.advance(10);
@@ -177,13 +191,10 @@ TEST(UpdateCheckWaitTest, AnUpdateTakenAfterTheWaitStillClosesTheProgramBeforeTh
     CUsageLog::Options options;
     options.path = logPath.string();
     CUsageLog log(options);
-    HeldCheck check;
+    HeldStudio held(&log);
+    HeldCheck& check = held.check;
+    Studio& studio = held.studio;
     check.takeUpdate = true;
-    CViewServices services;
-    services.usageLog = &log;
-    services.updateCheck = &check;
-    Studio studio(false, services);
-    studio.frame->ShowWindow(SW_SHOWMAXIMIZED);
     const HWND frame = studio.frame->m_hWnd;
     Seen seen;
     lookWhileWaiting(studio, check, seen);
@@ -201,11 +212,9 @@ TEST(UpdateCheckWaitTest, AnUpdateTakenAfterTheWaitStillClosesTheProgramBeforeTh
 }
 
 TEST(UpdateCheckWaitTest, FromTheMenuTheWindowStaysPaintedAndTakesNoInputWhileTheFetchWaits) {
-    HeldCheck check;
-    CViewServices services;
-    services.updateCheck = &check;
-    Studio studio(false, services);
-    studio.frame->ShowWindow(SW_SHOWMAXIMIZED);
+    HeldStudio held;
+    HeldCheck& check = held.check;
+    Studio& studio = held.studio;
     check.release();
     studio.host.advance(10);
     ASSERT_TRUE(studio.session().startupDone);
