@@ -91,13 +91,21 @@ int CSoftwareUpdater::getRemoteVersion(int& major, int& minor, bool quick) {
     return parseVersionPage(page, major, minor);
 }
 
+int CSoftwareUpdater::getRemoteVersionAside(int& major, int& minor, bool quick) {
+    if (!m_options.runAside)
+        return getRemoteVersion(major, minor, quick);
+    int result = kFailed;
+    m_options.runAside([&] { result = getRemoteVersion(major, minor, quick); });
+    return result;
+}
+
 int CSoftwareUpdater::checkForUpdate(int major, int minor, bool quick) {
     if (!m_http->handle())
         return kFailed;
     m_localMajor = major;
     m_localMinor = minor;
     int remoteMajor = 0, remoteMinor = 0;
-    if (const int error = getRemoteVersion(remoteMajor, remoteMinor, quick); error != 0)
+    if (const int error = getRemoteVersionAside(remoteMajor, remoteMinor, quick); error != 0)
         return error;
     if (downloadName(major, minor, remoteMajor, remoteMinor).empty())
         return kNoUpdate;

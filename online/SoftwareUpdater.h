@@ -41,6 +41,9 @@ public:
         std::function<std::int64_t()> clock;
         // Runs in launchUpdater just before the downloaded file is checked (tests replace it).
         std::function<void(const std::string& path)> beforeLaunch;
+        // Runs checkForUpdate's version fetch and returns when it ended; the shell's keeps
+        // the windows painted meanwhile. Empty: the fetch runs in place.
+        std::function<void(const std::function<void()>&)> runAside;
     };
 
     CSoftwareUpdater();
@@ -61,6 +64,8 @@ public:
 
     // 0 and the available version, else the transfer result or 11; outputs unchanged then.
     int getRemoteVersion(int& major, int& minor, bool quick);
+    // The same through Options::runAside.
+    int getRemoteVersionAside(int& major, int& minor, bool quick);
     // Offers a newer version in the dialog: 0 updater started, 1 declined, 2 no newer
     // version, 4 failed, 11, 12, 13 or a transfer result.
     int checkForUpdate(int major, int minor, bool quick);

@@ -11,6 +11,7 @@
 #include "shell/AudioVersionCheck.h"
 #include "shell/OptionsCommand.h"
 #include "shell/RecorderCommands.h"
+#include "shell/RunAside.h"
 #include "shell/SegmentCommands.h"
 #include "shell/SelectionMoves.h"
 #include "shell/SoundEditorCommands.h"
@@ -594,6 +595,7 @@ bool COrvenView::checkForUpdates(bool atStartup) {
     host.hideSplash = [this] { m_splash.hide(); };
     host.stopPlayback = [this] { m_transport->stop(); };
     host.logEvent = [this](const std::string& text) { logEvent(text); };
+    host.runAside = [this](const std::function<void()>& work) { ::runAside(*this, work); };
     if (!m_services.updateCheck->checkForUpdates(atStartup, host))
         return false;
     logEvent("New version is available - restarting the program.");

@@ -38,11 +38,13 @@ bool CSoftwareUpdateCheck::checkForUpdates(bool atStartup, const CUpdateCheckHos
         call(host.hideSplash);
         return false;
     }
-    CSoftwareUpdater updater(m_options);
+    CSoftwareUpdater::Options options = m_options;
+    options.runAside = host.runAside;
+    CSoftwareUpdater updater(options);
     int build = 0, localMajor = 0, localMinor = 0;
     getProgramVersion(build, localMajor, localMinor);
     int remoteMajor = 0, remoteMinor = 0;
-    const int error = updater.getRemoteVersion(remoteMajor, remoteMinor, atStartup);
+    const int error = updater.getRemoteVersionAside(remoteMajor, remoteMinor, atStartup);
     if (atStartup)
         call(host.hideSplash);
     if (error == 0 && remoteMajor > localMajor) {

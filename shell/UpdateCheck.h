@@ -8,6 +8,9 @@ struct CUpdateCheckHost {
     std::function<void()> hideSplash;
     std::function<void()> stopPlayback;
     std::function<void(const std::string&)> logEvent;
+    // Runs a blocking look-up off the user-interface thread and returns when it ended; the
+    // windows stay painted meanwhile.
+    std::function<void(const std::function<void()>&)> runAside;
 };
 
 // The program's look for a newer version. The start-up check runs while the splash shows;

@@ -79,8 +79,11 @@ TEST_F(FaultpostAppTest, AFailedUploadShowsTheWindowWhoseUploadRetries) {
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].text, "Upload failed");
     EXPECT_EQ(shown[0].caption, "Upload failed");
+    EXPECT_EQ(shown[0].type & 0xF0, MB_ICONEXCLAMATION);
+    EXPECT_EQ(shown[0].type & 0xF, MB_OK);
     EXPECT_EQ(shown[1].text, "Upload successful");
     EXPECT_EQ(shown[1].caption, "Upload successful");
+    EXPECT_EQ(shown[1].type, MB_OK);
     EXPECT_EQ(server->puts().size(), 3u);
     EXPECT_EQ(names(), (std::set<std::string>{"CrashReport_1600000000.dmp", "keep"}));
     EXPECT_EQ(host.stuckLoops, 0);

@@ -14,7 +14,9 @@ another loopback address than 127.0.0.1.
   /to/S/T/REST      status S with the Location T (percent-encoded) + "/" + REST
   /bare/S/REST      status S without a Location
   /endless          200 with a body that never ends
-  /studio-whats-new the file "whats-new.html" of the records folder, else 404
+  /studio-whats-new the file "whats-new.html" of the records folder, else 404; while a
+                    file "hold-whats-new" is there, each GET notes "holding" and answers once
+                    the test creates "release", which it then removes
   /downloads//NAME  the file "downloads/NAME" of the records folder, else 404; with a file
                     "slow" there, sent in small pieces with a pause after each
   PUT               path, query and body kept as put-N.path, put-N.query, put-N.body; answered
@@ -62,6 +64,21 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         self.wfile.write(body)
+
+    @staticmethod
+    def hold_until_released():
+        holding = os.path.join(RECORDS, "holding")
+        release = os.path.join(RECORDS, "release")
+        open(holding, "w").close()
+        for _ in range(6000):
+            if os.path.exists(release):
+                break
+            time.sleep(0.01)
+        for name in (release, holding):
+            try:
+                os.remove(name)
+            except OSError:
+                pass
 
     def special(self, path):
         if path.startswith("/missing"):
@@ -178,6 +195,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         downloads = "/downloads//"
         if parts.path == "/studio-whats-new":
+            if os.path.exists(os.path.join(RECORDS, "hold-whats-new")):
+                self.hold_until_released()
             self.send_file(os.path.join(RECORDS, "whats-new.html"))
             return
         if parts.path.startswith(downloads) and "/" not in parts.path[len(downloads):]:

@@ -112,18 +112,23 @@ class GtkMessageBoxes : public MessageBoxes {
 public:
     int show(CWnd* owner, const std::string& text, const std::string& caption, UINT type) override {
         GtkMessageType kind = GTK_MESSAGE_OTHER;
+        const char* iconName = nullptr;
         switch (type & 0xF0) {
         case MB_ICONSTOP:
             kind = GTK_MESSAGE_ERROR;
+            iconName = "dialog-error";
             break;
         case MB_ICONQUESTION:
             kind = GTK_MESSAGE_QUESTION;
+            iconName = "dialog-question";
             break;
         case MB_ICONEXCLAMATION:
             kind = GTK_MESSAGE_WARNING;
+            iconName = "dialog-warning";
             break;
         case MB_ICONINFORMATION:
             kind = GTK_MESSAGE_INFO;
+            iconName = "dialog-information";
             break;
         default:
             break;
@@ -131,6 +136,14 @@ public:
         GtkWidget* dialog = gtk_message_dialog_new(parentWindow(owner), GTK_DIALOG_MODAL, kind,
                                                    GTK_BUTTONS_NONE, "%s", text.c_str());
         gtk_window_set_title(GTK_WINDOW(dialog), caption.c_str());
+        // GTK 3 message boxes show no icon of their kind by themselves.
+        if (iconName) {
+            GtkWidget* icon = gtk_image_new_from_icon_name(iconName, GTK_ICON_SIZE_DIALOG);
+            G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+            gtk_message_dialog_set_image(GTK_MESSAGE_DIALOG(dialog), icon);
+            G_GNUC_END_IGNORE_DEPRECATIONS
+            gtk_widget_show(icon);
+        }
         switch (type & 0xF) {
         case MB_OKCANCEL:
             gtk_dialog_add_buttons(GTK_DIALOG(dialog), "OK", IDOK, "Cancel", IDCANCEL, nullptr);

@@ -22,6 +22,12 @@ struct SoftwareUpdateCheckTest : ::testing::Test, UpdateService {
     int dialogsShown = 0;
     // What to do in the Software Update dialog; empty: "Remind me later".
     std::function<void(COrvenUpdateDlg&)> inDialog;
+    struct Look {
+        bool splashShown = false;
+        bool frameShown = false;
+    };
+    // What showed while each held fetch waited.
+    std::vector<Look> heldLooks;
 
     SoftwareUpdateCheckTest() { dataHome(); }
 
@@ -43,6 +49,7 @@ struct SoftwareUpdateCheckTest : ::testing::Test, UpdateService {
         boxes.clear();
         dialogsShown = 0;
         inDialog = nullptr;
+        heldLooks.clear();
         CSoftwareUpdater::Options options;
         options.programFolder = (testsupport::scratchFolder("update-program")).string();
         check = std::make_unique<CSoftwareUpdateCheck>(std::move(arguments), options);
@@ -87,11 +94,25 @@ struct SoftwareUpdateCheckTest : ::testing::Test, UpdateService {
                 } else {
                     std::this_thread::sleep_for(std::chrono::milliseconds(2));
                 }
+            } else if (!studio->frame->IsWindowEnabled()) {
+                waitingAside();
             } else {
                 return;
             }
             drive();
         });
+    }
+    // A version fetch waits off this thread while the main window takes no input: a held
+    // release-notes page is looked at, then let go.
+    void waitingAside() {
+        if (!server->has("holding")) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return;
+        }
+        heldLooks.push_back({studio->view->splash().isShown(),
+                             studio->host.isNativeVisible(studio->frame->m_hWnd)});
+        server->release();
+        EXPECT_TRUE(Studio::waitUntil([this] { return !server->has("holding"); }, 5000));
     }
     void atStartup() {
         drive();
@@ -221,4 +242,31 @@ TEST_F(SoftwareUpdateCheckTest, TheFirstStartAfterAnUpdateSaysSoAndLooksForNothi
     EXPECT_TRUE(server->gets().empty());
     EXPECT_EQ(usageTexts(), std::vector<std::string>{kUpdatedText});
     EXPECT_TRUE(studio->session().startupDone);
+}
+
+TEST_F(SoftwareUpdateCheckTest, EachVersionFetchWaitsOffTheUserInterfaceThreadWithTheWindowShown) {
+    server->store("hold-whats-new", "");
+    // As the program shows it before its start-up timer runs.
+    studio->frame->ShowWindow(SW_SHOWMAXIMIZED);
+    atStartup();
+    // The look before the question and the dialog's own; the splash only for the first.
+    ASSERT_EQ(heldLooks.size(), 2u);
+    EXPECT_TRUE(heldLooks[0].splashShown);
+    EXPECT_FALSE(heldLooks[1].splashShown);
+    EXPECT_TRUE(heldLooks[0].frameShown);
+    EXPECT_TRUE(heldLooks[1].frameShown);
+    EXPECT_EQ(dialogsShown, 1);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(studio->session().startupDone);
+    EXPECT_TRUE(studio->frame->IsWindowEnabled());
+
+    heldLooks.clear();
+    dialogsShown = 0;
+    fromTheMenu();
+    ASSERT_EQ(heldLooks.size(), 2u);
+    EXPECT_FALSE(heldLooks[0].splashShown);
+    EXPECT_EQ(dialogsShown, 1);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(studio->frame->IsWindowEnabled());
+    EXPECT_EQ(server->gets(), std::vector<std::string>(4, "/studio-whats-new"));
 }

@@ -109,19 +109,21 @@ struct OnlineProgramTest : ::testing::Test {
     }
 };
 
-// The share of dark (text) pixels in a rectangle of a raw 1920-wide RGB screen.
-double darkShare(const std::string& pixels, int left, int top, int right, int bottom) {
-    int dark = 0, all = 0;
-    for (int y = top; y < bottom; ++y) {
-        for (int x = left; x < right; ++x) {
-            const size_t at = 3 * (size_t(y) * 1920 + size_t(x));
-            if (at + 2 >= pixels.size())
-                continue;
-            ++all;
-            dark += (unsigned char)pixels[at] < 100 && (unsigned char)pixels[at + 1] < 100 ? 1 : 0;
+std::string flat(std::string text) {
+    for (char& c : text)
+        c = c == '\n' ? ' ' : c;
+    return text;
+}
+
+// The pixels of the warning icon's orange inside a window's area of the shot.
+int warningPixels(const Screenshot& shot, const Rect& area) {
+    int count = 0;
+    for (int y = area.y; y < area.bottom(); ++y)
+        for (int x = area.x; x < area.right(); ++x) {
+            const Screenshot::Rgb c = shot.at(x, y);
+            count += c.r > 200 && c.g > 80 && c.g < 200 && c.b < 90 ? 1 : 0;
         }
-    }
-    return all ? double(dark) / all : 0.0;
+    return count;
 }
 
 } // namespace
@@ -179,21 +181,26 @@ TEST_F(OnlineProgramTest, AFailedReportShowsFaultpostWhoseUploadRetries) {
     EXPECT_EQ(readText(reports / dump),
               server->record("put-" + std::to_string(server->puts()[0]) + ".body"));
 
-    runToEnd({"xdotool", "windowmove", std::to_string(window), "0", "0"}, folder);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const fs::path shot = folder / "faultpost.png", raw = folder / "faultpost.rgb";
-    ASSERT_EQ(
-        runToEnd({"ffmpeg",    "-y",          "-loglevel",   "error",     "-f",
-                  "x11grab",   "-draw_mouse", "0",           "-i",        std::getenv("DISPLAY"),
-                  "-frames:v", "1",           shot.string(), "-frames:v", "1",
-                  "-f",        "rawvideo",    "-pix_fmt",    "rgb24",     raw.string()},
-                 folder),
-        0);
-    const std::string pixels = readText(raw);
-    // The text (40, 18, 239 x 34) and both buttons (23 and 171, 73, 125 x 32 dialog units).
-    EXPECT_GT(darkShare(pixels, 60, 29, 418, 85), 0.01);
-    EXPECT_GT(darkShare(pixels, 40, 125, 215, 165), 0.005);
-    EXPECT_GT(darkShare(pixels, 262, 125, 440, 165), 0.005);
+    // The text (40, 18, 239 x 48) and both buttons (23 and 171, 73, 125 x 32 dialog units)
+    // read on the screen: both paragraphs whole, each button's name on its button.
+    const Rect inside = desktop().geometry(window);
+    const auto read = [&](Rect part, TextLayout layout, const std::string& wanted) {
+        const Rect area{inside.x + part.x, inside.y + part.y, part.width, part.height};
+        return flat(desktop().waitForText(
+            area,
+            [&](const std::string& text) { return flat(text).find(wanted) != std::string::npos; },
+            6s, layout));
+    };
+    const std::string text = read({60, 29, 360, 78}, TextLayout::Block,
+                                  "Make sure your computer is connected to the Internet.");
+    EXPECT_NE(text.find("Make sure your computer is connected to the Internet."), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Unfortunately, there was a problem with ORVEN Studio."), std::string::npos)
+        << text;
+    EXPECT_EQ(read({34, 118, 188, 52}, TextLayout::Line, "Upload the program data"),
+              "Upload the program data");
+    EXPECT_EQ(read({256, 118, 188, 52}, TextLayout::Line, "Open the folder with the data file"),
+              "Open the folder with the data file");
 
     const std::string pidText = [&] {
         runToEnd({"xdotool", "getwindowpid", std::to_string(window)}, folder);
@@ -201,6 +208,27 @@ TEST_F(OnlineProgramTest, AFailedReportShowsFaultpostWhoseUploadRetries) {
     }();
     ASSERT_FALSE(pidText.empty());
     const pid_t faultpost = std::stoi(pidText);
+    // The service still fails: "Upload failed" with the warning icon, and the window stays.
+    clickAt(window, 128, 145);
+    const unsigned long failed = findWindow("Upload failed", 20, folder);
+    ASSERT_NE(failed, 0u) << errors();
+    const Rect box = desktop().geometry(failed);
+    const Screenshot boxShot =
+        desktop().grabWhen([&](const Screenshot& shot) { return warningPixels(shot, box) > 200; });
+    EXPECT_GT(warningPixels(boxShot, box), 200);
+    EXPECT_NE(flat(desktop().waitForText(
+                       box,
+                       [](const std::string& read) {
+                           return flat(read).find("Upload failed") != std::string::npos;
+                       },
+                       6s, TextLayout::Block))
+                  .find("Upload failed"),
+              std::string::npos);
+    // OK, the box's one button, as its close box does.
+    ASSERT_TRUE(sendDeleteWindow(failed));
+    ASSERT_TRUE(desktop().windowGoes(failed));
+    EXPECT_EQ(server->puts().size(), 2u);
+
     server->store("put-status", "200");
     clickAt(window, 128, 145);
     const unsigned long note = findWindow("Upload successful", 20, folder);
@@ -209,5 +237,5 @@ TEST_F(OnlineProgramTest, AFailedReportShowsFaultpostWhoseUploadRetries) {
     ASSERT_TRUE(sendDeleteWindow(note));
     EXPECT_EQ(waitForExit(faultpost, 10000), 0) << errors();
     EXPECT_EQ(reportNames(), (std::set<std::string>{"CrashReport_1600000000.dmp", "keep"}));
-    EXPECT_EQ(server->puts().size(), 2u);
+    EXPECT_EQ(server->puts().size(), 3u);
 }

@@ -1,8 +1,8 @@
 #include "core/base/Registry.h"
-#include "core/engine/Recorder.h"
 #include "platform/settings/SettingsStore.h"
 #include "shell/tests/display/ProgramRun.h"
 #include "shell/tests/display/ProgramScreen.h"
+#include "shell/tests/display/RecorderScreen.h"
 #include "testsupport/AudioFiles.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/Signal.h"
@@ -12,27 +12,16 @@
 #include <csignal>
 
 using namespace programrun;
+using namespace recorderscreen;
 
 namespace {
 
 // Points of the recorder's and the end dialog's client areas at a display scale of 1.
-constexpr int kRecordX = 34, kRecordY = 30;
-constexpr int kSpeedListX = 197, kSpeedListY = 80;
-constexpr int kScriptX = 200, kScriptY = 250;
 // The top band right of its five buttons: the time, the state text, the input level meter.
 constexpr int kBandTextLeft = 6 + 5 * 66 + 12;
 constexpr int kStateLeft = kBandTextLeft + 140, kStateWidth = 110;
 constexpr int kMeterLeft = kStateLeft + kStateWidth + 10;
 constexpr int kCommandsX = 120, kCommandsTop = 146, kCommandRow = 247 / 7;
-
-int recordingDeviceOf(const std::string& sinkName) {
-    std::string name;
-    bool isDefault = false, isEnabled = false;
-    for (int i = 0; CRecorder::getDeviceInfo(i, name, isDefault, isEnabled); ++i)
-        if (name == "Monitor of " + sinkName)
-            return i;
-    return -1;
-}
 
 bool clickAt(const fs::path& folder, int x, int y) {
     return xdotool(folder, {"mousemove", std::to_string(x), std::to_string(y), "click", "1"});
@@ -91,6 +80,11 @@ TEST(RecorderProgramTest, RecordsAScriptThatStopsItselfAndFinishes) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_TRUE(xdotool(folder, {"key", "Down", "Down", "Down", "Down", "Return"}));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Ready, with the pointer where it stays while recording.
+    ASSERT_TRUE(xdotool(
+        folder, {"mousemove", std::to_string(g.x + kRecordX), std::to_string(g.y + kRecordY)}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const Shot ready = grab(folder);
     ASSERT_TRUE(clickAt(folder, g.x + kRecordX, g.y + kRecordY));
 
     // After the countdown: the level of the tone in the meter (a bar from green towards
@@ -110,6 +104,28 @@ TEST(RecorderProgramTest, RecordsAScriptThatStopsItselfAndFinishes) {
         desktop().waitForText(Rect{g.x + kStateLeft, g.y + 10, kStateWidth, 40},
                               [](const std::string& text) { return text == "Recording"; });
     EXPECT_EQ(state, "Recording");
+    // What recording disables looks other than it did while ready; Help, still enabled, does
+    // not change.
+    struct Control {
+        const char* name;
+        Rect place;
+        bool disabled;
+    };
+    const Control controls[] = {
+        {"Session Off", {204, 4, 66, 52}, true}, {"Voice Off", {270, 4, 66, 52}, true},
+        {"Paste text", {9, 68, 90, 22}, true},   {"speed list", {107, 68, 180, 22}, true},
+        {"font list", {295, 68, 180, 22}, true}, {"Help", {621, 68, 90, 22}, false},
+    };
+    const Shot recording = grab(folder);
+    for (const Control& control : controls) {
+        const Rect place{g.x + control.place.x, g.y + control.place.y, control.place.width,
+                         control.place.height};
+        const int changed = recording.differingPixels(ready, place);
+        if (control.disabled)
+            EXPECT_GT(changed, 20) << control.name;
+        else
+            EXPECT_EQ(changed, 0) << control.name;
+    }
 
     const unsigned long end = findWindow("End of Recording", 20, folder);
     ASSERT_NE(end, 0u) << readText(folder / "err.txt");
