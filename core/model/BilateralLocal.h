@@ -1,6 +1,6 @@
 #pragma once
 #include "core/model/FrameCount.h"
-#include "core/model/ModulationCycle.h"
+#include "core/model/ModulationFollower.h"
 #include "core/model/Relaxed.h"
 #include "core/model/SmartProperty.h"
 
@@ -31,15 +31,7 @@ public:
     CSmartProperty rate;
 
 private:
-    double segmentTime() const {
-        return segmentFraction(position_, segmentStartFrame_, segmentEndFrame_);
-    }
     const CModulationCycle& currentCycle();
 
-    const CBilateralGlobal* stepper_ = nullptr;
-    FrameCount position_ = 0;
-    int sampleRate_ = 44100;
-    FrameCount segmentStartFrame_ = 0;
-    FrameCount segmentEndFrame_ = 0;
-    CModulationCycle ownCycle_;
+    CModulationFollower run_;
 };

@@ -5,7 +5,6 @@
 #include <numbers>
 
 #include "core/model/Archive.h"
-#include "core/model/SessionStepper.h"
 
 namespace {
 
@@ -80,70 +79,50 @@ void CBrainwavesLocal::Serialize(CArchive& ar) {
 
 void CBrainwavesLocal::start(const CBrainwavesGlobal* stepper, FrameCount position, int sampleRate,
                              FrameCount segmentStartFrame, FrameCount segmentEndFrame) {
-    stepper_ = stepper;
-    position_ = position;
-    sampleRate_ = sampleRate;
-    segmentStartFrame_ = segmentStartFrame;
-    segmentEndFrame_ = segmentEndFrame;
-    ownCycle_ = CModulationCycle{};
-    ownCycle_.nextBoundary = position;
+    run_.start(stepper, position, sampleRate, segmentStartFrame, segmentEndFrame);
 }
 
 double CBrainwavesLocal::ownFrequencyAt(FrameCount frame) {
-    return std::max(frequency.evaluate(segmentTimeAt(frame)), kMinimumFrequency);
+    return std::max(frequency.evaluate(run_.segmentTimeAt(frame)), kMinimumFrequency);
 }
 
 const CModulationCycle& CBrainwavesLocal::currentCycle() {
-    if (ownFrequency.load() || !stepper_) {
-        stepOwnCycle(ownCycle_, position_, sampleRate_, ownFrequencyAt(position_));
-        return ownCycle_;
-    }
-    return stepper_->getCycle();
+    return run_.currentCycle(ownFrequency.load(),
+                             [this] { return ownFrequencyAt(run_.getPosition()); });
 }
 
 double CBrainwavesLocal::getFrequencyAt(FrameCount frame) {
-    if (ownFrequency.load() || !stepper_)
+    if (run_.followsOwn(ownFrequency.load()))
         return ownFrequencyAt(frame);
-    return std::max(stepper_->getFrequencyAt(frame), kMinimumFrequency);
+    return std::max(run_.getStepper()->getCyclesPerSecondAt(frame), kMinimumFrequency);
 }
 
 bool CBrainwavesLocal::hasSteadyFrequency() const {
-    if (ownFrequency.load() || !stepper_)
+    if (run_.followsOwn(ownFrequency.load()))
         return frequency.getMode() == TypePropertyMode::Value;
-    return stepper_->isSteady();
+    return run_.getStepper()->isSteady();
 }
 
 void CBrainwavesLocal::skip(FrameCount frames) {
     if (!enabled.load())
         return;
-    const FrameCount end = position_ + frames;
-    if (!ownFrequency.load() && stepper_) {
-        position_ = end;
-        return;
-    }
     // The own cycle still keeps its periods, for a kind changed while playing.
-    while (position_ < end) {
-        if (ownCycle_.nextBoundary <= position_)
-            stepOwnCycle(ownCycle_, position_, sampleRate_, ownFrequencyAt(position_));
-        position_ = nextFrameAtBoundary(ownCycle_.nextBoundary, position_, end);
-    }
+    run_.skip(frames, ownFrequency.load(), [this] { return ownFrequencyAt(run_.getPosition()); });
 }
 
 void CBrainwavesLocal::process(double& left, double& right) {
     if (!enabled.load())
         return;
     const CModulationCycle& cycle = currentCycle();
-    depth_ = strength.evaluate(segmentTime()) / 100.0;
+    depth_ = strength.evaluate(run_.segmentTime()) / 100.0;
     const int beatKind = kind.load();
     // The tone makes the binaural beat itself; the cycle and the strength above are still
     // read, as a random walk moves with every reading.
     if (beatKind == TypeBrainwave::BinauralBeat && toneBinaural) {
-        ++position_;
+        run_.advance();
         return;
     }
-    double phase = cycle.periodFrames > 0.0
-                       ? (static_cast<double>(position_) - cycle.periodStart) / cycle.periodFrames
-                       : 0.0;
+    double phase = run_.phaseIn(cycle);
     double d = depth_;
     switch (beatKind) {
     case TypeBrainwave::BinauralBeat: {
@@ -173,5 +152,5 @@ void CBrainwavesLocal::process(double& left, double& right) {
     default:
         break;
     }
-    ++position_;
+    run_.advance();
 }

@@ -1,6 +1,6 @@
 #pragma once
 #include "core/model/FrameCount.h"
-#include "core/model/ModulationCycle.h"
+#include "core/model/ModulationFollower.h"
 #include "core/model/Relaxed.h"
 #include "core/model/SmartProperty.h"
 
@@ -58,18 +58,9 @@ public:
     bool toneBinaural = false;
 
 private:
-    double segmentTime() const { return segmentTimeAt(position_); }
-    double segmentTimeAt(FrameCount frame) const {
-        return segmentFraction(frame, segmentStartFrame_, segmentEndFrame_);
-    }
     double ownFrequencyAt(FrameCount frame);
     const CModulationCycle& currentCycle();
 
-    const CBrainwavesGlobal* stepper_ = nullptr;
-    FrameCount position_ = 0;
-    int sampleRate_ = 44100;
-    FrameCount segmentStartFrame_ = 0;
-    FrameCount segmentEndFrame_ = 0;
-    CModulationCycle ownCycle_;
+    CModulationFollower run_;
     double depth_ = 0.0;
 };
