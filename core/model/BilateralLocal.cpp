@@ -1,9 +1,5 @@
 #include "core/model/BilateralLocal.h"
 
-#include <algorithm>
-#include <cmath>
-#include <numbers>
-
 #include "core/model/Archive.h"
 
 CBilateralLocal::CBilateralLocal() {
@@ -50,38 +46,4 @@ void CBilateralLocal::Serialize(CArchive& ar) {
         dropped.Serialize(ar);
     }
     rate.Serialize(ar);
-}
-
-void CBilateralLocal::start(const CBilateralGlobal* stepper, FrameCount position, int sampleRate,
-                            FrameCount segmentStartFrame, FrameCount segmentEndFrame) {
-    run_.start(stepper, position, sampleRate, segmentStartFrame, segmentEndFrame);
-}
-
-const CModulationCycle& CBilateralLocal::currentCycle() {
-    return run_.currentCycle(ownRate.load(), [this] {
-        double perMinute = std::max(rate.evaluate(run_.segmentTime()), 1.0);
-        return perMinute / 60.0;
-    });
-}
-
-void CBilateralLocal::process(double& left, double& right) {
-    if (!enabled.load())
-        return;
-    const CModulationCycle& cycle = currentCycle();
-    double phase = run_.phaseIn(cycle);
-    double s = std::sin(2.0 * std::numbers::pi * phase);
-    double d = strength.evaluate(run_.segmentTime()) / 100.0;
-    double e = (s + 1.0) * 0.5 * d + (1.0 - d) * 0.5;
-    double f = 1.0 - e;
-    if (cubic.load()) {
-        e = e * e * e;
-        f = f * f * f;
-    }
-    if (invert.load()) {
-        e = 1.0 - e;
-        f = 1.0 - f;
-    }
-    left *= e > 0.5 ? 1.0 : 2.0 * e;
-    right *= f > 0.5 ? 1.0 : 2.0 * f;
-    run_.advance();
 }

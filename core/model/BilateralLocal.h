@@ -1,13 +1,11 @@
 #pragma once
-#include "core/model/FrameCount.h"
-#include "core/model/ModulationFollower.h"
 #include "core/model/Relaxed.h"
 #include "core/model/SmartProperty.h"
 
 class CArchive;
-class CBilateralGlobal;
 
-// Bilateral sound of one segment: a left-right movement at a rate in cycles per minute.
+// Bilateral sound of one segment as the user sets it: a left-right movement at a rate in cycles per
+// minute.
 class CBilateralLocal {
 public:
     CBilateralLocal();
@@ -19,19 +17,10 @@ public:
     virtual void copyFrom(const CBilateralLocal& other);
     void resetDefaults();
 
-    void start(const CBilateralGlobal* stepper, FrameCount position, int sampleRate,
-               FrameCount segmentStartFrame, FrameCount segmentEndFrame);
-    void process(double& left, double& right);
-
     CRelaxed<bool> enabled = false;
     CSmartProperty strength;
     CRelaxed<bool> invert = false;
     CRelaxed<bool> cubic = false;
     CRelaxed<bool> ownRate = false;
     CSmartProperty rate;
-
-private:
-    const CModulationCycle& currentCycle();
-
-    CModulationFollower run_;
 };

@@ -1,4 +1,4 @@
-#include "core/model/ModulationFollower.h"
+#include "core/engine/ModulationFollower.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/model/ModulationFollower.h"
+#include "core/engine/ModulationFollower.h"
 
 void CModulationFollower::start(const CSessionStepper* stepper, FrameCount position, int sampleRate,
                                 FrameCount segmentStartFrame, FrameCount segmentEndFrame) {
