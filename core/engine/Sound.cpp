@@ -60,10 +60,10 @@ bool CSound::init() {
           &segment_->bilateral.strength, &segment_->bilateral.rate}) {
         property->prepare(rate);
     }
-    segment_->brainwaves.start(brainwaves_, sessionFrame_, rate, segmentStartFrame_,
-                               segmentEndFrame_);
-    segment_->bilateral.start(bilateral_, sessionFrame_, rate, segmentStartFrame_,
-                              segmentEndFrame_);
+    brainwaveRun_.start(segment_->brainwaves, brainwaves_, sessionFrame_, rate, segmentStartFrame_,
+                        segmentEndFrame_);
+    bilateralRun_.start(segment_->bilateral, bilateral_, sessionFrame_, rate, segmentStartFrame_,
+                        segmentEndFrame_);
     if (!effects_ || !effects_->init(sampleRate_)) {
         errorText_ = "Failed to initialize the segment effects.";
         return false;
@@ -171,8 +171,8 @@ void CSound::processFrame(float frame[2]) {
     const double s = stereo.evaluate(t) / 100.0;
     left *= s < 0.5 ? 1.0 : 2.0 * (1.0 - s);
     right *= s > 0.5 ? 1.0 : 2.0 * s;
-    segment_->brainwaves.process(left, right);
-    segment_->bilateral.process(left, right);
+    brainwaveRun_.process(left, right);
+    bilateralRun_.process(left, right);
     frame[0] = static_cast<float>(left);
     frame[1] = static_cast<float>(right);
     updateEffects();
@@ -211,9 +211,8 @@ void CSound::stepSteppers(FrameCount frames) {
 void CSound::processSpan(float* out, unsigned count) {
     CSmartProperty& volume = segment_->volume;
     CSmartProperty& stereo = segment_->stereo;
-    const bool perFrame = segment_->brainwaves.needsEveryFrame() ||
-                          segment_->bilateral.enabled.load() || effectsWalk_ ||
-                          volume.getMode() != TypePropertyMode::Value ||
+    const bool perFrame = brainwaveRun_.needsEveryFrame() || segment_->bilateral.enabled.load() ||
+                          effectsWalk_ || volume.getMode() != TypePropertyMode::Value ||
                           stereo.getMode() != TypePropertyMode::Value;
     if (perFrame) {
         // The modulation reads the steppers at every frame.
@@ -259,7 +258,7 @@ void CSound::processSpan(float* out, unsigned count) {
     }
     position_ += count;
     sessionFrame_ += count;
-    segment_->brainwaves.skip(count);
+    brainwaveRun_.skip(count);
     stepSteppers(count);
 }
 

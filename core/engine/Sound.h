@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "core/base/FadeCurves.h"
+#include "core/engine/BilateralRun.h"
+#include "core/engine/BrainwaveRun.h"
 #include "core/model/FrameCount.h"
 #include "core/model/SmartProperty.h"
 
@@ -155,6 +157,9 @@ protected:
     FrameCount sessionFrame_ = 0;
     CBrainwavesGlobal* brainwaves_ = nullptr;
     CBilateralGlobal* bilateral_ = nullptr;
+    // The segment's modulation blocks as they stand in this run.
+    CBrainwaveRun brainwaveRun_;
+    CBilateralRun bilateralRun_;
     CGraph* masterCurve_ = nullptr;
     bool effectsReady_ = false;
     bool quickStart_ = false;

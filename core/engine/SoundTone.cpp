@@ -124,7 +124,7 @@ bool CSoundTone::renderFrame(float frame[2], unsigned) {
     if (brainwaveBlock_->toneBinaural && binaural) {
         // An own frequency may be a random walk, which moves with every reading.
         if (brainwaveBlock_->ownFrequency.load() || position >= beatValidUntil_) {
-            beat_ = brainwaveBlock_->getFrequencyAt(sessionFrame_);
+            beat_ = brainwaveRun_.getFrequencyAt(sessionFrame_);
         }
         beat = beat_;
     }
@@ -211,7 +211,7 @@ bool CSoundTone::renderFrames(float* out, unsigned count, unsigned blockFrames) 
                         !(brainwaveBlock_->toneBinaural && brainwaveBlock_->ownFrequency.load());
     const bool beatUsed = brainwaveBlock_->toneBinaural && brainwaveBlock_->enabled.load() &&
                           brainwaveBlock_->kind.load() == TypeBrainwave::BinauralBeat;
-    const bool fixed = steady && (!beatUsed || brainwaveBlock_->hasSteadyFrequency());
+    const bool fixed = steady && (!beatUsed || brainwaveRun_.hasSteadyFrequency());
     unsigned i = 0;
     while (i < count) {
         renderFrame(out + 2 * i, blockFrames);

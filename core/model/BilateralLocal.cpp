@@ -1,11 +1,6 @@
 #include "core/model/BilateralLocal.h"
 
-#include <algorithm>
-#include <cmath>
-#include <numbers>
-
 #include "core/model/Archive.h"
-#include "core/model/SessionStepper.h"
 
 CBilateralLocal::CBilateralLocal() {
     strength.init(TypePropertyMode::Value, "Stength", "%", "%.0f", false, 0, 100);
@@ -51,48 +46,4 @@ void CBilateralLocal::Serialize(CArchive& ar) {
         dropped.Serialize(ar);
     }
     rate.Serialize(ar);
-}
-
-void CBilateralLocal::start(const CBilateralGlobal* stepper, FrameCount position, int sampleRate,
-                            FrameCount segmentStartFrame, FrameCount segmentEndFrame) {
-    stepper_ = stepper;
-    position_ = position;
-    sampleRate_ = sampleRate;
-    segmentStartFrame_ = segmentStartFrame;
-    segmentEndFrame_ = segmentEndFrame;
-    ownCycle_ = CModulationCycle{};
-    ownCycle_.nextBoundary = position;
-}
-
-const CModulationCycle& CBilateralLocal::currentCycle() {
-    if (ownRate.load() || !stepper_) {
-        double perMinute = std::max(rate.evaluate(segmentTime()), 1.0);
-        stepOwnCycle(ownCycle_, position_, sampleRate_, perMinute / 60.0);
-        return ownCycle_;
-    }
-    return stepper_->getCycle();
-}
-
-void CBilateralLocal::process(double& left, double& right) {
-    if (!enabled.load())
-        return;
-    const CModulationCycle& cycle = currentCycle();
-    double phase = cycle.periodFrames > 0.0
-                       ? (static_cast<double>(position_) - cycle.periodStart) / cycle.periodFrames
-                       : 0.0;
-    double s = std::sin(2.0 * std::numbers::pi * phase);
-    double d = strength.evaluate(segmentTime()) / 100.0;
-    double e = (s + 1.0) * 0.5 * d + (1.0 - d) * 0.5;
-    double f = 1.0 - e;
-    if (cubic.load()) {
-        e = e * e * e;
-        f = f * f * f;
-    }
-    if (invert.load()) {
-        e = 1.0 - e;
-        f = 1.0 - f;
-    }
-    left *= e > 0.5 ? 1.0 : 2.0 * e;
-    right *= f > 0.5 ? 1.0 : 2.0 * f;
-    ++position_;
 }

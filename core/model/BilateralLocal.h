@@ -1,13 +1,11 @@
 #pragma once
-#include "core/model/FrameCount.h"
-#include "core/model/ModulationCycle.h"
 #include "core/model/Relaxed.h"
 #include "core/model/SmartProperty.h"
 
 class CArchive;
-class CBilateralGlobal;
 
-// Bilateral sound of one segment: a left-right movement at a rate in cycles per minute.
+// Bilateral sound of one segment as the user sets it: a left-right movement at a rate in cycles per
+// minute.
 class CBilateralLocal {
 public:
     CBilateralLocal();
@@ -19,27 +17,10 @@ public:
     virtual void copyFrom(const CBilateralLocal& other);
     void resetDefaults();
 
-    void start(const CBilateralGlobal* stepper, FrameCount position, int sampleRate,
-               FrameCount segmentStartFrame, FrameCount segmentEndFrame);
-    void process(double& left, double& right);
-
     CRelaxed<bool> enabled = false;
     CSmartProperty strength;
     CRelaxed<bool> invert = false;
     CRelaxed<bool> cubic = false;
     CRelaxed<bool> ownRate = false;
     CSmartProperty rate;
-
-private:
-    double segmentTime() const {
-        return segmentFraction(position_, segmentStartFrame_, segmentEndFrame_);
-    }
-    const CModulationCycle& currentCycle();
-
-    const CBilateralGlobal* stepper_ = nullptr;
-    FrameCount position_ = 0;
-    int sampleRate_ = 44100;
-    FrameCount segmentStartFrame_ = 0;
-    FrameCount segmentEndFrame_ = 0;
-    CModulationCycle ownCycle_;
 };

@@ -1,11 +1,8 @@
 #pragma once
-#include "core/model/FrameCount.h"
-#include "core/model/ModulationCycle.h"
 #include "core/model/Relaxed.h"
 #include "core/model/SmartProperty.h"
 
 class CArchive;
-class CBrainwavesGlobal;
 
 enum TypeBrainwave : int {
     BinauralBeat = 0,
@@ -17,8 +14,8 @@ enum TypeBrainwave : int {
 inline constexpr int kBrainwaveKindCount = 5;
 const char* getBrainwaveName(int kind);
 
-// Brainwave entrainment of one segment: an amplitude modulation at a beat frequency that
-// follows the session stepper or the block's own frequency.
+// Brainwave entrainment of one segment as the user sets it: an amplitude modulation at a beat
+// frequency that follows the session stepper or the block's own frequency.
 class CBrainwavesLocal {
 public:
     CBrainwavesLocal();
@@ -30,25 +27,6 @@ public:
     virtual void copyFrom(const CBrainwavesLocal& other);
     void resetDefaults();
 
-    void start(const CBrainwavesGlobal* stepper, FrameCount position, int sampleRate,
-               FrameCount segmentStartFrame, FrameCount segmentEndFrame);
-    void process(double& left, double& right);
-    // Where process would change no sample (the tone makes its binaural beat itself and no
-    // random walk is read), frames are counted without visiting each.
-    bool needsEveryFrame() const {
-        if (!enabled.load())
-            return false;
-        const bool ownWalk =
-            ownFrequency.load() && frequency.getMode() == TypePropertyMode::AutoGraph;
-        return kind.load() != TypeBrainwave::BinauralBeat || !toneBinaural || ownWalk ||
-               strength.getMode() == TypePropertyMode::AutoGraph;
-    }
-    void skip(FrameCount frames);
-    // The beat frequency at a session frame of the segment.
-    double getFrequencyAt(FrameCount frame);
-    // getFrequencyAt gives one value for every frame.
-    bool hasSteadyFrequency() const;
-
     CRelaxed<bool> enabled = false;
     CRelaxed<int> kind = TypeBrainwave::BinauralBeat;
     CSmartProperty strength;
@@ -56,20 +34,4 @@ public:
     CSmartProperty frequency;
     // Set for a tone segment, whose generator makes the binaural beat itself.
     bool toneBinaural = false;
-
-private:
-    double segmentTime() const { return segmentTimeAt(position_); }
-    double segmentTimeAt(FrameCount frame) const {
-        return segmentFraction(frame, segmentStartFrame_, segmentEndFrame_);
-    }
-    double ownFrequencyAt(FrameCount frame);
-    const CModulationCycle& currentCycle();
-
-    const CBrainwavesGlobal* stepper_ = nullptr;
-    FrameCount position_ = 0;
-    int sampleRate_ = 44100;
-    FrameCount segmentStartFrame_ = 0;
-    FrameCount segmentEndFrame_ = 0;
-    CModulationCycle ownCycle_;
-    double depth_ = 0.0;
 };

@@ -59,10 +59,6 @@ double CBrainwavesGlobal::frequencyOfLevel(double level) {
     return std::max(level * 99.9 + 0.1, 0.1);
 }
 
-double CBrainwavesGlobal::getFrequencyAt(FrameCount frame) const {
-    return sessionCyclesPerSecond(timeOf(frame));
-}
-
 double CBrainwavesGlobal::sessionCyclesPerSecond(double t) const {
     return frequencyOfLevel(curveLevel(t));
 }

@@ -33,6 +33,10 @@ public:
     // The same as calling step() frames times, without visiting every frame.
     void stepFrames(FrameCount frames);
     const CModulationCycle& getCycle() const { return cycle_; }
+    // The cycles per second the stepper has when it stands at the frame.
+    double getCyclesPerSecondAt(FrameCount frame) const {
+        return sessionCyclesPerSecond(timeOf(frame));
+    }
     FrameCount getPosition() const { return position_; }
     // Nothing is stored; the record is empty.
     virtual void Serialize(CArchive&) {}
@@ -64,8 +68,6 @@ class CBrainwavesGlobal : public CSessionStepper {
 public:
     // Hz at t: curve level x 99.9 + 0.1, never below 0.1.
     static double frequencyOfLevel(double level);
-    // The frequency the stepper has when it stands at the frame.
-    double getFrequencyAt(FrameCount frame) const;
 
 protected:
     double sessionCyclesPerSecond(double t) const override;
