@@ -141,8 +141,7 @@ if [[ $# -eq 0 ]]; then
   pids+=($tsan_builder)
 fi
 
-# One job more than cores: a display test holds a job while it mostly waits on the desktop.
-ctest --test-dir "$build" --output-on-failure -j"$(($(nproc) + 1))" "$@"
+ctest --test-dir "$build" --output-on-failure -j"$(nproc)" "$@"
 
 if [[ $# -eq 0 ]]; then
   fuzz_stage >"$scratch/fuzz.log" 2>&1 &

@@ -62,10 +62,8 @@ function(orven_tests name)
     return()
   endif()
   orven_test_executable(${name}_tests tests DEPS ${ARG_DEPS})
-  # The display tests run one after another and wait mostly on the desktop: they start
-  # first, so that the others run beside them rather than after them.
   orven_test_executable(${name}_display_tests tests/display DEPS ${ARG_DEPS}
-                        PROPERTIES RESOURCE_LOCK x-display COST 1000)
+                        PROPERTIES RESOURCE_LOCK x-display)
 endfunction()
 
 function(orven_test_executable target folder)
