@@ -160,7 +160,8 @@ struct Scene {
                     1);
         frame.ShowWindow(showCommand);
         ASSERT_TRUE(desktop.waitUntil([&] { return host.xidOf(frame.m_hWnd) != 0; }));
-        ASSERT_TRUE(desktop.waitForFocus(host.xidOf(frame.m_hWnd)))
+        // Beside a full test run the window manager may take its time.
+        ASSERT_TRUE(desktop.waitForFocus(host.xidOf(frame.m_hWnd), 20s))
             << "the window manager did not activate the new window";
     }
     ~Scene() {
