@@ -13,13 +13,50 @@ set(ORVEN_PRECOMPILED
     <limits> <map> <memory> <mutex> <numbers> <optional> <set> <sstream> <string>
     <system_error> <thread> <utility> <vector>)
 
-# orven_precompile(<target> [headers...]): the shared headers (and the given ones) as the
-# target's precompiled header, where the target has enough sources to pay for it.
+# orven_precompile(<target>): the shared headers as the target's precompiled header, where
+# the target has enough sources to pay for it. Every library takes the one header built for
+# orven_pch_library, and every test executable (orven_precompile_tests) the one of
+# orven_pch_tests: each is about 100 MB, and a copy per target filled the disk of a small
+# machine. Their flags are those of the targets that reuse them; with -Winvalid-pch and
+# -Werror a header that does not fit fails the build instead of being skipped.
 function(orven_precompile target)
+  orven_reuse_precompiled(${target} orven_pch_library)
+endfunction()
+
+function(orven_precompile_tests target)
+  orven_reuse_precompiled(${target} orven_pch_tests)
+endfunction()
+
+function(orven_reuse_precompiled target donor)
   get_target_property(sources ${target} SOURCES)
   list(LENGTH sources count)
   if(ORVEN_PRECOMPILED_HEADERS AND count GREATER 2)
-    target_precompile_headers(${target} PRIVATE ${ORVEN_PRECOMPILED} ${ARGN})
+    orven_precompiled_donor(${donor})
+    target_precompile_headers(${target} REUSE_FROM ${donor})
+  endif()
+endfunction()
+
+function(orven_precompiled_donor donor)
+  if(TARGET ${donor})
+    return()
+  endif()
+  # Of the kind of its users, so that it is compiled as position-independent as theirs.
+  set(source ${PROJECT_BINARY_DIR}/${donor}.cpp)
+  if(NOT EXISTS ${source})
+    file(WRITE ${source} "// Only the precompiled header of this target is used.\nint main() {}\n")
+  endif()
+  if(donor STREQUAL "orven_pch_tests")
+    add_executable(${donor} ${source})
+  else()
+    add_library(${donor} STATIC ${source})
+  endif()
+  orven_warnings(${donor})
+  if(donor STREQUAL "orven_pch_tests")
+    target_link_libraries(${donor} PRIVATE GTest::gtest GTest::gmock)
+    orven_test_flags(${donor})
+    target_precompile_headers(${donor} PRIVATE ${ORVEN_PRECOMPILED} <gtest/gtest.h>)
+  else()
+    target_precompile_headers(${donor} PRIVATE ${ORVEN_PRECOMPILED})
   endif()
 endfunction()
 
@@ -92,13 +129,24 @@ function(orven_test_binary target)
                                           GTest::gmock)
   target_compile_definitions(${target} PRIVATE ORVEN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   orven_warnings(${target})
-  orven_precompile(${target} <gtest/gtest.h>)
+  orven_test_flags(${target})
+  orven_precompile_tests(${target})
+  # Every test runs in a process of its own, and a position-independent test executable
+  # spends a third of its start relocating itself (over a million relocations under the
+  # sanitizers). Its objects stay position-independent, as those of the libraries.
+  target_link_options(${target} PRIVATE -no-pie)
+  if(ORVEN_UNITY_TESTS)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                                               UNITY_BUILD_BATCH_SIZE ${ORVEN_UNITY_BATCH})
+  endif()
+endfunction()
+
+# What every test source is compiled with, the shared precompiled header included.
+function(orven_test_flags target)
   if(ORVEN_TEST_OPTIMIZATION)
     target_compile_options(${target} PRIVATE ${ORVEN_TEST_OPTIMIZATION})
   endif()
   if(ORVEN_UNITY_TESTS)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON
-                                               UNITY_BUILD_BATCH_SIZE ${ORVEN_UNITY_BATCH})
     # A batch includes its files, so GCC takes their fixtures in anonymous namespaces, the
     # bases of their tests, for types of another file.
     target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
