@@ -26,6 +26,12 @@ COLORREF grey(int level) {
 CDlgFade::CDlgFade() : CUiDialog(IDD_FADE_DIALOG) {
     registerFadeDialogTemplate();
     createUiFont(m_nameFont, kUiFontSize, false);
+    mapCommand(IDC_FADE_HELP, [] {
+        if (CAppView* view = getActiveAppView()) {
+            std::string topic = "SegmentAutoFade";
+            view->sendToView(UWM_SHOW_HELP, platform::window::lentW(&topic), 0);
+        }
+    });
     mapMessage(UWM_VALUE_COMMITTED, [this](WPARAM wParam, LPARAM) -> LRESULT {
         if (auto* text = platform::window::borrowedPayload<std::string>(wParam))
             takeLength(*text);
@@ -93,17 +99,6 @@ void CDlgFade::OnOK() {
         takeLength(text);
     }
     CUiDialog::OnOK();
-}
-
-BOOL CDlgFade::OnCommand(WPARAM wParam, LPARAM lParam) {
-    if (LOWORD(wParam) == IDC_FADE_HELP) {
-        if (CAppView* view = getActiveAppView()) {
-            std::string topic = "SegmentAutoFade";
-            view->sendToView(UWM_SHOW_HELP, platform::window::lentW(&topic), 0);
-        }
-        return TRUE;
-    }
-    return CUiDialog::OnCommand(wParam, lParam);
 }
 
 int CDlgFade::tileAt(CPoint point) const {

@@ -37,6 +37,7 @@ void registerGraphEditTemplate() {
 
 CDlgGraphEdit::CDlgGraphEdit() : CUiDialog(kDlgGraphEditTemplate) {
     registerGraphEditTemplate();
+    mapCommand(kFlattenId, [this] { flatten = m_flatten.GetCheck() == BST_CHECKED; });
     // Enter or a focus loss commits the box; the dialog stays open.
     mapMessage(UWM_VALUE_COMMITTED, [this](WPARAM wParam, LPARAM) -> LRESULT {
         if (const auto* text = platform::window::borrowedPayload<const std::string>(wParam))
@@ -60,14 +61,6 @@ BOOL CDlgGraphEdit::OnInitDialog() {
     m_value.setText(valueText);
     m_value.setFormat(twoDecimals ? "%.2f" : "%.0f");
     return TRUE;
-}
-
-BOOL CDlgGraphEdit::OnCommand(WPARAM wParam, LPARAM lParam) {
-    if (LOWORD(wParam) == kFlattenId) {
-        flatten = m_flatten.GetCheck() == BST_CHECKED;
-        return TRUE;
-    }
-    return CUiDialog::OnCommand(wParam, lParam);
 }
 
 void CDlgGraphEdit::OnOK() {

@@ -151,6 +151,33 @@ CDlgOptions::CDlgOptions(CWnd* owner, COptionsDevices devices)
     registerOptionsTemplate();
     m_pParentWnd = owner;
     mapMessage(WM_DEVICECHANGE, &CDlgOptions::OnDeviceChange);
+    for (int i = 0; i < kListCount; ++i) {
+        const auto id = static_cast<UINT>(kListIds[i]);
+        mapNotify(id, CBN_SELCHANGE, [this, i] {
+            if (options)
+                selectionChanged(static_cast<List>(i));
+        });
+    }
+    // The device lists fill as they open.
+    const auto fillOnDropDown = [this](List list, void (CDlgOptions::*fill)()) {
+        mapNotify(static_cast<UINT>(kListIds[list]), CBN_DROPDOWN, [this, fill] {
+            if (options)
+                (this->*fill)();
+        });
+    };
+    fillOnDropDown(recording, &CDlgOptions::fillRecordingDevices);
+    fillOnDropDown(playback, &CDlgOptions::fillPlaybackDevices);
+    fillOnDropDown(burner, &CDlgOptions::fillBurners);
+    mapCommand(kHelpId, [this] {
+        std::string topic = "Options";
+        sendToMainView(UWM_SHOW_HELP, platform::window::lentW(&topic), 0);
+    });
+    mapCommand(kRecordingBrowseId, [this] {
+        chooseFolder("FolderRecording", "Select the default recording folder", m_recordingFolder);
+    });
+    mapCommand(kExportBrowseId, [this] {
+        chooseFolder("FolderExport", "Select the default export folder", m_exportFolder);
+    });
 }
 
 CDlgOptions::~CDlgOptions() = default;
@@ -233,38 +260,6 @@ void CDlgOptions::showCompression() {
     }
     list.ShowWindow(compressed ? SW_SHOW : SW_HIDE);
     m_uncompress.ShowWindow(compressed ? SW_HIDE : SW_SHOW);
-}
-
-BOOL CDlgOptions::OnCommand(WPARAM wParam, LPARAM lParam) {
-    const int id = LOWORD(wParam);
-    const UINT code = HIWORD(wParam);
-    for (int i = 0; i < kListCount && options; ++i) {
-        if (id != kListIds[i])
-            continue;
-        if (code == CBN_SELCHANGE)
-            selectionChanged(static_cast<List>(i));
-        else if (code == CBN_DROPDOWN && i == recording)
-            fillRecordingDevices();
-        else if (code == CBN_DROPDOWN && i == playback)
-            fillPlaybackDevices();
-        else if (code == CBN_DROPDOWN && i == burner)
-            fillBurners();
-        return TRUE;
-    }
-    if (code == BN_CLICKED && id == kHelpId) {
-        std::string topic = "Options";
-        sendToMainView(UWM_SHOW_HELP, platform::window::lentW(&topic), 0);
-        return TRUE;
-    }
-    if (code == BN_CLICKED && id == kRecordingBrowseId) {
-        chooseFolder("FolderRecording", "Select the default recording folder", m_recordingFolder);
-        return TRUE;
-    }
-    if (code == BN_CLICKED && id == kExportBrowseId) {
-        chooseFolder("FolderExport", "Select the default export folder", m_exportFolder);
-        return TRUE;
-    }
-    return CUiDialog::OnCommand(wParam, lParam);
 }
 
 void CDlgOptions::selectionChanged(List list) {

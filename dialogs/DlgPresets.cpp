@@ -89,6 +89,27 @@ std::string fileUri(const std::string& path) {
 CDlgPresets::CDlgPresets() : CUiDialog(kDlgPresetsTemplate) {
     registerPresetsTemplate();
     mapMessage(UWM_LIST_DBLCLK, &CDlgPresets::onListDoubleClick);
+    // The buttons act only on a segment of a store.
+    const auto button = [this](int id, void (CDlgPresets::*action)()) {
+        mapCommand(static_cast<UINT>(id), [this, action] {
+            if (m_store && m_segment)
+                (this->*action)();
+        });
+    };
+    button(kSelectId, &CDlgPresets::onSelect);
+    button(kAddId, &CDlgPresets::onAdd);
+    button(kUpdateId, &CDlgPresets::onUpdate);
+    button(kRenameId, &CDlgPresets::onRename);
+    button(kRemoveId, &CDlgPresets::onRemove);
+    button(kOpenFolderId, &CDlgPresets::onOpenFolder);
+    button(kRefreshId, &CDlgPresets::onRefresh);
+    mapCommand(kHelpId, [this] {
+        CAppView* view = getActiveAppView();
+        if (!m_store || !m_segment || !view)
+            return;
+        std::string topic = "SegmentPresets";
+        view->sendToView(UWM_SHOW_HELP, platform::window::lentW(&topic), 0);
+    });
 }
 
 void CDlgPresets::setup(int category, const std::string& title, CSegment* segment,
@@ -155,42 +176,6 @@ std::string CDlgPresets::selectedName() const {
     if (m_list.getSelection() >= 0)
         m_list.getItemText(m_list.getSelection(), name);
     return name;
-}
-
-BOOL CDlgPresets::OnCommand(WPARAM wParam, LPARAM lParam) {
-    if (HIWORD(wParam) != BN_CLICKED || !m_store || !m_segment)
-        return CUiDialog::OnCommand(wParam, lParam);
-    switch (LOWORD(wParam)) {
-    case kSelectId:
-        onSelect();
-        return TRUE;
-    case kAddId:
-        onAdd();
-        return TRUE;
-    case kUpdateId:
-        onUpdate();
-        return TRUE;
-    case kRenameId:
-        onRename();
-        return TRUE;
-    case kRemoveId:
-        onRemove();
-        return TRUE;
-    case kOpenFolderId:
-        onOpenFolder();
-        return TRUE;
-    case kRefreshId:
-        onRefresh();
-        return TRUE;
-    case kHelpId:
-        if (CAppView* view = getActiveAppView()) {
-            std::string topic = "SegmentPresets";
-            view->sendToView(UWM_SHOW_HELP, platform::window::lentW(&topic), 0);
-        }
-        return TRUE;
-    default:
-        return CUiDialog::OnCommand(wParam, lParam);
-    }
 }
 
 LRESULT CDlgPresets::onListDoubleClick(WPARAM, LPARAM) {

@@ -42,7 +42,6 @@ protected:
     BOOL OnInitDialog() override;
     // Enter never closes the dialog.
     void OnOK() override {}
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 private:
     LRESULT onListDoubleClick(WPARAM, LPARAM);

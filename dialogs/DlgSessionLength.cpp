@@ -54,6 +54,12 @@ std::string timeText(int seconds) {
 
 CDlgSessionLength::CDlgSessionLength() : CUiDialog(kDlgSessionLengthTemplate) {
     registerSessionLengthTemplate();
+    mapCommand(kHelpId, [] {
+        if (CAppView* view = getActiveAppView()) {
+            std::string topic = "SessionLength";
+            view->sendToView(UWM_SHOW_HELP, platform::window::lentW(&topic), 0);
+        }
+    });
     mapMessage(UWM_VALUE_COMMITTED, [this](WPARAM wParam, LPARAM) -> LRESULT {
         if (auto* text = platform::window::borrowedPayload<std::string>(wParam))
             takeCommitted(*text);
@@ -98,15 +104,4 @@ void CDlgSessionLength::takeCommitted(std::string& text) {
     }
     length = total;
     text = timeText(length);
-}
-
-BOOL CDlgSessionLength::OnCommand(WPARAM wParam, LPARAM lParam) {
-    if (LOWORD(wParam) == kHelpId) {
-        if (CAppView* view = getActiveAppView()) {
-            std::string topic = "SessionLength";
-            view->sendToView(UWM_SHOW_HELP, platform::window::lentW(&topic), 0);
-        }
-        return TRUE;
-    }
-    return CUiDialog::OnCommand(wParam, lParam);
 }

@@ -20,7 +20,6 @@ public:
 protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 private:
     // The time box's committed text becomes the length, brought into the allowed range.

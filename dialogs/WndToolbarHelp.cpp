@@ -24,6 +24,15 @@ constexpr int kIconSize = 24;
 
 } // namespace
 
+CWndToolbarHelp::CWndToolbarHelp() {
+    for (const ButtonRow& row : kRows) {
+        mapCommand(row.id, [this, message = row.message] {
+            if (CWnd* parent = GetParent())
+                parent->SendMessage(message, 0, 0);
+        });
+    }
+}
+
 int CWndToolbarHelp::barHeight() {
     return scaledPixels(48);
 }
@@ -44,15 +53,4 @@ int CWndToolbarHelp::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 void CWndToolbarHelp::OnPaint() {
     CPaintBuffer buffer(this);
     drawBarBackground(&buffer.dc(), buffer.client(), true);
-}
-
-BOOL CWndToolbarHelp::OnCommand(WPARAM wParam, LPARAM lParam) {
-    for (const ButtonRow& row : kRows) {
-        if (row.id == LOWORD(wParam)) {
-            if (CWnd* parent = GetParent())
-                parent->SendMessage(row.message, 0, 0);
-            return TRUE;
-        }
-    }
-    return CWnd::OnCommand(wParam, lParam);
 }

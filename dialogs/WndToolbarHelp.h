@@ -11,6 +11,7 @@ inline constexpr UINT kHelpHomeId = 20074;
 class CWndToolbarHelp : public CWnd {
 public:
     static constexpr int kButtons = 3;
+    CWndToolbarHelp();
     // 48 pixels times the display scale.
     static int barHeight();
     CUiControlButtonIcon& button(int index) { return m_buttons[index]; }
@@ -19,7 +20,6 @@ protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnPaint() override;
     BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 private:
     CUiControlButtonIcon m_buttons[kButtons];

@@ -9,25 +9,14 @@
 CFaultpostDlg::CFaultpostDlg(std::string folder)
     : CDialogEx(IDD_FAULTPOST_DIALOG), m_uploader(std::move(folder)) {
     registerFaultpostTemplates();
+    mapCommand(IDC_OPEN_FOLDER, [this] { OnOpenFolder(); });
+    mapCommand(IDC_UPLOAD, [this] { OnUpload(); });
 }
 
 BOOL CFaultpostDlg::OnInitDialog() {
     CDialogEx::OnInitDialog();
     SetIcon(loadProgramIcon(IDR_MAINFRAME), TRUE);
     return TRUE;
-}
-
-BOOL CFaultpostDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
-    switch (LOWORD(wParam)) {
-    case IDC_OPEN_FOLDER:
-        OnOpenFolder();
-        return TRUE;
-    case IDC_UPLOAD:
-        OnUpload();
-        return TRUE;
-    default:
-        return CDialogEx::OnCommand(wParam, lParam);
-    }
 }
 
 void CFaultpostDlg::OnOpenFolder() {

@@ -38,6 +38,13 @@ COrvenUpdateDlg::COrvenUpdateDlg(CSoftwareUpdater& updater)
     : CUiDialog(IDD_UPDATE_DIALOG), m_updater(updater) {
     registerUpdateDialogTemplate();
     m_updater.setCallbacks(onDownloadProgress, onDownloadDone, this);
+    mapCommand(IDC_UPDATE_NOW, [this] { OnUpdateNow(); });
+    mapCommand(IDC_UPDATE_CANCEL, [this] {
+        m_code = CSoftwareUpdater::kDeclined;
+        m_updater.cancel();
+    });
+    mapCommand(IDC_UPDATE_REMIND_LATER, [this] { EndDialog(2); });
+    mapCommand(IDC_UPDATE_WHATS_NEW, [this] { OnWhatsNew(); });
     mapMessage(kMessageProgress, [this](WPARAM wParam, LPARAM) -> LRESULT {
         const std::unique_ptr<Progress> progress = platform::window::ownedPayload<Progress>(wParam);
         showProgress(*progress);
@@ -112,26 +119,6 @@ BOOL COrvenUpdateDlg::PreTranslateMessage(MSG* pMsg) {
     if (m_downloading && key && pMsg->wParam == VK_ESCAPE)
         return TRUE;
     return CUiDialog::PreTranslateMessage(pMsg);
-}
-
-BOOL COrvenUpdateDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
-    switch (LOWORD(wParam)) {
-    case IDC_UPDATE_NOW:
-        OnUpdateNow();
-        return TRUE;
-    case IDC_UPDATE_CANCEL:
-        m_code = CSoftwareUpdater::kDeclined;
-        m_updater.cancel();
-        return TRUE;
-    case IDC_UPDATE_REMIND_LATER:
-        EndDialog(2);
-        return TRUE;
-    case IDC_UPDATE_WHATS_NEW:
-        OnWhatsNew();
-        return TRUE;
-    default:
-        return CUiDialog::OnCommand(wParam, lParam);
-    }
 }
 
 void COrvenUpdateDlg::OnCancel() {

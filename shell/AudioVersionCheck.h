@@ -2,6 +2,8 @@
 
 #include "platform/audio/AudioVersion.h"
 
+class CAudioOptions;
+
 #include <cstdint>
 #include <string>
 
@@ -13,3 +15,8 @@ inline constexpr std::uint32_t kExpectedAudioVersion = 0x0204;
 // it in problem.
 bool checkAudioVersions(std::uint32_t expected, const platform::audio::AudioVersions& found,
                         std::string& problem);
+
+// The program's start: the audio layer's versions, then the playback device of the options.
+// False, once the user was told, when the versions do not fit; a device that fails to start
+// only warns.
+bool checkAudioSystem(const platform::audio::AudioVersions& found, const CAudioOptions& options);

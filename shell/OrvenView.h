@@ -6,20 +6,15 @@
 #include "platform/window/DocView.h"
 #include "shell/BackgroundVideo.h"
 #include "shell/FileCommands.h"
-#include "shell/PaneLayout.h"
+#include "shell/SelectionPanes.h"
 #include "shell/SessionCommands.h"
 #include "shell/SplashWindow.h"
 #include "shell/Transport.h"
+#include "shell/ViewPanes.h"
+#include "shell/ViewStartup.h"
+#include "shell/ViewUpdateCheck.h"
 #include "shell/ZoomControl.h"
 #include "shell/document/SessionDocument.h"
-#include "shell/panes/PaneControlbar.h"
-#include "shell/panes/PaneGraph.h"
-#include "shell/panes/PaneHScroll.h"
-#include "shell/panes/PaneProperties.h"
-#include "shell/panes/PaneSplitter.h"
-#include "shell/panes/PaneTimeline.h"
-#include "shell/panes/PaneToolbar.h"
-#include "shell/panes/PaneTracks.h"
 #include "ui/AppView.h"
 
 #include <functional>
@@ -32,7 +27,6 @@ class CUpdateCheck;
 class CUsageLog;
 
 inline constexpr UINT_PTR kTimerPlayback = 3;
-inline constexpr UINT_PTR kTimerStartup = 7;
 inline constexpr UINT_PTR kTimerDisplayChange = 9;
 inline constexpr UINT kPlaybackTimerMs = 100;
 inline constexpr UINT kDisplayChangeTimerMs = 1000;
@@ -51,19 +45,9 @@ struct CViewServices {
     CBackgroundVideo* video = nullptr;
 };
 
-inline constexpr UINT kPaneToolbar = 20000;
-inline constexpr UINT kPaneControlbar = 20001;
-inline constexpr UINT kPaneTimeline = 20002;
-inline constexpr UINT kPaneHScroll = 20003;
-inline constexpr UINT kPaneSplitterProperties = 20004;
-inline constexpr UINT kPaneProperties = 20005;
-inline constexpr UINT kPaneTracks = 20006;
-inline constexpr UINT kPaneGraph = 20007;
-inline constexpr UINT kPaneSplitterGraph = 20008;
-
-// The main view: owns and places every pane, routes the program's window messages and
-// keys to the transport, the zoom and the session commands, runs the start-up, and owns
-// the window side of all three.
+// The main view: routes the program's window messages and keys to the panes, the
+// selection, the transport, the zoom, the start-up and the session commands, and is the
+// window side of them.
 class COrvenView : public CView,
                    public CAppView,
                    public CPlayingView,
@@ -88,11 +72,6 @@ public:
     void repaint() override;
 
     void OnInitialUpdate() override;
-    bool checkAudioSystem();
-    void runStartup();
-    // The update check at start-up or from the menu; true when the program closes for an
-    // update that was taken.
-    bool checkForUpdates(bool atStartup);
     void resetPanes();
 
     // The help window and the requests for it (HelpCommands.cpp).
@@ -105,42 +84,20 @@ public:
 
     const CSplashWindow& splash() const { return m_splash; }
     CZoomControl& zoom() { return *m_zoom; }
-    const CPaneLayout& paneLayout() const { return m_layout; }
-    CPaneToolbar& toolbar() { return m_toolbar; }
-    CPaneControlbar& controlbar() { return m_controlbar; }
-    CPaneTimeline& timeline() { return m_timeline; }
-    CPaneHScroll& hscroll() { return m_hscroll; }
-    CPaneTracks& tracksPane() { return m_tracks; }
-    CPaneGraph& graphPane() { return m_graph; }
-    CPaneProperties& propertiesPane() { return m_properties; }
-    CPaneSplitterProperties& propertiesSplitter() { return m_splitterProperties; }
-    CPaneSplitterGraph& graphSplitter() { return m_splitterGraph; }
+    const CPaneLayout& paneLayout() const { return m_panes.layout; }
+    CPaneToolbar& toolbar() { return m_panes.toolbar; }
+    CPaneControlbar& controlbar() { return m_panes.controlbar; }
+    CPaneTimeline& timeline() { return m_panes.timeline; }
+    CPaneHScroll& hscroll() { return m_panes.hscroll; }
+    CPaneTracks& tracksPane() { return m_panes.tracks; }
+    CPaneGraph& graphPane() { return m_panes.graph; }
+    CPaneProperties& propertiesPane() { return m_panes.properties; }
+    CPaneSplitterProperties& propertiesSplitter() { return m_panes.splitterProperties; }
+    CPaneSplitterGraph& graphSplitter() { return m_panes.splitterGraph; }
 
-    void createPanes();
-    void layoutPanes();
-    // Program messages of the layout, zoom, cursor and selection.
+    void layoutPanes() { m_panes.place(); }
+    // The selection or the session changed.
     LRESULT OnSessionChanged(WPARAM, LPARAM);
-    // A property's lane to the curve pane (wParam the property), or the list refreshed (0).
-    LRESULT OnShowPropertyGraph(WPARAM, LPARAM);
-    // A parameter row's value changed (wParam the row): the panes that show its property.
-    LRESULT OnPropertyChanged(WPARAM, LPARAM);
-    LRESULT OnSegmentTimesChanged(WPARAM, LPARAM);
-    LRESULT OnSplitterGraphDrag(WPARAM, LPARAM);
-    LRESULT OnSplitterPropertiesDrag(WPARAM, LPARAM);
-    LRESULT OnHoverChanged(WPARAM, LPARAM);
-    LRESULT OnRefreshPanes(WPARAM, LPARAM);
-    LRESULT OnSeekToSegment(WPARAM, LPARAM);
-    LRESULT OnPrevSegment(WPARAM, LPARAM);
-    LRESULT OnNextSegment(WPARAM, LPARAM);
-    LRESULT OnZoomIn(WPARAM, LPARAM);
-    LRESULT OnZoomOut(WPARAM, LPARAM);
-    LRESULT OnZoomFull(WPARAM, LPARAM);
-    LRESULT OnZoomSegment(WPARAM, LPARAM);
-    LRESULT OnToggleGraphPane(WPARAM, LPARAM);
-    LRESULT OnShowGraphPane(WPARAM, LPARAM);
-    LRESULT OnGetSelectedTrack(WPARAM, LPARAM);
-    LRESULT OnGetSelectedSegmentIndex(WPARAM, LPARAM);
-    LRESULT OnGetSelectedSegment(WPARAM, LPARAM);
     // The background video (VideoViewMessages.cpp).
     LRESULT OnSeekVideo(WPARAM, LPARAM);
     // wParam: CVideoInfo* filled from the open video; 1 when one is open.
@@ -171,12 +128,9 @@ private:
     // the keyboard focus and the action runs.
     void mapKey(UINT command, KeyGuard guard, std::function<void()> action);
     void mapKeys();
-    bool isBusy();
+    bool isBusy() const { return m_panes.isDragging(); }
     void moveSelectionVertically(bool down);
     void logEvent(const std::string& text);
-    void invalidatePanes(std::initializer_list<CWnd*> panes);
-    CRect rectInView(const CWnd& pane) const;
-    CPoint getCursorInView() const;
 
     void startRefreshTimer() override;
     void stopRefreshTimer() override;
@@ -200,20 +154,14 @@ private:
     void titleChanged(const std::string& title) override;
 
     CViewServices m_services;
-    CPaneToolbar m_toolbar;
-    CPaneControlbar m_controlbar;
-    CPaneTimeline m_timeline;
-    CPaneHScroll m_hscroll;
-    CPaneSplitterProperties m_splitterProperties;
-    CPaneProperties m_properties;
-    CPaneTracks m_tracks;
-    CPaneGraph m_graph;
-    CPaneSplitterGraph m_splitterGraph;
+    CViewPanes m_panes;
     CSplashWindow m_splash;
     CDlgHelp m_help;
-    CPaneLayout m_layout;
     std::unique_ptr<CTransport> m_transport;
     std::unique_ptr<CZoomControl> m_zoom;
     std::unique_ptr<CSessionCommands> m_commands;
+    std::unique_ptr<CSelectionPanes> m_selection;
+    std::unique_ptr<CViewUpdateCheck> m_updates;
+    std::unique_ptr<CViewStartup> m_startup;
     CFileCommands m_fileCommands{*this};
 };

@@ -57,3 +57,11 @@ void CPaneLayout::dragProperties(int propertiesRight, int cursorX, int clientWid
         std::min(std::abs(propertiesRight - cursorX), static_cast<int>(clientWidth * 0.33));
     propertiesWidth = std::max(wanted, leastPropertiesWidth());
 }
+
+void CPaneLayout::dragGraphSplitterTo(int cursorY, int width, int height) {
+    dragGraph(place(width, height).graph.bottom, cursorY, height);
+}
+
+void CPaneLayout::dragPropertiesSplitterTo(int cursorX, int width, int height) {
+    dragProperties(place(width, height).properties.right, cursorX, width);
+}

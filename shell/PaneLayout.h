@@ -27,6 +27,10 @@ public:
     // The column's left edge follows the cursor, up to a third of the client; the least
     // width wins over the largest share.
     void dragProperties(int propertiesRight, int cursorX, int clientWidth);
+    // The splitters dragged to a cursor in a client area of width x height, as the panes
+    // stand there now.
+    void dragGraphSplitterTo(int cursorY, int width, int height);
+    void dragPropertiesSplitterTo(int cursorX, int width, int height);
     void toggleGraph() { graphPaneShown = !graphPaneShown; }
 
     int propertiesWidth = 0;

@@ -4,22 +4,26 @@
 #include "ui/Drawing.h"
 #include "ui/Theme.h"
 
-LRESULT CUiControlSlider::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_MOUSEMOVE:
+// The painted thumb follows the trackbar's own position, which the trackbar moves by default.
+CUiControlSlider::CUiControlSlider() {
+    mapMessage(WM_MOUSEMOVE, [this](WPARAM, LPARAM) -> LRESULT {
         if (!m_tracking)
             m_tracking = startHoverTracking(this, true);
-        [[fallthrough]];
-    case WM_KEYDOWN:
-    case WM_LBUTTONUP:
-    case WM_MOUSEWHEEL:
-        // The painted thumb follows the trackbar's own position.
         Invalidate(FALSE);
-        break;
-    default:
-        break;
+        Default();
+        return 0;
+    });
+    for (const UINT message : {WM_KEYDOWN, WM_LBUTTONUP}) {
+        mapMessage(message, [this](WPARAM, LPARAM) -> LRESULT {
+            Invalidate(FALSE);
+            Default();
+            return 0;
+        });
     }
-    return CSliderCtrl::WindowProc(message, wParam, lParam);
+    mapMessage(WM_MOUSEWHEEL, [this](WPARAM, LPARAM) -> LRESULT {
+        Invalidate(FALSE);
+        return static_cast<BOOL>(Default());
+    });
 }
 
 void CUiControlSlider::OnSize(UINT type, int cx, int cy) {

@@ -5,12 +5,12 @@
 // A trackbar whose channel and thumb the theme paints.
 class CUiControlSlider : public CSliderCtrl {
 public:
+    CUiControlSlider();
+
     bool isHorizontal() const { return m_horizontal; }
     CSize getThumbSize() const { return {m_thumbWidth, m_thumbHeight}; }
     CSize getChannelSize() const { return {m_channelWidth, m_channelHeight}; }
     bool isHovered() const { return m_hover; }
-
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
     void OnSize(UINT type, int cx, int cy) override;

@@ -55,6 +55,11 @@ CUiDialogMessage::CUiDialogMessage()
     registerMessageTemplate();
     createUiFont(m_titleFont, m_titlePx / g_dpiScale, true);
     createUiFont(m_textFont, m_textPx / g_dpiScale, false);
+    mapCommandRange(kFirstButtonId, kLastButtonId, [this](UINT id) {
+        const auto index = static_cast<std::size_t>(id - kFirstButtonId);
+        if (index < m_buttons.size())
+            EndDialog(m_results[index]);
+    });
 }
 
 CUiDialogMessage::~CUiDialogMessage() = default;
@@ -123,17 +128,6 @@ void CUiDialogMessage::OnOK() {
 void CUiDialogMessage::OnCancel() {
     if (buttons == UiMessageOk || (buttons & UiMessageCancel))
         EndDialog(UiMessageCancel);
-}
-
-BOOL CUiDialogMessage::OnCommand(WPARAM wParam, LPARAM lParam) {
-    const int id = LOWORD(wParam);
-    if (id >= kFirstButtonId && id <= kLastButtonId) {
-        const auto index = static_cast<std::size_t>(id - kFirstButtonId);
-        if (index < m_buttons.size())
-            EndDialog(m_results[index]);
-        return TRUE;
-    }
-    return CUiDialog::OnCommand(wParam, lParam);
 }
 
 void CUiDialogMessage::OnPaint() {

@@ -49,7 +49,6 @@ protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnPaint() override;
     void PostNcDestroy() override;
 

@@ -51,6 +51,11 @@ CDlgAutoGraph::CDlgAutoGraph(CWnd* owner) : CUiDialog(kDlgAutoGraphTemplate) {
     registerAutoGraphTemplate();
     m_pParentWnd = owner;
     mapMessage(UWM_PROPERTY_CHANGED, &CDlgAutoGraph::onRowChanged);
+    mapCommand(kHelpId, [this] { onHelp(); });
+    mapNotify(kRateListId, CBN_SELCHANGE, [this] {
+        if (m_autoGraph && m_rateList.GetCurSel() >= 0)
+            m_autoGraph->rate = m_rateList.GetCurSel();
+    });
 }
 
 void CDlgAutoGraph::setAutoGraph(CAutoGraph* autoGraph, const std::string& propertyName,
@@ -123,20 +128,6 @@ LRESULT CDlgAutoGraph::onRowChanged(WPARAM row, LPARAM) {
     }
     m_coupling = false;
     return 0;
-}
-
-BOOL CDlgAutoGraph::OnCommand(WPARAM wParam, LPARAM lParam) {
-    const int id = LOWORD(wParam);
-    if (id == kHelpId) {
-        onHelp();
-        return TRUE;
-    }
-    if (id == kRateListId && HIWORD(wParam) == CBN_SELCHANGE) {
-        if (m_autoGraph && m_rateList.GetCurSel() >= 0)
-            m_autoGraph->rate = m_rateList.GetCurSel();
-        return TRUE;
-    }
-    return CUiDialog::OnCommand(wParam, lParam);
 }
 
 void CDlgAutoGraph::OnOK() {

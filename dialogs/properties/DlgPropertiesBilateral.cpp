@@ -42,6 +42,18 @@ CDlgPropertiesBilateral::CDlgPropertiesBilateral()
            20093,
            0.38}) {
     registerBilateralTemplate();
+    mapCommand(kInverseId, [this] {
+        if (CSegment* seg = segment()) {
+            seg->bilateral.invert = m_inverse.GetCheck() == BST_CHECKED;
+            setModified();
+        }
+    });
+    mapCommand(kAlternateId, [this] {
+        if (CSegment* seg = segment()) {
+            seg->bilateral.cubic = m_alternate.GetCheck() == BST_CHECKED;
+            setModified();
+        }
+    });
 }
 
 void CDlgPropertiesBilateral::DoDataExchange(CDataExchange* pDX) {
@@ -69,17 +81,4 @@ CSmartProperty& CDlgPropertiesBilateral::strengthProperty(CSegment& segment) con
 void CDlgPropertiesBilateral::showBlock(CSegment& segment) {
     m_inverse.SetCheck(segment.bilateral.invert ? BST_CHECKED : BST_UNCHECKED);
     m_alternate.SetCheck(segment.bilateral.cubic ? BST_CHECKED : BST_UNCHECKED);
-}
-
-BOOL CDlgPropertiesBilateral::OnCommand(WPARAM wParam, LPARAM lParam) {
-    CSegment* seg = segment();
-    const int id = LOWORD(wParam);
-    if ((id == kInverseId || id == kAlternateId) && HIWORD(wParam) == BN_CLICKED && seg) {
-        CUiControlCheckbox& box = id == kInverseId ? m_inverse : m_alternate;
-        (id == kInverseId ? seg->bilateral.invert : seg->bilateral.cubic) =
-            box.GetCheck() == BST_CHECKED;
-        setModified();
-        return TRUE;
-    }
-    return CDlgPropertiesModulation::OnCommand(wParam, lParam);
 }

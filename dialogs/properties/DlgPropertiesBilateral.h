@@ -24,7 +24,6 @@ protected:
     void showBlock(CSegment& segment) override;
 
     void DoDataExchange(CDataExchange* pDX) override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 private:
     CUiControlCheckbox m_inverse;

@@ -48,6 +48,15 @@ CDlgPropertiesBrainwaves::CDlgPropertiesBrainwaves()
                                 0.35}) {
     registerBrainwavesTemplate();
     alignedList(m_typeLabel, m_typeList);
+    mapNotify(kTypeListId, CBN_SELCHANGE, [this] {
+        CSegment* seg = segment();
+        if (!seg)
+            return;
+        if (m_typeList.GetCurSel() >= 0)
+            seg->brainwaves.kind = m_typeList.GetCurSel();
+        updateEnabledState();
+        setModified();
+    });
 }
 
 void CDlgPropertiesBrainwaves::setDocument(COrvenDoc* document) {
@@ -94,18 +103,6 @@ bool CDlgPropertiesBrainwaves::strengthIsInert(CSegment& segment) const {
     // A tone makes its binaural beat itself and skips the block's gain.
     return segment.getType() == TypeTrack::Tone &&
            segment.brainwaves.kind == TypeBrainwave::BinauralBeat;
-}
-
-BOOL CDlgPropertiesBrainwaves::OnCommand(WPARAM wParam, LPARAM lParam) {
-    CSegment* seg = segment();
-    if (LOWORD(wParam) == kTypeListId && HIWORD(wParam) == CBN_SELCHANGE && seg) {
-        if (m_typeList.GetCurSel() >= 0)
-            seg->brainwaves.kind = m_typeList.GetCurSel();
-        updateEnabledState();
-        setModified();
-        return TRUE;
-    }
-    return CDlgPropertiesModulation::OnCommand(wParam, lParam);
 }
 
 void CDlgPropertiesBrainwaves::changePlayState() {

@@ -4,6 +4,13 @@ CDlgPropertiesChoice::CDlgPropertiesChoice(UINT templateId, Layout layout)
     : CDlgPropertiesBase(templateId), m_layout(std::move(layout)) {
     for (std::size_t i = 0; i < m_layout.rowIds.size(); ++i)
         m_rows.push_back(std::make_unique<CUiProperty>());
+    mapNotify(static_cast<UINT>(m_layout.listId), CBN_SELCHANGE, [this] {
+        int* choice = segment() ? choiceOf(segment()) : nullptr;
+        if (choice && m_list.GetCurSel() >= 0) {
+            *choice = m_list.GetCurSel();
+            setModified();
+        }
+    });
 }
 
 void CDlgPropertiesChoice::DoDataExchange(CDataExchange* pDX) {
@@ -42,17 +49,6 @@ void CDlgPropertiesChoice::changePlayState() {
     m_list.EnableWindow(!isPlaying());
     for (auto& row : m_rows)
         row->updateMode(0);
-}
-
-BOOL CDlgPropertiesChoice::OnCommand(WPARAM wParam, LPARAM lParam) {
-    int* choice = segment() ? choiceOf(segment()) : nullptr;
-    if (LOWORD(wParam) == m_layout.listId && HIWORD(wParam) == CBN_SELCHANGE && choice &&
-        m_list.GetCurSel() >= 0) {
-        *choice = m_list.GetCurSel();
-        setModified();
-        return TRUE;
-    }
-    return CDlgPropertiesBase::OnCommand(wParam, lParam);
 }
 
 void CDlgPropertiesChoice::OnSize(UINT nType, int cx, int cy) {

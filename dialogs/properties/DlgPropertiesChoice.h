@@ -41,7 +41,6 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     void OnSize(UINT nType, int cx, int cy) override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 private:
     Layout m_layout;

@@ -8,6 +8,7 @@
 #include "ui/Theme.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 std::string fileListRowText(const CFileListEntry& entry) {
@@ -16,7 +17,26 @@ std::string fileListRowText(const CFileListEntry& entry) {
 }
 
 CDlgPropertiesFileList::CDlgPropertiesFileList(UINT templateId, Kind kind)
-    : CDlgPropertiesBase(templateId), m_kind(kind) {}
+    : CDlgPropertiesBase(templateId), m_kind(kind) {
+    mapNotify(kOrderListId, CBN_SELCHANGE, [this] {
+        if (files() && m_order.GetCurSel() >= 0) {
+            orderChosen(m_order.GetCurSel());
+            setModified();
+        }
+    });
+    // The buttons act only while a segment with a file list is shown.
+    const auto button = [this](int id, std::function<void()> action) {
+        mapCommand(static_cast<UINT>(id), [this, action = std::move(action)] {
+            if (files())
+                action();
+        });
+    };
+    button(kAddId, [this] { onAdd(); });
+    button(kRemoveId, [this] { onRemove(); });
+    button(kUpId, [this] { onMove(-1); });
+    button(kDownId, [this] { onMove(1); });
+    button(kPlayId, [this] { onPlay(); });
+}
 
 CUiControlButtonText& CDlgPropertiesFileList::button(int id) {
     const auto* found = std::find(std::begin(kButtonIds), std::end(kButtonIds), id);
@@ -63,39 +83,6 @@ void CDlgPropertiesFileList::changePlayState() {
     if (!segment())
         return;
     m_list.setSelection(isPlaying() || m_list.getCount() == 0 ? -1 : 0);
-}
-
-BOOL CDlgPropertiesFileList::OnCommand(WPARAM wParam, LPARAM lParam) {
-    if (!files())
-        return CDlgPropertiesBase::OnCommand(wParam, lParam);
-    if (LOWORD(wParam) == kOrderListId && HIWORD(wParam) == CBN_SELCHANGE) {
-        if (m_order.GetCurSel() >= 0) {
-            orderChosen(m_order.GetCurSel());
-            setModified();
-        }
-        return TRUE;
-    }
-    if (HIWORD(wParam) != BN_CLICKED)
-        return CDlgPropertiesBase::OnCommand(wParam, lParam);
-    switch (LOWORD(wParam)) {
-    case kAddId:
-        onAdd();
-        return TRUE;
-    case kRemoveId:
-        onRemove();
-        return TRUE;
-    case kUpId:
-        onMove(-1);
-        return TRUE;
-    case kDownId:
-        onMove(1);
-        return TRUE;
-    case kPlayId:
-        onPlay();
-        return TRUE;
-    default:
-        return CDlgPropertiesBase::OnCommand(wParam, lParam);
-    }
 }
 
 void CDlgPropertiesFileList::onAdd() {

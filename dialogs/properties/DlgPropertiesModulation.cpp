@@ -11,6 +11,14 @@ constexpr int kModeLabelId = 1221;
 CDlgPropertiesModulation::CDlgPropertiesModulation(UINT templateId, Layout layout)
     : CDlgPropertiesBase(templateId), m_layout(std::move(layout)) {
     alignedList(m_modeLabel, m_modeList);
+    mapNotify(kModeListId, CBN_SELCHANGE, [this] {
+        CSegment* seg = segment();
+        if (!seg)
+            return;
+        applyModulationModePosition(m_modeList.GetCurSel(), enabledFlag(*seg), ownFlag(*seg));
+        updateEnabledState();
+        setModified();
+    });
 }
 
 void CDlgPropertiesModulation::DoDataExchange(CDataExchange* pDX) {
@@ -59,17 +67,6 @@ void CDlgPropertiesModulation::updateEnabledState() {
     const bool strengthLive = enabled && !strengthIsInert(*seg);
     m_strength.updateMode(strengthLive ? 0 : CUiProperty::kLocked);
     m_upper.updateMode(enabled && ownFlag(*seg) ? 0 : CUiProperty::kLocked);
-}
-
-BOOL CDlgPropertiesModulation::OnCommand(WPARAM wParam, LPARAM lParam) {
-    CSegment* seg = segment();
-    if (LOWORD(wParam) == kModeListId && HIWORD(wParam) == CBN_SELCHANGE && seg) {
-        applyModulationModePosition(m_modeList.GetCurSel(), enabledFlag(*seg), ownFlag(*seg));
-        updateEnabledState();
-        setModified();
-        return TRUE;
-    }
-    return CDlgPropertiesBase::OnCommand(wParam, lParam);
 }
 
 void CDlgPropertiesModulation::OnSize(UINT nType, int cx, int cy) {

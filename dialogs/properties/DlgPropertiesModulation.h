@@ -49,7 +49,6 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     void OnSize(UINT nType, int cx, int cy) override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
     CUiControlLabel m_modeLabel;
     CUiControlDroplist m_modeList;

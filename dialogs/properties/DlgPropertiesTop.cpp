@@ -97,6 +97,11 @@ CDlgPropertiesTop::CDlgPropertiesTop() : CDlgPropertiesBase(kDlgPropertiesTopTem
     registerTopTemplate();
     mapMessage(UWM_VALUE_COMMITTED, &CDlgPropertiesTop::onValueCommitted);
     mapMessage(UWM_TAB_SELECTED, &CDlgPropertiesTop::onTabSelected);
+    mapCommand(kPresetsId, [this] { onPresets(); });
+    mapCommand(kResetId, [this] { onReset(); });
+    mapCommand(kHelpId, [this] { onHelp(); });
+    mapCommand(kFadeInId, [this] { sendToView(UWM_EDIT_FADE, 0); });
+    mapCommand(kFadeOutId, [this] { sendToView(UWM_EDIT_FADE, 1); });
 }
 
 void CDlgPropertiesTop::DoDataExchange(CDataExchange* pDX) {
@@ -319,30 +324,6 @@ LRESULT CDlgPropertiesTop::onTabSelected(WPARAM tab, LPARAM) {
         pane->SendMessage(UWM_TAB_SELECTED, tab, 0);
     setModified();
     return 0;
-}
-
-BOOL CDlgPropertiesTop::OnCommand(WPARAM wParam, LPARAM lParam) {
-    if (HIWORD(wParam) != BN_CLICKED)
-        return CDlgPropertiesBase::OnCommand(wParam, lParam);
-    switch (LOWORD(wParam)) {
-    case kPresetsId:
-        onPresets();
-        return TRUE;
-    case kResetId:
-        onReset();
-        return TRUE;
-    case kHelpId:
-        onHelp();
-        return TRUE;
-    case kFadeInId:
-        sendToView(UWM_EDIT_FADE, 0);
-        return TRUE;
-    case kFadeOutId:
-        sendToView(UWM_EDIT_FADE, 1);
-        return TRUE;
-    default:
-        return CDlgPropertiesBase::OnCommand(wParam, lParam);
-    }
 }
 
 void CDlgPropertiesTop::onReset() {

@@ -51,7 +51,6 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     void OnSize(UINT nType, int cx, int cy) override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 private:
     LRESULT onValueCommitted(WPARAM text, LPARAM control);

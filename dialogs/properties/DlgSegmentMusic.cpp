@@ -17,6 +17,7 @@ CDlgSegmentMusic::CDlgSegmentMusic() : CDlgPropertiesBase(IDD_SEGMENT_MUSIC) {
     registerMusicDialogTemplates();
     mapMessage(UWM_MUSIC_PARAMS_CHANGED, &CDlgSegmentMusic::onParamsChanged);
     mapMessage(UWM_TAB_SELECTED, &CDlgSegmentMusic::onTabSelected);
+    mapCommand(IDC_MUSIC_COMPOSE, [this] { compose(); });
 }
 
 void CDlgSegmentMusic::DoDataExchange(CDataExchange* pDX) {
@@ -156,14 +157,6 @@ void CDlgSegmentMusic::OnTimer(UINT_PTR nIDEvent) {
         return;
     }
     CDlgPropertiesBase::OnTimer(nIDEvent);
-}
-
-BOOL CDlgSegmentMusic::OnCommand(WPARAM wParam, LPARAM lParam) {
-    if (LOWORD(wParam) == IDC_MUSIC_COMPOSE && HIWORD(wParam) == BN_CLICKED) {
-        compose();
-        return TRUE;
-    }
-    return CDlgPropertiesBase::OnCommand(wParam, lParam);
 }
 
 void CDlgSegmentMusic::OnSize(UINT nType, int cx, int cy) {

@@ -41,7 +41,6 @@ protected:
     BOOL OnInitDialog() override;
     void OnSize(UINT nType, int cx, int cy) override;
     void OnTimer(UINT_PTR nIDEvent) override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 private:
     void showTab(int tab);

@@ -23,6 +23,21 @@ CDlgSegmentMusicComposition::CDlgSegmentMusicComposition()
     : CDlgPropertiesBase(IDD_SEGMENT_MUSIC_COMPOSITION) {
     registerMusicDialogTemplates();
     mapMessage(UWM_PROPERTY_CHANGED, &CDlgSegmentMusicComposition::onRowChanged);
+    mapNotify(IDC_COMPOSITION_PATTERN, CBN_SELCHANGE, [this] {
+        CSegmentMusic* piece = music();
+        if (!piece || m_filling || m_pattern.GetCurSel() < 0)
+            return;
+        piece->patternMode = m_pattern.GetCurSel();
+        enablePhrases();
+        edited();
+    });
+    mapNotify(IDC_COMPOSITION_PHRASE_LENGTH, CBN_SELCHANGE, [this] {
+        CSegmentMusic* piece = music();
+        if (!piece || m_filling || m_phraseLength.GetCurSel() < 0)
+            return;
+        piece->phraseLength = m_phraseLength.GetCurSel();
+        edited();
+    });
 }
 
 void CDlgSegmentMusicComposition::DoDataExchange(CDataExchange* pDX) {
@@ -83,25 +98,6 @@ void CDlgSegmentMusicComposition::edited() {
     setModified();
     if (CWnd* panel = GetParent())
         panel->SendMessage(UWM_MUSIC_PARAMS_CHANGED, 1);
-}
-
-BOOL CDlgSegmentMusicComposition::OnCommand(WPARAM wParam, LPARAM lParam) {
-    CSegmentMusic* piece = music();
-    const int id = LOWORD(wParam);
-    if (HIWORD(wParam) != CBN_SELCHANGE || !piece || m_filling ||
-        (id != IDC_COMPOSITION_PATTERN && id != IDC_COMPOSITION_PHRASE_LENGTH))
-        return CDlgPropertiesBase::OnCommand(wParam, lParam);
-    CUiControlDroplist& list = id == IDC_COMPOSITION_PATTERN ? m_pattern : m_phraseLength;
-    if (list.GetCurSel() < 0)
-        return TRUE;
-    if (id == IDC_COMPOSITION_PATTERN) {
-        piece->patternMode = list.GetCurSel();
-        enablePhrases();
-    } else {
-        piece->phraseLength = list.GetCurSel();
-    }
-    edited();
-    return TRUE;
 }
 
 LRESULT CDlgSegmentMusicComposition::onRowChanged(WPARAM wParam, LPARAM lParam) {

@@ -51,6 +51,19 @@ CSegmentMusicExt* externalAudio(CSegment* segment) {
 
 CDlgSegmentMusicExt::CDlgSegmentMusicExt() : CDlgPropertiesBase(kDlgSegmentMusicExtTemplate) {
     registerMusicExtTemplate();
+    // Only a segment that plays an external file answers.
+    mapNotify(kMethodId, CBN_SELCHANGE, [this] {
+        if (externalAudio(segment()) && m_method.GetCurSel() >= 0)
+            onMethod(m_method.GetCurSel());
+    });
+    mapCommand(kFileId, [this] {
+        if (externalAudio(segment()))
+            onFile();
+    });
+    mapCommand(kTrimId, [this] {
+        if (externalAudio(segment()))
+            onTrim();
+    });
 }
 
 void CDlgSegmentMusicExt::DoDataExchange(CDataExchange* pDX) {
@@ -124,25 +137,6 @@ void CDlgSegmentMusicExt::updateFileInfo() {
     const CSegmentMusicExt* audio = externalAudio(segment());
     if (audio && !audio->path.empty())
         updateSegmentFileInfo();
-}
-
-BOOL CDlgSegmentMusicExt::OnCommand(WPARAM wParam, LPARAM lParam) {
-    if (!externalAudio(segment()))
-        return CDlgPropertiesBase::OnCommand(wParam, lParam);
-    if (LOWORD(wParam) == kMethodId && HIWORD(wParam) == CBN_SELCHANGE) {
-        if (m_method.GetCurSel() >= 0)
-            onMethod(m_method.GetCurSel());
-        return TRUE;
-    }
-    if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == kFileId) {
-        onFile();
-        return TRUE;
-    }
-    if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == kTrimId) {
-        onTrim();
-        return TRUE;
-    }
-    return CDlgPropertiesBase::OnCommand(wParam, lParam);
 }
 
 void CDlgSegmentMusicExt::onFile() {

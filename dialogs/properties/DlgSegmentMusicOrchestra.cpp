@@ -54,6 +54,25 @@ CDlgSegmentMusicOrchestra::CDlgSegmentMusicOrchestra(CMidiSynth::RendererFactory
     buildInstrumentCatalogue(m_catalogue);
     mapMessage(UWM_LIST_SELCHANGE, &CDlgSegmentMusicOrchestra::onListSelChange);
     mapMessage(UWM_LIST_DBLCLK, &CDlgSegmentMusicOrchestra::onListDblClk);
+    mapCommand(IDC_ORCHESTRA_ADD, [this] { add(); });
+    mapCommand(IDC_ORCHESTRA_REMOVE, [this] { remove(); });
+    mapCommand(IDC_ORCHESTRA_CLEAR, [this] { clear(); });
+    mapCommand(IDC_ORCHESTRA_CREATE, [this] { create(); });
+    mapNotify(IDC_ORCHESTRA_GROUP, CBN_SELCHANGE, [this] {
+        if (!m_filling && m_group.GetCurSel() >= 0)
+            showGroup(m_group.GetCurSel());
+    });
+    const auto choiceList = [this](int id, CUiControlDroplist& list, int CSegmentMusic::*choice) {
+        mapNotify(static_cast<UINT>(id), CBN_SELCHANGE, [this, &list, choice] {
+            CSegmentMusic* piece = music();
+            if (m_filling || !piece || list.GetCurSel() < 0)
+                return;
+            piece->*choice = list.GetCurSel();
+            edited();
+        });
+    };
+    choiceList(IDC_ORCHESTRA_DRUM_KIT, m_drumKit, &CSegmentMusic::drumKit);
+    choiceList(IDC_ORCHESTRA_POSITION, m_position, &CSegmentMusic::positionMode);
 }
 
 CDlgSegmentMusicOrchestra::~CDlgSegmentMusicOrchestra() = default;
@@ -226,46 +245,6 @@ void CDlgSegmentMusicOrchestra::create() {
     pickInstrumentSet(m_catalogue, decaying, sustained, piece->composition.params.instrumentSet);
     fillSelected();
     edited();
-}
-
-BOOL CDlgSegmentMusicOrchestra::OnCommand(WPARAM wParam, LPARAM lParam) {
-    const int id = LOWORD(wParam);
-    CSegmentMusic* piece = music();
-    if (HIWORD(wParam) == BN_CLICKED) {
-        switch (id) {
-        case IDC_ORCHESTRA_ADD:
-            add();
-            return TRUE;
-        case IDC_ORCHESTRA_REMOVE:
-            remove();
-            return TRUE;
-        case IDC_ORCHESTRA_CLEAR:
-            clear();
-            return TRUE;
-        case IDC_ORCHESTRA_CREATE:
-            create();
-            return TRUE;
-        default:
-            break;
-        }
-    }
-    if (HIWORD(wParam) == CBN_SELCHANGE && !m_filling) {
-        if (id == IDC_ORCHESTRA_GROUP && m_group.GetCurSel() >= 0) {
-            showGroup(m_group.GetCurSel());
-            return TRUE;
-        }
-        int* choice = !piece                         ? nullptr
-                      : id == IDC_ORCHESTRA_DRUM_KIT ? &piece->drumKit
-                      : id == IDC_ORCHESTRA_POSITION ? &piece->positionMode
-                                                     : nullptr;
-        CUiControlDroplist& list = id == IDC_ORCHESTRA_DRUM_KIT ? m_drumKit : m_position;
-        if (choice && list.GetCurSel() >= 0) {
-            *choice = list.GetCurSel();
-            edited();
-            return TRUE;
-        }
-    }
-    return CDlgPropertiesBase::OnCommand(wParam, lParam);
 }
 
 void CDlgSegmentMusicOrchestra::releaseNote() {

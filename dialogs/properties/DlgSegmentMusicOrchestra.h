@@ -40,7 +40,6 @@ protected:
     void OnDestroy() override;
     void OnSize(UINT nType, int cx, int cy) override;
     void OnTimer(UINT_PTR nIDEvent) override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 private:
     CSegmentMusic* music() const;

@@ -55,6 +55,18 @@ int CUiProperty::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CWnd::OnCreate(lpCreateStruct) == -1)
         return -1;
     mapMessage(UWM_VALUE_COMMITTED, &CUiProperty::onValueCommitted);
+    mapCommand(kModeButtonId, [this] {
+        if (m_property)
+            showModeMenu();
+    });
+    mapCommandRange(kSetValue, kSetAutoGraph, [this](UINT id) {
+        if (m_property)
+            setMode(static_cast<int>(id) - kSetValue);
+    });
+    mapCommand(kGraphButtonId, [this] {
+        if (m_property && m_property->getMode() != TypePropertyMode::Value)
+            setMode(m_property->getMode());
+    });
     const CRect none;
     m_label.Create("", WS_CHILD | WS_VISIBLE, none, this, kLabelId);
     m_value.Create(nullptr, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, none, this, kValueId);
@@ -244,26 +256,4 @@ void CUiProperty::showModeMenu() {
     GetCursorPos(&cursor);
     m_menu.TrackPopupMenu(TPM_RIGHTBUTTON, cursor.x, cursor.y, this);
     showChildren(false);
-}
-
-BOOL CUiProperty::OnCommand(WPARAM wParam, LPARAM lParam) {
-    const int id = LOWORD(wParam);
-    if (!m_property)
-        return CWnd::OnCommand(wParam, lParam);
-    switch (id) {
-    case kModeButtonId:
-        showModeMenu();
-        return TRUE;
-    case kSetValue:
-    case kSetGraph:
-    case kSetAutoGraph:
-        setMode(id - kSetValue);
-        return TRUE;
-    case kGraphButtonId:
-        if (m_property->getMode() != TypePropertyMode::Value)
-            setMode(m_property->getMode());
-        return TRUE;
-    default:
-        return CWnd::OnCommand(wParam, lParam);
-    }
 }

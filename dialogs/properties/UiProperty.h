@@ -65,7 +65,6 @@ protected:
     void OnPaint() override;
     BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
     void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 private:
     void layout();

@@ -27,6 +27,14 @@ public:
     void mapCommand(UINT id, std::function<void()> handler) {
         m_commandMap[commandKey(id, 0)] = std::move(handler);
     }
+    void mapNotify(UINT id, UINT code, std::function<void()> handler) {
+        m_commandMap[commandKey(id, code)] = std::move(handler);
+    }
+    // Every command from first to last, told which one ran.
+    void mapCommandRange(UINT first, UINT last, const std::function<void(UINT)>& handler) {
+        for (UINT id = first; id <= last; ++id)
+            mapCommand(id, [handler, id] { handler(id); });
+    }
 
 protected:
     BOOL runMappedCommand(UINT nID, int nCode) {

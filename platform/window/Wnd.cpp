@@ -990,7 +990,10 @@ void CWnd::MeasureItem(LPMEASUREITEMSTRUCT) {}
 
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     const UINT id = LOWORD(wParam);
+    const int code = HIWORD(wParam);
+    if (lParam || code == 0)
+        return OnCmdMsg(id, code);
     // Menus and accelerators carry code 0 or 1 and no control; both run ON_COMMAND entries.
-    const int code = lParam ? HIWORD(wParam) : 0;
-    return OnCmdMsg(id, code);
+    // A notification sent without its control still reaches its own entry first.
+    return OnCmdMsg(id, code) || OnCmdMsg(id, 0);
 }

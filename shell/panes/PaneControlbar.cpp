@@ -31,6 +31,12 @@ constexpr int kPlay = 0, kRewind = 3, kNext = 5, kZoomIn = 6;
 
 } // namespace
 
+CPaneControlbar::CPaneControlbar() {
+    for (const ButtonRow& row : kButtonRows)
+        mapCommand(static_cast<UINT>(row.id),
+                   [this, message = row.message] { GetParent()->SendMessage(message, 0, 0); });
+}
+
 int CPaneControlbar::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CAppPane::OnCreate(lpCreateStruct) == -1)
         return -1;
@@ -115,15 +121,4 @@ void CPaneControlbar::OnPaint() {
     const CRect& client = buffer.client();
     m_face.paint(buffer.dc(), client.Size(),
                  [&client](CDC& face) { drawBarBackground(&face, client, false); });
-}
-
-BOOL CPaneControlbar::OnCommand(WPARAM wParam, LPARAM lParam) {
-    const int id = LOWORD(wParam);
-    for (const ButtonRow& row : kButtonRows) {
-        if (row.id == id) {
-            GetParent()->SendMessage(row.message, 0, 0);
-            return TRUE;
-        }
-    }
-    return CAppPane::OnCommand(wParam, lParam);
 }

@@ -15,6 +15,8 @@ class CPaneControlbar : public CAppPane {
 public:
     static constexpr int kButtons = 10;
 
+    CPaneControlbar();
+
     // Gives the document to the readout and the meters as well.
     void setDocument(CSessionDocument* document);
     // The view calls it whenever the properties column changes width.
@@ -34,7 +36,6 @@ protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnSize(UINT type, int cx, int cy) override;
     void OnPaint() override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 private:
     void layoutBar();

@@ -58,6 +58,14 @@ std::string valueText(double value, bool twoDecimals) {
 
 CPaneGraph::CPaneGraph() {
     m_clipboard.setConstant(0.5);
+    mapNotify(kGraphDroplistId, CBN_SELCHANGE, [this] {
+        selectionChanged();
+        Invalidate(FALSE);
+    });
+    mapCommandRange(kGraphSetId, kGraphHelpId, [this](UINT id) {
+        if (document())
+            runCommand(static_cast<int>(id));
+    });
 }
 
 CPaneGraph::~CPaneGraph() = default;
@@ -419,22 +427,6 @@ void CPaneGraph::finish() {
 
 void CPaneGraph::showTooManyPoints() {
     uiMessageBox("Graph", kTooManyPoints, "", exclamation, UiMessageOk);
-}
-
-BOOL CPaneGraph::OnCommand(WPARAM wParam, LPARAM lParam) {
-    const int id = LOWORD(wParam);
-    if (id == kGraphDroplistId) {
-        if (HIWORD(wParam) == CBN_SELCHANGE) {
-            selectionChanged();
-            Invalidate(FALSE);
-        }
-        return TRUE;
-    }
-    if (id >= kGraphSetId && id <= kGraphHelpId && document()) {
-        runCommand(id);
-        return TRUE;
-    }
-    return CAppPane::OnCommand(wParam, lParam);
 }
 
 void CPaneGraph::runCommand(int id) {

@@ -94,7 +94,6 @@ protected:
     void OnMouseLeave() override;
     BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) override;
     void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 private:
     void createToolbar();

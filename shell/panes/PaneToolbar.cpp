@@ -109,6 +109,25 @@ std::string iconPath(const char* name) {
 
 } // namespace
 
+CPaneToolbar::CPaneToolbar() {
+    for (const ButtonRow& row : kButtonRows) {
+        mapCommand(static_cast<UINT>(row.id), [this, &row] {
+            if (row.refusedWhilePlaying && session().isPlaying)
+                return;
+            if (row.menu == kNoMenu)
+                GetParent()->SendMessage(row.message, 0, 0);
+            else
+                showMenu(m_menus[row.menu]);
+        });
+    }
+    // The menu items never test the playing state: the disabled toolbar keeps them away.
+    for (const MenuRow& row : kMenuRows) {
+        if (row.id != 0)
+            mapCommand(static_cast<UINT>(row.id),
+                       [this, &row] { GetParent()->SendMessage(row.message, row.wParam, 0); });
+    }
+}
+
 int CPaneToolbar::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CAppPane::OnCreate(lpCreateStruct) == -1)
         return -1;
@@ -171,28 +190,4 @@ void CPaneToolbar::showMenu(CUiMenuPopup& menu) {
     CRect window;
     GetWindowRect(&window);
     menu.TrackPopupMenu(TPM_RIGHTBUTTON, cursor.x, window.bottom, this);
-}
-
-BOOL CPaneToolbar::OnCommand(WPARAM wParam, LPARAM lParam) {
-    const int id = LOWORD(wParam);
-    CWnd* view = GetParent();
-    for (const ButtonRow& row : kButtonRows) {
-        if (row.id != id)
-            continue;
-        if (row.refusedWhilePlaying && session().isPlaying)
-            return TRUE;
-        if (row.menu == kNoMenu)
-            view->SendMessage(row.message, 0, 0);
-        else
-            showMenu(m_menus[row.menu]);
-        return TRUE;
-    }
-    // The menu items never test the playing state: the disabled toolbar keeps them away.
-    for (const MenuRow& row : kMenuRows) {
-        if (row.id != 0 && row.id == id) {
-            view->SendMessage(row.message, row.wParam, 0);
-            return TRUE;
-        }
-    }
-    return CAppPane::OnCommand(wParam, lParam);
 }

@@ -14,6 +14,8 @@ public:
     static constexpr int kButtons = 14;
     static constexpr int kMenus = 5;
 
+    CPaneToolbar();
+
     void setDocument(CSessionDocument* document);
     // Enabled only with a document and while nothing plays. The view calls it on every
     // play-state change: the playback tick does not repaint the toolbar.
@@ -26,7 +28,6 @@ protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnDestroy() override;
     void OnPaint() override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 private:
     void showMenu(CUiMenuPopup& menu);

@@ -106,4 +106,40 @@ TEST(PaneLayoutTest, SplittersStopAtTheLeastSizeAndTheLargestShare) {
     EXPECT_EQ(layout.graphPaneHeight, 192);
 }
 
+TEST(PaneLayoutTest, DraggedSplittersPutTheirPaneEdgeAtTheCursorWithinTheLimits) {
+    struct Case {
+        bool graphShown;
+        int firstY, secondY;
+        int graphTop; // after both drags
+        int firstX, secondX;
+        int propertiesLeft;
+    };
+    // Client 1920 x 1080 at scale 1: the curve pane's bottom at 973, the column's right edge
+    // at 1920; a second drag starts from where the first left the edge.
+    const Case cases[] = {
+        {true, 700, 600, 600, 1400, 1500, 1500},
+        {true, 600, 300, 433, 1500, 100, 1287},  // up to half the height, a third of the width
+        {true, 700, 950, 853, 1400, 1700, 1560}, // down to the least sizes
+        {false, 700, 600, 600, 1400, 1500, 1500},
+    };
+    for (const Case& c : cases) {
+        uitest::ScopedDisplayScale displayScale(1.0);
+        CPaneLayout layout;
+        layout.resize(1080);
+        layout.graphPaneShown = c.graphShown;
+        for (const int y : {c.firstY, c.secondY})
+            layout.dragGraphSplitterTo(y, 1920, 1080);
+        for (const int x : {c.firstX, c.secondX})
+            layout.dragPropertiesSplitterTo(x, 1920, 1080);
+        layout.graphPaneShown = true;
+        const CPaneLayout::Rects r = layout.place(1920, 1080);
+        const auto where = testing::Message() << c.secondY << ", " << c.secondX
+                                              << (c.graphShown ? "" : " without curves");
+        EXPECT_EQ(r.graph.top, c.graphTop) << where;
+        EXPECT_EQ(r.graph.bottom, 973) << where;
+        EXPECT_EQ(r.properties.left, c.propertiesLeft) << where;
+        EXPECT_EQ(r.properties.right, 1920) << where;
+    }
+}
+
 } // namespace

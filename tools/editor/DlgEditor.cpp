@@ -75,10 +75,6 @@ bool isViewCommand(unsigned id) {
            id == ID_EDITOR_SCROLL_RIGHT;
 }
 
-bool isEditorCommand(unsigned id) {
-    return id >= ID_EDITOR_OPEN && id <= ID_EDITOR_SCROLL_RIGHT;
-}
-
 void registerEditorTemplate() {
     platform::window::registerOnce([] {
         platform::window::DialogTemplate dialog;
@@ -96,6 +92,10 @@ void registerEditorTemplate() {
 CDlgEditor::CDlgEditor(CEditorMemoryLimits limits) : CUiDialog(IDD_EDITOR), m_model(limits) {
     registerEditorTemplate();
     registerEditorAccelerators();
+    mapCommandRange(ID_EDITOR_OPEN, ID_EDITOR_SCROLL_RIGHT, [this](UINT id) {
+        if (isAllowed(id))
+            runCommand(id);
+    });
 }
 
 CDlgEditor::~CDlgEditor() = default;
@@ -217,15 +217,6 @@ BOOL CDlgEditor::PreTranslateMessage(MSG* pMsg) {
     if (m_accelerators && TranslateAccelerator(m_hWnd, m_accelerators, pMsg))
         return TRUE;
     return CUiDialog::PreTranslateMessage(pMsg);
-}
-
-BOOL CDlgEditor::OnCommand(WPARAM wParam, LPARAM lParam) {
-    const unsigned id = LOWORD(wParam);
-    if (!isEditorCommand(id))
-        return CUiDialog::OnCommand(wParam, lParam);
-    if (isAllowed(id))
-        runCommand(id);
-    return TRUE;
 }
 
 void CDlgEditor::OnOK() {

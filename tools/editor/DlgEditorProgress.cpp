@@ -31,6 +31,7 @@ void registerProgressTemplate() {
 
 CDlgEditorProgress::CDlgEditorProgress() : CUiDialog(IDD_EDITOR_PROGRESS) {
     registerProgressTemplate();
+    mapCommand(kCancelId, [this] { m_cancelled = true; });
 }
 
 bool CDlgEditorProgress::create(CWnd* owner) {
@@ -42,14 +43,6 @@ void CDlgEditorProgress::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, kLabelId, m_label);
     DDX_Control(pDX, kProgressId, m_progress);
     DDX_Control(pDX, kCancelId, m_cancel);
-}
-
-BOOL CDlgEditorProgress::OnCommand(WPARAM wParam, LPARAM lParam) {
-    if (LOWORD(wParam) == kCancelId) {
-        m_cancelled = true;
-        return TRUE;
-    }
-    return CUiDialog::OnCommand(wParam, lParam);
 }
 
 void CDlgEditorProgress::setText(const std::string& text) {

@@ -136,6 +136,30 @@ CDlgExportEnd::CDlgExportEnd(std::string folder, std::string fileName, CWnd* own
       m_preview(*this, m_play, kPlayTimer, kCaption) {
     registerExportEndTemplate();
     m_pParentWnd = owner;
+    mapCommand(kPlayId, [this] { m_preview.toggle(getPath()); });
+    mapCommand(kMoveId, [this] { moveToFolder(); });
+    mapMessage(UWM_COMMAND_ROW, [this](WPARAM wParam, LPARAM) -> LRESULT {
+        runRow(static_cast<int>(wParam));
+        return 0;
+    });
+    mapMessage(UWM_VALUE_COMMITTED, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (platform::window::borrowedPayload<CWnd>(lParam) == &m_name)
+            rename(*platform::window::borrowedPayload<std::string>(wParam));
+        return 0;
+    });
+    mapMessage(UWM_CD_BURN_DONE, [this](WPARAM, LPARAM) -> LRESULT {
+        onBurnDone();
+        return 0;
+    });
+    mapMessage(kPostedCall, [](WPARAM wParam, LPARAM) -> LRESULT {
+        CUiThreadCalls::runPosted(wParam);
+        return 0;
+    });
+    mapMessage(kVideoProgress, [this](WPARAM wParam, LPARAM) -> LRESULT {
+        std::unique_ptr<VideoReport> report = platform::window::ownedPayload<VideoReport>(wParam);
+        onVideoExportProgress(report->value, report->code);
+        return 0;
+    });
 }
 
 CDlgExportEnd::~CDlgExportEnd() {
@@ -194,44 +218,6 @@ void CDlgExportEnd::showInFolder(const std::string& folder, const std::string& f
     auto& desktop = platform::window::services().desktop;
     if (!desktop || !desktop->showInFolder(folder, file))
         tell("Failed to open the folder.", folder, exclamation);
-}
-
-BOOL CDlgExportEnd::OnCommand(WPARAM wParam, LPARAM lParam) {
-    switch (LOWORD(wParam)) {
-    case kPlayId:
-        m_preview.toggle(getPath());
-        return TRUE;
-    case kMoveId:
-        moveToFolder();
-        return TRUE;
-    default:
-        return CUiDialog::OnCommand(wParam, lParam);
-    }
-}
-
-LRESULT CDlgExportEnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case UWM_COMMAND_ROW:
-        runRow(static_cast<int>(wParam));
-        return 0;
-    case UWM_VALUE_COMMITTED:
-        if (platform::window::borrowedPayload<CWnd>(lParam) == &m_name)
-            rename(*platform::window::borrowedPayload<std::string>(wParam));
-        return 0;
-    case UWM_CD_BURN_DONE:
-        onBurnDone();
-        return 0;
-    case kPostedCall:
-        CUiThreadCalls::runPosted(wParam);
-        return 0;
-    case kVideoProgress: {
-        std::unique_ptr<VideoReport> report = platform::window::ownedPayload<VideoReport>(wParam);
-        onVideoExportProgress(report->value, report->code);
-        return 0;
-    }
-    default:
-        return CUiDialog::WindowProc(message, wParam, lParam);
-    }
 }
 
 void CDlgExportEnd::setStatusText(const std::string& text) {

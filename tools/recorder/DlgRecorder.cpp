@@ -56,6 +56,53 @@ constexpr int kButtonWidth = 66;
 CDlgRecorder::CDlgRecorder(CWnd* owner) : CUiDialog(IDD_RECORDER) {
     registerRecorderDialogTemplates();
     m_pParentWnd = owner;
+    mapMessage(kWriteFailedMessage, [this](WPARAM wParam, LPARAM) -> LRESULT {
+        showWriteFailure(static_cast<int>(wParam));
+        return 0;
+    });
+    mapCommand(IDC_RECORDER_RECORD, [this] { record(); });
+    mapCommand(IDC_RECORDER_STOP, [this] { stopRecording(); });
+    mapCommand(IDC_RECORDER_PAUSE, [this] { pauseRecording(); });
+    // The switches and the script's text stay as they are while recording.
+    const auto pair = [this](int on, int off, std::function<void(int)> chosen) {
+        for (const int id : {on, off}) {
+            mapCommand(static_cast<UINT>(id), [this, id, other = id == on ? off : on, chosen] {
+                if (m_recording)
+                    return;
+                togglePair(id, other);
+                if (chosen)
+                    chosen(id);
+            });
+        }
+    };
+    pair(IDC_RECORDER_SESSION_ON, IDC_RECORDER_SESSION_OFF, nullptr);
+    pair(IDC_RECORDER_VOICE_ON, IDC_RECORDER_VOICE_OFF,
+         [this](int id) { m_worker.setMonitoring(id == IDC_RECORDER_VOICE_OFF); });
+    mapCommand(IDC_RECORDER_PASTE, [this] {
+        if (!m_recording)
+            pasteText();
+    });
+    mapCommand(IDC_RECORDER_PAUSE_SCROLLING, [this] {
+        if (m_autoScroll) {
+            m_scrollPaused = !m_scrollPaused;
+            m_pauseScrolling.setText(m_scrollPaused ? "Resume scrolling" : "Pause scrolling");
+        }
+    });
+    mapCommand(IDC_RECORDER_HELP, [this] {
+        std::string topic = "TheSoundRecorder";
+        sendToView(UWM_SHOW_HELP, platform::window::lentW(&topic));
+    });
+    mapNotify(IDC_RECORDER_SPEED, CBN_SELCHANGE, [this] {
+        if (m_recording)
+            return;
+        m_speedIndex = std::max(0, m_speedList.GetCurSel());
+        m_autoScroll = m_speedIndex != 0;
+        updateControls();
+    });
+    mapNotify(IDC_RECORDER_FONT, CBN_SELCHANGE, [this] {
+        if (!m_recording)
+            applyFont(std::max(0, m_fontList.GetCurSel()));
+    });
 }
 
 CDlgRecorder::~CDlgRecorder() = default;
@@ -163,72 +210,6 @@ void CDlgRecorder::createButtons() {
         m_fontList.AddString(name);
     m_speedList.setCurSel(0);
     m_fontList.setCurSel(script::kDefaultFont);
-}
-
-BOOL CDlgRecorder::OnCommand(WPARAM wParam, LPARAM lParam) {
-    const int id = LOWORD(wParam);
-    const UINT code = HIWORD(wParam);
-    switch (id) {
-    case IDC_RECORDER_RECORD:
-        record();
-        return TRUE;
-    case IDC_RECORDER_STOP:
-        stopRecording();
-        return TRUE;
-    case IDC_RECORDER_PAUSE:
-        pauseRecording();
-        return TRUE;
-    case IDC_RECORDER_SESSION_ON:
-    case IDC_RECORDER_SESSION_OFF:
-        if (!m_recording)
-            togglePair(id, id == IDC_RECORDER_SESSION_ON ? IDC_RECORDER_SESSION_OFF
-                                                         : IDC_RECORDER_SESSION_ON);
-        return TRUE;
-    case IDC_RECORDER_VOICE_ON:
-    case IDC_RECORDER_VOICE_OFF:
-        if (!m_recording) {
-            togglePair(id, id == IDC_RECORDER_VOICE_ON ? IDC_RECORDER_VOICE_OFF
-                                                       : IDC_RECORDER_VOICE_ON);
-            m_worker.setMonitoring(id == IDC_RECORDER_VOICE_OFF);
-        }
-        return TRUE;
-    case IDC_RECORDER_PASTE:
-        if (!m_recording)
-            pasteText();
-        return TRUE;
-    case IDC_RECORDER_PAUSE_SCROLLING:
-        if (m_autoScroll) {
-            m_scrollPaused = !m_scrollPaused;
-            m_pauseScrolling.setText(m_scrollPaused ? "Resume scrolling" : "Pause scrolling");
-        }
-        return TRUE;
-    case IDC_RECORDER_HELP: {
-        std::string topic = "TheSoundRecorder";
-        sendToView(UWM_SHOW_HELP, platform::window::lentW(&topic));
-        return TRUE;
-    }
-    case IDC_RECORDER_SPEED:
-        if (code == CBN_SELCHANGE && !m_recording) {
-            m_speedIndex = std::max(0, m_speedList.GetCurSel());
-            m_autoScroll = m_speedIndex != 0;
-            updateControls();
-        }
-        return TRUE;
-    case IDC_RECORDER_FONT:
-        if (code == CBN_SELCHANGE && !m_recording)
-            applyFont(std::max(0, m_fontList.GetCurSel()));
-        return TRUE;
-    default:
-        return CUiDialog::OnCommand(wParam, lParam);
-    }
-}
-
-LRESULT CDlgRecorder::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == kWriteFailedMessage) {
-        showWriteFailure(static_cast<int>(wParam));
-        return 0;
-    }
-    return CUiDialog::WindowProc(message, wParam, lParam);
 }
 
 void CDlgRecorder::showWriteFailure(int code) {

@@ -39,6 +39,17 @@ CDlgRecorderEnd::CDlgRecorderEnd(CWnd* owner)
     : CUiDialog(IDD_RECORDER_END), m_preview(*this, m_play, kPlayTimer, kCaption) {
     registerRecorderDialogTemplates();
     m_pParentWnd = owner;
+    mapCommand(IDC_RECORDER_END_PLAY, [this] { m_preview.toggle(fullPath()); });
+    mapCommand(IDC_RECORDER_END_MOVE, [this] { moveToFolder(); });
+    mapMessage(UWM_COMMAND_ROW, [this](WPARAM wParam, LPARAM) -> LRESULT {
+        runRow(static_cast<int>(wParam));
+        return 0;
+    });
+    mapMessage(UWM_VALUE_COMMITTED, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (platform::window::borrowedPayload<CWnd>(lParam) == &m_name)
+            rename(*platform::window::borrowedPayload<std::string>(wParam));
+        return 0;
+    });
 }
 
 CDlgRecorderEnd::~CDlgRecorderEnd() = default;
@@ -74,32 +85,6 @@ BOOL CDlgRecorderEnd::OnInitDialog() {
 
 int CDlgRecorderEnd::tell(const std::string& text, const std::string& details, int icon) {
     return uiMessageBox(kCaption, text, details, static_cast<UiMessageIcon>(icon), UiMessageOk);
-}
-
-BOOL CDlgRecorderEnd::OnCommand(WPARAM wParam, LPARAM lParam) {
-    switch (LOWORD(wParam)) {
-    case IDC_RECORDER_END_PLAY:
-        m_preview.toggle(fullPath());
-        return TRUE;
-    case IDC_RECORDER_END_MOVE:
-        moveToFolder();
-        return TRUE;
-    default:
-        return CUiDialog::OnCommand(wParam, lParam);
-    }
-}
-
-LRESULT CDlgRecorderEnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == UWM_COMMAND_ROW) {
-        runRow(static_cast<int>(wParam));
-        return 0;
-    }
-    if (message == UWM_VALUE_COMMITTED &&
-        platform::window::borrowedPayload<CWnd>(lParam) == &m_name) {
-        rename(*platform::window::borrowedPayload<std::string>(wParam));
-        return 0;
-    }
-    return CUiDialog::WindowProc(message, wParam, lParam);
 }
 
 // The typed text names a file in the same folder, and never one that exists.

@@ -60,6 +60,21 @@ CDlgSessionVideoAudio::CDlgSessionVideoAudio(StartExtraction startExtraction, CW
     : CUiDialog(kDlgSessionVideoAudioTemplate), m_startExtraction(std::move(startExtraction)) {
     registerSessionVideoAudioTemplate();
     m_pParentWnd = owner;
+    mapCommand(kYesId, [this] {
+        if (!m_extracting)
+            this->startExtraction();
+    });
+    mapCommand(kNoId, [this] { OnOK(); });
+    mapCommand(kOkId, [this] { OnOK(); });
+    mapMessage(kExtractionProgress, [this](WPARAM wParam, LPARAM) -> LRESULT {
+        if (m_extracting)
+            m_progress.setProgress(static_cast<double>(wParam) / kProgressSteps);
+        return 0;
+    });
+    mapMessage(UWM_AUDIO_EXTRACTED, [this](WPARAM wParam, LPARAM) -> LRESULT {
+        endExtraction(static_cast<TypeVideoPlayerError>(wParam));
+        return 0;
+    });
 }
 
 std::string CDlgSessionVideoAudio::mp3PathFor(const std::string& videoPath) {
@@ -96,21 +111,6 @@ void CDlgSessionVideoAudio::showLayout(bool extracting) {
     m_question.ShowWindow(extracting ? SW_HIDE : SW_SHOW);
     m_ok.ShowWindow(SW_HIDE);
     m_progress.ShowWindow(extracting ? SW_SHOW : SW_HIDE);
-}
-
-BOOL CDlgSessionVideoAudio::OnCommand(WPARAM wParam, LPARAM lParam) {
-    switch (LOWORD(wParam)) {
-    case kYesId:
-        if (!m_extracting)
-            startExtraction();
-        return TRUE;
-    case kNoId:
-    case kOkId:
-        OnOK();
-        return TRUE;
-    default:
-        return CUiDialog::OnCommand(wParam, lParam);
-    }
 }
 
 void CDlgSessionVideoAudio::OnOK() {
@@ -159,17 +159,4 @@ void CDlgSessionVideoAudio::endExtraction(TypeVideoPlayerError code) {
     }
     m_extracting = false;
     EndDialog(IDOK);
-}
-
-LRESULT CDlgSessionVideoAudio::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == kExtractionProgress) {
-        if (m_extracting)
-            m_progress.setProgress(static_cast<double>(wParam) / kProgressSteps);
-        return 0;
-    }
-    if (message == UWM_AUDIO_EXTRACTED) {
-        endExtraction(static_cast<TypeVideoPlayerError>(wParam));
-        return 0;
-    }
-    return CUiDialog::WindowProc(message, wParam, lParam);
 }
