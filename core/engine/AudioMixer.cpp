@@ -10,6 +10,7 @@
 
 #include "core/base/TimeTexts.h"
 #include "core/engine/EngineMessage.h"
+#include "core/engine/SessionStepper.h"
 #include "core/engine/SoundBreathwork.h"
 #include "core/engine/SoundMusic.h"
 #include "core/engine/SoundMusicExt.h"
@@ -20,7 +21,6 @@
 #include "core/engine/SpanKernels.h"
 #include "core/model/FrameCount.h"
 #include "core/model/Graph.h"
-#include "core/model/SessionStepper.h"
 #include "core/model/Tracks.h"
 #include "platform/audio/AudioDevices.h"
 #include "platform/audio/AudioError.h"
@@ -182,14 +182,14 @@ bool CAudioMixer::createPreparedSounds(CMixerLane& lane, int trackKind) const {
 
 void CAudioMixer::createSteppers(CMixerLane& lane) const {
     const auto rate = static_cast<int>(sampleRate_);
-    if (brainwaves_) {
+    if (brainwaveCurve_) {
         lane.brainwaves = std::make_unique<CBrainwavesGlobal>();
-        lane.brainwaves->setGraph(brainwaves_->getGraph());
+        lane.brainwaves->setGraph(brainwaveCurve_);
         lane.brainwaves->start(startFrame_, rate, totalFrames_);
     }
-    if (bilateral_) {
+    if (bilateralCurve_) {
         lane.bilateral = std::make_unique<CBilateralGlobal>();
-        lane.bilateral->setGraph(bilateral_->getGraph());
+        lane.bilateral->setGraph(bilateralCurve_);
         lane.bilateral->start(startFrame_, rate, totalFrames_);
     }
 }
@@ -273,8 +273,8 @@ bool CAudioMixer::prepare(const CMixerStartParams& params, bool playing) {
     startFrame_ = currentFrame_ = blockStart_ =
         toFrameCount(std::floor(sessionLength_ * startFraction_ * sampleRate_), totalFrames_);
     computeEndFrame();
-    brainwaves_ = params.brainwaves;
-    bilateral_ = params.bilateral;
+    brainwaveCurve_ = params.brainwaveCurve;
+    bilateralCurve_ = params.bilateralCurve;
     masterCurve_ = params.masterCurve;
     errorWindow_ = params.errorWindow;
     error_ = false;

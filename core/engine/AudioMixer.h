@@ -180,8 +180,8 @@ private:
     FrameCount startFrame_ = 0;
     FrameCount currentFrame_ = 0;
     FrameCount blockStart_ = 0;
-    CBrainwavesGlobal* brainwaves_ = nullptr;
-    CBilateralGlobal* bilateral_ = nullptr;
+    const CGraph* brainwaveCurve_ = nullptr;
+    const CGraph* bilateralCurve_ = nullptr;
     CGraph* masterCurve_ = nullptr;
     // Lanes that have segments, the music lanes first (they take longest); the pool renders
     // them in this order.

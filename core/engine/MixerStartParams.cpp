@@ -7,8 +7,8 @@ CMixerStartParams makeSessionStartParams(COrvenDoc& doc, unsigned sampleRate) {
     params.tracks = &doc.tracks;
     params.sampleRate = sampleRate;
     params.sessionLength = static_cast<unsigned>(doc.length);
-    params.brainwaves = &doc.brainwaveStepper;
-    params.bilateral = &doc.bilateralStepper;
+    params.brainwaveCurve = &doc.brainwaveCurve;
+    params.bilateralCurve = &doc.bilateralCurve;
     params.masterCurve = &doc.masterCurve;
     return params;
 }

@@ -4,8 +4,6 @@
 #include <memory>
 #include <string>
 
-class CBilateralGlobal;
-class CBrainwavesGlobal;
 class CGraph;
 class COrvenDoc;
 class CTracks;
@@ -21,8 +19,9 @@ struct CMixerStartParams {
     unsigned sampleRate = 44100;
     unsigned sessionLength = 0; // whole seconds
     double startFraction = 0.0; // 0..1 of the session length
-    CBrainwavesGlobal* brainwaves = nullptr;
-    CBilateralGlobal* bilateral = nullptr;
+    // The session curves; every lane steps them in steppers of its own.
+    const CGraph* brainwaveCurve = nullptr;
+    const CGraph* bilateralCurve = nullptr;
     CGraph* masterCurve = nullptr;
     MixerErrorPoster errorWindow;
     // Export: the threads that render the lanes of a block, the caller's included; 0 for one
@@ -30,6 +29,6 @@ struct CMixerStartParams {
     int renderThreads = 0;
 };
 
-// A run of the whole document from its start: its tracks, length, steppers and master
+// A run of the whole document from its start: its tracks, length, session curves and master
 // curve; no error window.
 CMixerStartParams makeSessionStartParams(COrvenDoc& doc, unsigned sampleRate);

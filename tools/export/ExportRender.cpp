@@ -94,8 +94,8 @@ CExportRender::Result CExportRender::run() {
     params.sampleRate = format_.sampleRate;
     params.sessionLength = static_cast<unsigned>(doc_.length);
     params.startFraction = 0.0;
-    params.brainwaves = &doc_.brainwaveStepper;
-    params.bilateral = &doc_.bilateralStepper;
+    params.brainwaveCurve = &doc_.brainwaveCurve;
+    params.bilateralCurve = &doc_.bilateralCurve;
     params.masterCurve = &doc_.masterCurve;
     params.renderThreads = renderThreads_;
     // Called while a pull renders its block; only the first failure is kept, the text is
