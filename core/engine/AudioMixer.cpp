@@ -277,6 +277,8 @@ bool CAudioMixer::prepare(const CMixerStartParams& params, bool playing) {
     bilateralCurve_ = params.bilateralCurve;
     masterCurve_ = params.masterCurve;
     errorWindow_ = params.errorWindow;
+    failure_ = {};
+    stoppedFailureText_.clear();
     error_ = false;
     return createLanes();
 }
@@ -479,6 +481,11 @@ void CAudioMixer::stopThread() {
 
 void CAudioMixer::stopExport() {
     stopThread();
+    // The failed generator goes with its lane.
+    if (failure_.code != CMixerFailure::None) {
+        stoppedFailureText_ = failure_.text();
+        failure_ = {};
+    }
     freeLanes();
 }
 
@@ -563,7 +570,9 @@ void CAudioMixer::mixBlock(float* out, unsigned frames) {
     for (int l = 0; l < laneCount_; ++l) {
         const CMixerLane& lane = lanes_[l];
         if (lane.failed || lane.notFinite) {
-            postError(lane.failed ? lane.sound->getErrorText() : kMixerNotFiniteText);
+            postError(lane.failed
+                          ? CMixerFailure{CMixerFailure::Generator, &lane.sound->getErrorText()}
+                          : CMixerFailure{CMixerFailure::NotFinite, nullptr});
             std::memset(out, 0, sizeof(float) * 2 * frames);
             currentFrame_ = blockStart_ + frames;
             return;
@@ -790,9 +799,14 @@ unsigned CAudioMixer::renderLaneSpan(CMixerLane& lane, unsigned frame, unsigned 
     return rendered ? span : 0;
 }
 
-void CAudioMixer::postError(const std::string& text) {
+void CAudioMixer::postError(const CMixerFailure& failure) {
+    failure_ = failure;
     if (errorWindow_) {
-        errorWindow_(std::make_unique<std::string>(text));
+        errorWindow_(failure_);
     }
     error_ = true;
+}
+
+std::string CAudioMixer::getFailureText() const {
+    return failure_.code != CMixerFailure::None ? failure_.text() : stoppedFailureText_;
 }

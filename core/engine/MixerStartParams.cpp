@@ -2,6 +2,12 @@
 
 #include "core/model/OrvenDoc.h"
 
+std::string CMixerFailure::text() const {
+    if (code == NotFinite)
+        return kMixerNotFiniteText;
+    return code == Generator && generatorText ? *generatorText : std::string();
+}
+
 CMixerStartParams makeSessionStartParams(COrvenDoc& doc, unsigned sampleRate) {
     CMixerStartParams params;
     params.tracks = &doc.tracks;

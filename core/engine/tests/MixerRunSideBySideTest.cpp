@@ -62,7 +62,7 @@ std::vector<float> renderWhole(COrvenDoc& doc) {
     seedRandomWith(kSideBySideSeed);
     CMixerStartParams params = makeSessionStartParams(doc, 44100);
     std::string error;
-    params.errorWindow = [&error](std::unique_ptr<std::string> text) { error = *text; };
+    params.errorWindow = [&error](const CMixerFailure& failure) { error = failure.text(); };
     CAudioMixer mixer;
     std::vector<float> frames;
     if (!mixer.startExport(params)) {

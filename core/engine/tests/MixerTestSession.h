@@ -67,7 +67,7 @@ struct CMixerTestSession {
         p.brainwaveCurve = &brainwaveCurve;
         p.bilateralCurve = &bilateralCurve;
         p.masterCurve = &masterCurve;
-        p.errorWindow = [this](std::unique_ptr<std::string> text) { errors.push_back(*text); };
+        p.errorWindow = [this](const CMixerFailure& failure) { errors.push_back(failure.text()); };
         return p;
     }
 

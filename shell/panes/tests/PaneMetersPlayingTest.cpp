@@ -44,7 +44,9 @@ CMixerStartParams startParams(COrvenDoc& doc, std::vector<std::string>& errors) 
     params.brainwaveCurve = &doc.brainwaveCurve;
     params.bilateralCurve = &doc.bilateralCurve;
     params.masterCurve = &doc.masterCurve;
-    params.errorWindow = [&errors](std::unique_ptr<std::string> text) { errors.push_back(*text); };
+    params.errorWindow = [&errors](const CMixerFailure& failure) {
+        errors.push_back(failure.text());
+    };
     return params;
 }
 
