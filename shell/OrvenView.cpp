@@ -53,7 +53,7 @@ COrvenView::COrvenView(CViewServices services)
         return 0;
     });
     mapMessage(UWM_MIXER_ERROR, [this](WPARAM wParam, LPARAM) -> LRESULT {
-        m_transport->mixerError(platform::window::ownedPayload<std::string>(wParam));
+        m_transport->mixerFailed(static_cast<int>(wParam));
         return 0;
     });
     // Saving fits the file segments to their files, which the mixer reads.
@@ -405,9 +405,9 @@ void COrvenView::showWarning(const std::string& title, const std::string& text,
 }
 
 MixerErrorPoster COrvenView::mixerErrorPoster() {
-    // The layer frees the text when the view is gone before the post arrives.
-    return [hwnd = m_hWnd](std::unique_ptr<std::string> text) {
-        platform::window::postOwned(hwnd, UWM_MIXER_ERROR, std::move(text));
+    // Only the code goes: the text is built when the post arrives.
+    return [hwnd = m_hWnd](const CMixerFailure& failure) {
+        ::PostMessage(hwnd, UWM_MIXER_ERROR, static_cast<WPARAM>(failure.code), 0);
     };
 }
 

@@ -45,8 +45,8 @@ CMixerStartParams CTransport::startParams(double startFraction) const {
     params.sampleRate = static_cast<unsigned>(doc_.audioOptions.getSampleRate());
     params.sessionLength = static_cast<unsigned>(std::max(doc_.length, 0));
     params.startFraction = startFraction;
-    params.brainwaves = &doc_.brainwaveStepper;
-    params.bilateral = &doc_.bilateralStepper;
+    params.brainwaveCurve = &doc_.brainwaveCurve;
+    params.bilateralCurve = &doc_.bilateralCurve;
     params.masterCurve = &doc_.masterCurve;
     params.errorWindow = display_.mixerErrorPoster();
     return params;
@@ -152,8 +152,15 @@ void CTransport::seekVideo() {
             static_cast<std::uint64_t>(std::max(doc_.length * doc_.cursorPosition, 0.0) * 1000.0));
 }
 
-void CTransport::mixerError(std::unique_ptr<std::string> text) {
-    if (!text)
+void CTransport::mixerFailed(int code) {
+    // A generator's text stays with the mixer; a code alone names the other failures.
+    mixerError(code == CMixerFailure::Generator
+                   ? mixer_.getFailureText()
+                   : CMixerFailure{static_cast<CMixerFailure::Code>(code), nullptr}.text());
+}
+
+void CTransport::mixerError(const std::string& text) {
+    if (text.empty())
         return;
     doc_.isPaused = false;
     if (video_)
@@ -161,7 +168,7 @@ void CTransport::mixerError(std::unique_ptr<std::string> text) {
     stopPlayback();
     publishClock();
     display_.repaint();
-    display_.showWarning(kAudioMixerCaption, *text, {});
+    display_.showWarning(kAudioMixerCaption, text, {});
 }
 
 void CTransport::trackFlagsChanged() {

@@ -26,7 +26,7 @@ public:
     // An exclamation box with OK.
     virtual void showWarning(const std::string& title, const std::string& text,
                              const std::string& details) = 0;
-    // Where the mixer thread hands its error texts; they come back through mixerError.
+    // Where the mixer thread hands its failure codes; they come back through mixerFailed.
     virtual MixerErrorPoster mixerErrorPoster() = 0;
 };
 
@@ -57,7 +57,10 @@ public:
     void step(int direction);
     // The cursor moved: the background video follows.
     void seekVideo();
-    void mixerError(std::unique_ptr<std::string> text);
+    // A failure code the mixer posted: its text is built here, then shown by mixerError.
+    void mixerFailed(int code);
+    // Stops and shows the text under "Audio Mixer"; no text, nothing happens.
+    void mixerError(const std::string& text);
     void trackFlagsChanged();
     void refresh();
 

@@ -97,7 +97,7 @@ enum class UiMessagePayload { None, Borrowed, Owned };
     X(UWM_GET_SELECTED_SEGMENT_INDEX, 0x4F, Sent,   Borrowed, "int* out / 0", "view") \
     X(UWM_GET_SELECTED_SEGMENT,       0x50, Sent,   Borrowed, "CSegment** out / 0", "view") \
     X(UWM_REFRESH_PANES,              0x51, Sent,   None,     "0 / 0", "view") \
-    X(UWM_MIXER_ERROR,                0x52, Posted, Owned,    "std::string* text / 0", "view") \
+    X(UWM_MIXER_ERROR,                0x52, Posted, None,     "CMixerFailure::Code / 0", "view") \
     X(UWM_SEEK_TO_SEGMENT,            0x54, Sent,   None,     "0 / 0", "view") \
     X(UWM_EDIT_FADE,                  0x55, Sent,   None,     "0 fade in, 1 fade out / 0", "view") \
     X(UWM_RECORDING_ACTION,           0x56, Sent,   Borrowed, "action / std::string* file", "view") \

@@ -9,11 +9,11 @@
 #include <thread>
 
 #include "core/engine/AudioMixer.h"
+#include "core/engine/SessionStepper.h"
 #include "core/model/Graph.h"
 #include "core/model/SegmentMusicExt.h"
 #include "core/model/SegmentTone.h"
 #include "core/model/Segments.h"
-#include "core/model/SessionStepper.h"
 #include "platform/audio/AudioDevices.h"
 
 namespace {

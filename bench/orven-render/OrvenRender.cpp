@@ -52,7 +52,7 @@ int resave(COrvenDoc& doc, const char* out, const char* in) {
 
 CMixerStartParams startParams(COrvenDoc& doc, unsigned rate, std::string& renderError) {
     CMixerStartParams params = makeSessionStartParams(doc, rate);
-    params.errorWindow = [&](std::unique_ptr<std::string> text) { renderError = *text; };
+    params.errorWindow = [&](const CMixerFailure& failure) { renderError = failure.text(); };
     return params;
 }
 

@@ -10,6 +10,7 @@
 
 #include "core/base/TimeTexts.h"
 #include "core/engine/EngineMessage.h"
+#include "core/engine/SessionStepper.h"
 #include "core/engine/SoundBreathwork.h"
 #include "core/engine/SoundMusic.h"
 #include "core/engine/SoundMusicExt.h"
@@ -20,7 +21,6 @@
 #include "core/engine/SpanKernels.h"
 #include "core/model/FrameCount.h"
 #include "core/model/Graph.h"
-#include "core/model/SessionStepper.h"
 #include "core/model/Tracks.h"
 #include "platform/audio/AudioDevices.h"
 #include "platform/audio/AudioError.h"
@@ -182,14 +182,14 @@ bool CAudioMixer::createPreparedSounds(CMixerLane& lane, int trackKind) const {
 
 void CAudioMixer::createSteppers(CMixerLane& lane) const {
     const auto rate = static_cast<int>(sampleRate_);
-    if (brainwaves_) {
+    if (brainwaveCurve_) {
         lane.brainwaves = std::make_unique<CBrainwavesGlobal>();
-        lane.brainwaves->setGraph(brainwaves_->getGraph());
+        lane.brainwaves->setGraph(brainwaveCurve_);
         lane.brainwaves->start(startFrame_, rate, totalFrames_);
     }
-    if (bilateral_) {
+    if (bilateralCurve_) {
         lane.bilateral = std::make_unique<CBilateralGlobal>();
-        lane.bilateral->setGraph(bilateral_->getGraph());
+        lane.bilateral->setGraph(bilateralCurve_);
         lane.bilateral->start(startFrame_, rate, totalFrames_);
     }
 }
@@ -273,10 +273,12 @@ bool CAudioMixer::prepare(const CMixerStartParams& params, bool playing) {
     startFrame_ = currentFrame_ = blockStart_ =
         toFrameCount(std::floor(sessionLength_ * startFraction_ * sampleRate_), totalFrames_);
     computeEndFrame();
-    brainwaves_ = params.brainwaves;
-    bilateral_ = params.bilateral;
+    brainwaveCurve_ = params.brainwaveCurve;
+    bilateralCurve_ = params.bilateralCurve;
     masterCurve_ = params.masterCurve;
     errorWindow_ = params.errorWindow;
+    failure_ = {};
+    stoppedFailureText_.clear();
     error_ = false;
     return createLanes();
 }
@@ -479,6 +481,11 @@ void CAudioMixer::stopThread() {
 
 void CAudioMixer::stopExport() {
     stopThread();
+    // The failed generator goes with its lane.
+    if (failure_.code != CMixerFailure::None) {
+        stoppedFailureText_ = failure_.text();
+        failure_ = {};
+    }
     freeLanes();
 }
 
@@ -563,7 +570,9 @@ void CAudioMixer::mixBlock(float* out, unsigned frames) {
     for (int l = 0; l < laneCount_; ++l) {
         const CMixerLane& lane = lanes_[l];
         if (lane.failed || lane.notFinite) {
-            postError(lane.failed ? lane.sound->getErrorText() : kMixerNotFiniteText);
+            postError(lane.failed
+                          ? CMixerFailure{CMixerFailure::Generator, &lane.sound->getErrorText()}
+                          : CMixerFailure{CMixerFailure::NotFinite, nullptr});
             std::memset(out, 0, sizeof(float) * 2 * frames);
             currentFrame_ = blockStart_ + frames;
             return;
@@ -790,9 +799,14 @@ unsigned CAudioMixer::renderLaneSpan(CMixerLane& lane, unsigned frame, unsigned 
     return rendered ? span : 0;
 }
 
-void CAudioMixer::postError(const std::string& text) {
+void CAudioMixer::postError(const CMixerFailure& failure) {
+    failure_ = failure;
     if (errorWindow_) {
-        errorWindow_(std::make_unique<std::string>(text));
+        errorWindow_(failure_);
     }
     error_ = true;
+}
+
+std::string CAudioMixer::getFailureText() const {
+    return failure_.code != CMixerFailure::None ? failure_.text() : stoppedFailureText_;
 }

@@ -22,10 +22,6 @@ class PlaybackStream;
 }
 
 inline constexpr const char* kAudioMixerCaption = "Audio Mixer";
-// The failure of a lane whose frames are not finite numbers: the lane is silenced.
-inline constexpr const char* kMixerNotFiniteText =
-    "A track produced sound that is not a number; the rendering was stopped.";
-
 // Renders a session into stereo 32-bit float frames, one block per request: on a thread of
 // its own when the output stream asks while playing, on the caller's thread when it pulls
 // while exporting, where the lanes of a block may render side by side on a few threads and
@@ -78,6 +74,9 @@ public:
 
     // The text of the last failure to start.
     const std::string& getErrorText() const { return errorText_; }
+    // The text of the failure the run posted, for the thread the post went to, once it
+    // arrived; until the next start. Empty when the run did not fail.
+    std::string getFailureText() const;
 
     // After mute or solo changes while running.
     void updateLaneStates(const CTracks& tracks);
@@ -130,7 +129,7 @@ private:
     static bool takePrepared(CMixerLane& lane);
     // The segment whose generator the lane needs next, for the loader.
     static void publishWanted(CMixerLane& lane);
-    void postError(const std::string& text);
+    void postError(const CMixerFailure& failure);
     // The lane's steppers moved on to its next frame, where a lane left behind catches up.
     static void bringSteppersTo(CMixerLane& lane, FrameCount frame);
     static void stepSteppers(CMixerLane& lane, FrameCount frames);
@@ -180,8 +179,8 @@ private:
     FrameCount startFrame_ = 0;
     FrameCount currentFrame_ = 0;
     FrameCount blockStart_ = 0;
-    CBrainwavesGlobal* brainwaves_ = nullptr;
-    CBilateralGlobal* bilateral_ = nullptr;
+    const CGraph* brainwaveCurve_ = nullptr;
+    const CGraph* bilateralCurve_ = nullptr;
     CGraph* masterCurve_ = nullptr;
     // Lanes that have segments, the music lanes first (they take longest); the pool renders
     // them in this order.
@@ -189,6 +188,10 @@ private:
     CLanePool pool_;
     unsigned poolFrames_ = 0; // the frames of the block the pool renders
     MixerErrorPoster errorWindow_;
+    // The failure posted, set by the thread that renders before it posts; its text is copied
+    // when the run stops, as the generator holding it goes.
+    CMixerFailure failure_;
+    std::string stoppedFailureText_;
     std::string errorText_;
     std::unique_ptr<platform::audio::PlaybackStream> stream_;
 };

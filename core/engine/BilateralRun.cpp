@@ -4,18 +4,20 @@
 #include <cmath>
 #include <numbers>
 
-#include "core/model/SessionStepper.h"
+#include "core/engine/SessionStepper.h"
 
-void CBilateralRun::start(CBilateralLocal& block, const CBilateralGlobal* stepper,
+void CBilateralRun::start(const CBilateralLocal& block, const CBilateralGlobal* stepper,
                           FrameCount position, int sampleRate, FrameCount segmentStartFrame,
                           FrameCount segmentEndFrame) {
     block_ = &block;
+    strength_.start(block.strength, sampleRate);
+    rate_.start(block.rate, sampleRate);
     follower_.start(stepper, position, sampleRate, segmentStartFrame, segmentEndFrame);
 }
 
 const CModulationCycle& CBilateralRun::currentCycle() {
     return follower_.currentCycle(block_->ownRate.load(), [this] {
-        double perMinute = std::max(block_->rate.evaluate(follower_.segmentTime()), 1.0);
+        double perMinute = std::max(rate_.evaluate(follower_.segmentTime()), 1.0);
         return perMinute / 60.0;
     });
 }
@@ -26,7 +28,7 @@ void CBilateralRun::process(double& left, double& right) {
     const CModulationCycle& cycle = currentCycle();
     double phase = follower_.phaseIn(cycle);
     double s = std::sin(2.0 * std::numbers::pi * phase);
-    double d = block_->strength.evaluate(follower_.segmentTime()) / 100.0;
+    double d = strength_.evaluate(follower_.segmentTime()) / 100.0;
     double e = (s + 1.0) * 0.5 * d + (1.0 - d) * 0.5;
     double f = 1.0 - e;
     if (block_->cubic.load()) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/engine/ModulationFollower.h"
+#include "core/engine/PropertyRun.h"
 #include "core/model/BilateralLocal.h"
 
 class CBilateralGlobal;
@@ -8,7 +9,7 @@ class CBilateralGlobal;
 // only what the user edits.
 class CBilateralRun {
 public:
-    void start(CBilateralLocal& block, const CBilateralGlobal* stepper, FrameCount position,
+    void start(const CBilateralLocal& block, const CBilateralGlobal* stepper, FrameCount position,
                int sampleRate, FrameCount segmentStartFrame, FrameCount segmentEndFrame);
     // Multiplies one frame by the block's gains; nothing happens while the block is off.
     void process(double& left, double& right);
@@ -16,6 +17,8 @@ public:
 private:
     const CModulationCycle& currentCycle();
 
-    CBilateralLocal* block_ = nullptr;
+    const CBilateralLocal* block_ = nullptr;
+    CPropertyRun strength_;
+    CPropertyRun rate_;
     CModulationFollower follower_;
 };

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "core/model/SessionStepper.h"
+#include "core/engine/SessionStepper.h"
 
 namespace {
 
@@ -25,15 +25,17 @@ double isochronicGain(double phase, double duty) {
 
 } // namespace
 
-void CBrainwaveRun::start(CBrainwavesLocal& block, const CBrainwavesGlobal* stepper,
+void CBrainwaveRun::start(const CBrainwavesLocal& block, const CBrainwavesGlobal* stepper,
                           FrameCount position, int sampleRate, FrameCount segmentStartFrame,
                           FrameCount segmentEndFrame) {
     block_ = &block;
+    strength_.start(block.strength, sampleRate);
+    frequency_.start(block.frequency, sampleRate);
     follower_.start(stepper, position, sampleRate, segmentStartFrame, segmentEndFrame);
 }
 
 double CBrainwaveRun::ownFrequencyAt(FrameCount frame) {
-    return std::max(block_->frequency.evaluate(follower_.segmentTimeAt(frame)), kMinimumFrequency);
+    return std::max(frequency_.evaluate(follower_.segmentTimeAt(frame)), kMinimumFrequency);
 }
 
 const CModulationCycle& CBrainwaveRun::currentCycle() {
@@ -65,7 +67,7 @@ void CBrainwaveRun::process(double& left, double& right) {
     if (!block_->enabled.load())
         return;
     const CModulationCycle& cycle = currentCycle();
-    const double d = block_->strength.evaluate(follower_.segmentTime()) / 100.0;
+    const double d = strength_.evaluate(follower_.segmentTime()) / 100.0;
     const int beatKind = block_->kind.load();
     // The tone makes the binaural beat itself; the cycle and the strength above are still
     // read, as a random walk moves with every reading.

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/engine/ModulationFollower.h"
+#include "core/engine/PropertyRun.h"
 #include "core/model/BrainwavesLocal.h"
 
 class CBrainwavesGlobal;
@@ -8,7 +9,7 @@ class CBrainwavesGlobal;
 // only what the user edits.
 class CBrainwaveRun {
 public:
-    void start(CBrainwavesLocal& block, const CBrainwavesGlobal* stepper, FrameCount position,
+    void start(const CBrainwavesLocal& block, const CBrainwavesGlobal* stepper, FrameCount position,
                int sampleRate, FrameCount segmentStartFrame, FrameCount segmentEndFrame);
     // Multiplies one frame by the block's gains; nothing happens while the block is off.
     void process(double& left, double& right);
@@ -32,6 +33,8 @@ private:
     double ownFrequencyAt(FrameCount frame);
     const CModulationCycle& currentCycle();
 
-    CBrainwavesLocal* block_ = nullptr;
+    const CBrainwavesLocal* block_ = nullptr;
+    CPropertyRun strength_;
+    CPropertyRun frequency_;
     CModulationFollower follower_;
 };

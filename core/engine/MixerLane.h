@@ -8,8 +8,8 @@
 #include "core/base/Random.h"
 #include "core/engine/EffectsChain.h"
 #include "core/engine/FrameSource.h"
+#include "core/engine/SessionStepper.h"
 #include "core/engine/Sound.h"
-#include "core/model/SessionStepper.h"
 
 class CSegment;
 

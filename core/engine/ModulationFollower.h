@@ -1,7 +1,7 @@
 #pragma once
+#include "core/engine/ModulationCycle.h"
+#include "core/engine/SessionStepper.h"
 #include "core/model/FrameCount.h"
-#include "core/model/ModulationCycle.h"
-#include "core/model/SessionStepper.h"
 
 // Where a brainwave or bilateral block stands in its segment while it sounds, and the
 // period it follows there: the session stepper's, or one stepped from the block's own

@@ -6,9 +6,9 @@
 
 #include "core/engine/EffectsChain.h"
 #include "core/engine/FrameSource.h"
+#include "core/engine/SessionStepper.h"
 #include "core/engine/SpanKernels.h"
 #include "core/model/Segment.h"
-#include "core/model/SessionStepper.h"
 
 CSound::~CSound() {
     if (effectsReady_ && effects_) {
@@ -52,13 +52,13 @@ bool CSound::takePreparation() {
 
 bool CSound::init() {
     const int rate = static_cast<int>(sampleRate_);
-    for (CSmartProperty* property :
-         {&segment_->volume, &segment_->stereo, &segment_->effects.enhance,
-          &segment_->effects.reverb, &segment_->effects.echo, &segment_->effects.chorus,
-          &segment_->effects.lowFilter, &segment_->effects.highFilter,
-          &segment_->brainwaves.strength, &segment_->brainwaves.frequency,
-          &segment_->bilateral.strength, &segment_->bilateral.rate}) {
-        property->prepare(rate);
+    volume_.start(segment_->volume, rate);
+    stereo_.start(segment_->stereo, rate);
+    const CEffectsLocal& fx = segment_->effects;
+    const CSmartProperty* levels[6] = {&fx.enhance, &fx.reverb,    &fx.echo,
+                                       &fx.chorus,  &fx.lowFilter, &fx.highFilter};
+    for (int i = 0; i < 6; ++i) {
+        effectLevelRuns_[i].start(*levels[i], rate);
     }
     brainwaveRun_.start(segment_->brainwaves, brainwaves_, sessionFrame_, rate, segmentStartFrame_,
                         segmentEndFrame_);
@@ -157,8 +157,8 @@ double CSound::getFadeGainInFade(double p) const {
 
 void CSound::processFrame(float frame[2]) {
     // A one-frame segment sits at its start for its whole length.
-    CSmartProperty& volume = segment_->volume;
-    CSmartProperty& stereo = segment_->stereo;
+    CPropertyRun& volume = volume_;
+    CPropertyRun& stereo = stereo_;
     double t = 0.0;
     // Constants need no time.
     if (segmentFrames_ > 1 && (volume.getMode() != TypePropertyMode::Value ||
@@ -209,8 +209,8 @@ void CSound::stepSteppers(FrameCount frames) {
 }
 
 void CSound::processSpan(float* out, unsigned count) {
-    CSmartProperty& volume = segment_->volume;
-    CSmartProperty& stereo = segment_->stereo;
+    CPropertyRun& volume = volume_;
+    CPropertyRun& stereo = stereo_;
     const bool perFrame = brainwaveRun_.needsEveryFrame() || segment_->bilateral.enabled.load() ||
                           effectsWalk_ || volume.getMode() != TypePropertyMode::Value ||
                           stereo.getMode() != TypePropertyMode::Value;
@@ -262,18 +262,16 @@ void CSound::processSpan(float* out, unsigned count) {
     stepSteppers(count);
 }
 
-void CSound::flushDeferred(CSmartProperty& property, double t, double& last) {
+void CSound::flushDeferred(CPropertyRun& property, double t, double& last) {
     if (property.getMode() != TypePropertyMode::AutoGraph) {
         last = property.evaluate(t);
     }
 }
 
 void CSound::findWalkingEffects() {
-    const CEffectsLocal& fx = segment_->effects;
     effectsWalk_ = false;
-    for (const CSmartProperty* property :
-         {&fx.enhance, &fx.reverb, &fx.echo, &fx.chorus, &fx.lowFilter, &fx.highFilter}) {
-        effectsWalk_ = effectsWalk_ || property->getMode() == TypePropertyMode::AutoGraph;
+    for (const CPropertyRun& property : effectLevelRuns_) {
+        effectsWalk_ = effectsWalk_ || property.getMode() == TypePropertyMode::AutoGraph;
     }
 }
 
@@ -283,11 +281,8 @@ void CSound::updateEffects() {
         return;
     }
     const double t = segmentTimeAt(effectsPosition_);
-    CEffectsLocal& fx = segment_->effects;
-    CSmartProperty* properties[6] = {&fx.enhance, &fx.reverb,    &fx.echo,
-                                     &fx.chorus,  &fx.lowFilter, &fx.highFilter};
     for (int i = 0; i < 6; ++i) {
-        stepDeferred(*properties[i], t, effectLevels_[i]);
+        stepDeferred(effectLevelRuns_[i], t, effectLevels_[i]);
     }
 }
 
@@ -295,12 +290,9 @@ void CSound::flushEffects() {
     if (!effectsReady_) {
         return;
     }
-    CEffectsLocal& fx = segment_->effects;
-    CSmartProperty* properties[6] = {&fx.enhance, &fx.reverb,    &fx.echo,
-                                     &fx.chorus,  &fx.lowFilter, &fx.highFilter};
     const double t = segmentTimeAt(effectsPosition_);
     for (int i = 0; i < 6; ++i) {
-        flushDeferred(*properties[i], t, effectLevels_[i]);
+        flushDeferred(effectLevelRuns_[i], t, effectLevels_[i]);
     }
     findWalkingEffects();
     effects_->setEnhance(effectLevels_[0] / 100.0);

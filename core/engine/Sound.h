@@ -7,8 +7,8 @@
 #include "core/base/FadeCurves.h"
 #include "core/engine/BilateralRun.h"
 #include "core/engine/BrainwaveRun.h"
+#include "core/engine/PropertyRun.h"
 #include "core/model/FrameCount.h"
-#include "core/model/SmartProperty.h"
 
 class CBilateralGlobal;
 class CBrainwavesGlobal;
@@ -26,7 +26,8 @@ public:
     struct Binding {
         unsigned sampleRate = 44100;
         unsigned sessionLength = 0; // whole seconds
-        CSegment* segment = nullptr;
+        // Rendering reads the segment and never changes it: what a run changes lives here.
+        const CSegment* segment = nullptr;
         CEffectsChain* effects = nullptr;
         FrameCount segmentStartFrame = 0;
         FrameCount segmentEndFrame = 0;
@@ -137,16 +138,16 @@ protected:
     }
     // A deferred property: a random walk moves every frame, so it is read every frame
     // (into last); other modes are read when flushed. Inline: it runs every frame.
-    static void stepDeferred(CSmartProperty& property, double t, double& last) {
+    static void stepDeferred(CPropertyRun& property, double t, double& last) {
         if (property.getMode() == TypePropertyMode::AutoGraph) {
             last = property.evaluate(t);
         }
     }
-    static void flushDeferred(CSmartProperty& property, double t, double& last);
+    static void flushDeferred(CPropertyRun& property, double t, double& last);
 
     unsigned sampleRate_ = 44100;
     unsigned sessionLength_ = 0;
-    CSegment* segment_ = nullptr;
+    const CSegment* segment_ = nullptr;
     CEffectsChain* effects_ = nullptr;
     FadeFunction fadeIn_ = nullptr;
     FadeFunction fadeOut_ = nullptr;
@@ -157,7 +158,11 @@ protected:
     FrameCount sessionFrame_ = 0;
     CBrainwavesGlobal* brainwaves_ = nullptr;
     CBilateralGlobal* bilateral_ = nullptr;
-    // The segment's modulation blocks as they stand in this run.
+    // The segment's properties and modulation blocks as they stand in this run.
+    CPropertyRun volume_;
+    CPropertyRun stereo_;
+    // Enhance, reverb, echo, chorus, low and high filter.
+    CPropertyRun effectLevelRuns_[6];
     CBrainwaveRun brainwaveRun_;
     CBilateralRun bilateralRun_;
     CGraph* masterCurve_ = nullptr;

@@ -91,11 +91,13 @@ bool CSoundBreathwork::prepareSegment() {
 bool CSoundBreathwork::init() {
     if (!CSound::init())
         return false;
-    auto* breath = static_cast<CSegmentBreathwork*>(segment_);
+    const auto* breath = static_cast<const CSegmentBreathwork*>(segment_);
     const int rate = static_cast<int>(sampleRate_);
-    for (CSmartProperty* property : {&breath->cycle, &breath->voice, &breath->breathing,
-                                     &breath->heartbeatLevel, &breath->heartbeatRate})
-        property->prepare(rate);
+    cycle_.start(breath->cycle, rate);
+    voice_.start(breath->voice, rate);
+    breathing_.start(breath->breathing, rate);
+    heartbeatLevel_.start(breath->heartbeatLevel, rate);
+    heartbeatRate_.start(breath->heartbeatRate, rate);
     weights_ = getBreathPattern(breath->pattern).weights;
     finished_ = false;
     chosenPrompt_ = -1;
@@ -126,8 +128,7 @@ bool CSoundBreathwork::terminate() {
 }
 
 void CSoundBreathwork::setupCycle() {
-    auto* breath = static_cast<CSegmentBreathwork*>(segment_);
-    cycleSeconds_ = breath->cycle.evaluate(segmentTime());
+    cycleSeconds_ = cycle_.evaluate(segmentTime());
     cycleFrames_ = static_cast<std::int64_t>(std::floor(sampleRate_ * cycleSeconds_));
     const std::int64_t position = position_;
     cycleEnd_ = position + cycleFrames_;
@@ -164,9 +165,8 @@ void CSoundBreathwork::choosePrompt() {
 }
 
 void CSoundBreathwork::addHeartbeat(float frame[2], double t) {
-    auto* breath = static_cast<CSegmentBreathwork*>(segment_);
     const std::int64_t position = position_;
-    const double bpm = breath->heartbeatRate.evaluate(t);
+    const double bpm = heartbeatRate_.evaluate(t);
     if (!beatStarted_ || position > beatEnd_) {
         beatStarted_ = true;
         beatFrames_ = static_cast<std::int64_t>(std::floor(sampleRate_ / (bpm / 60.0)));
@@ -177,7 +177,7 @@ void CSoundBreathwork::addHeartbeat(float frame[2], double t) {
             std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor(
                                           (beatFrames_ - heart1Length_ - heart2Length_) * 0.2)));
     }
-    const double level = breath->heartbeatLevel.evaluate(t) / 100.0;
+    const double level = heartbeatLevel_.evaluate(t) / 100.0;
     const std::int64_t d = position - beatStart_;
     // Both clips start afresh at every beat, even when the last beat cut them short.
     const float* beat = nullptr;
@@ -190,7 +190,6 @@ void CSoundBreathwork::addHeartbeat(float frame[2], double t) {
 }
 
 bool CSoundBreathwork::renderFrame(float frame[2], unsigned) {
-    auto* breath = static_cast<CSegmentBreathwork*>(segment_);
     const double t =
         segmentFrames_ > 1 ? static_cast<double>(position_) / (segmentFrames_ - 1) : 0.0;
     addHeartbeat(frame, t);
@@ -211,11 +210,11 @@ bool CSoundBreathwork::renderFrame(float frame[2], unsigned) {
     }
     float voice[2];
     prompts_[chosenPrompt_].readFrame(voice);
-    const double voiceLevel = breath->voice.evaluate(t) / 100.0;
+    const double voiceLevel = voice_.evaluate(t) / 100.0;
     double left = frame[0] + voice[0] * voiceLevel;
     double right = frame[1] + voice[1] * voiceLevel;
 
-    const double b = breath->breathing.evaluate(segmentTime()) / 100.0;
+    const double b = breathing_.evaluate(segmentTime()) / 100.0;
     double envelope = 0.0;
     if (phaseIndex_ == In || phaseIndex_ == Out) {
         const double frames = static_cast<double>(phaseFrames_[phaseIndex_]);

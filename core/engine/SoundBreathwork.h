@@ -41,6 +41,12 @@ private:
     void addHeartbeat(float frame[2], double t);
     void closeAll();
 
+    // The segment's properties as this run reads them.
+    CPropertyRun cycle_;
+    CPropertyRun voice_;
+    CPropertyRun breathing_;
+    CPropertyRun heartbeatLevel_;
+    CPropertyRun heartbeatRate_;
     std::array<int, 4> weights_{};
     bool finished_ = false;
     bool firstCycle_ = true;

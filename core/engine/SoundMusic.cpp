@@ -28,17 +28,20 @@ bool CSoundMusic::prepareSegment() {
         errorText_ = player_.getLastError().empty() ? kStartFailed : player_.getLastError();
         return false;
     }
-    player_.load(static_cast<CSegmentMusic*>(segment_)->composition);
+    player_.load(static_cast<const CSegmentMusic*>(segment_)->composition);
     return true;
 }
 
 bool CSoundMusic::init() {
     if (!CSound::init())
         return false;
-    music_ = static_cast<CSegmentMusic*>(segment_);
+    const auto* music = static_cast<const CSegmentMusic*>(segment_);
     const int rate = static_cast<int>(sampleRate_);
-    for (CSmartProperty* level : levels())
-        level->prepare(rate);
+    const CSmartProperty* levels[] = {&music->harmony, &music->melody,   &music->percussions,
+                                      &music->drums,   &music->ambience, &music->performers,
+                                      &music->tempo};
+    for (std::size_t i = 0; i < levels_.size(); ++i)
+        levels_[i].start(*levels[i], rate);
     if (!takePreparation())
         return false;
     if (!player_.start(&catalogue_, segmentFrames_, rate)) {
@@ -52,23 +55,17 @@ bool CSoundMusic::init() {
 
 bool CSoundMusic::terminate() {
     player_.stop();
-    music_ = nullptr;
     return CSound::terminate();
 }
 
-std::array<CSmartProperty*, 7> CSoundMusic::levels() const {
-    return {&music_->harmony,  &music_->melody,     &music_->percussions, &music_->drums,
-            &music_->ambience, &music_->performers, &music_->tempo};
-}
-
 void CSoundMusic::passLevels(double t) {
-    player_.setHarmony(music_->harmony.evaluate(t) / 100.0);
-    player_.setMelody(music_->melody.evaluate(t) / 100.0);
-    player_.setPercussions(music_->percussions.evaluate(t) / 100.0);
-    player_.setDrums(music_->drums.evaluate(t) / 100.0);
-    player_.setAmbience(music_->ambience.evaluate(t) / 100.0);
-    player_.setPerformers(music_->performers.evaluate(t) / 127.0);
-    player_.setTempo(music_->tempo.evaluate(t));
+    player_.setHarmony(levels_[0].evaluate(t) / 100.0);
+    player_.setMelody(levels_[1].evaluate(t) / 100.0);
+    player_.setPercussions(levels_[2].evaluate(t) / 100.0);
+    player_.setDrums(levels_[3].evaluate(t) / 100.0);
+    player_.setAmbience(levels_[4].evaluate(t) / 100.0);
+    player_.setPerformers(levels_[5].evaluate(t) / 127.0);
+    player_.setTempo(levels_[6].evaluate(t));
 }
 
 bool CSoundMusic::renderBlock() {
@@ -85,8 +82,8 @@ bool CSoundMusic::renderFrame(float frame[2], unsigned) {
     // Evaluated for every frame, as every property is, so that random walks keep their pace.
     const double t =
         segmentFrames_ > 1 ? static_cast<double>(position_) / (segmentFrames_ - 1) : 0.0;
-    for (CSmartProperty* level : levels())
-        level->evaluate(t);
+    for (CPropertyRun& level : levels_)
+        level.evaluate(t);
     if (bufferIndex_ >= kMusicBlockFrames && !renderBlock())
         return false;
     frame[0] = buffer_[2 * static_cast<std::size_t>(bufferIndex_)];
@@ -97,8 +94,8 @@ bool CSoundMusic::renderFrame(float frame[2], unsigned) {
 
 // A constant's evaluation changes nothing, so it need not be repeated frame by frame.
 bool CSoundMusic::levelsConstant() const {
-    for (const CSmartProperty* level : levels()) {
-        if (level->getMode() != TypePropertyMode::Value)
+    for (const CPropertyRun& level : levels_) {
+        if (level.getMode() != TypePropertyMode::Value)
             return false;
     }
     return true;

@@ -30,13 +30,13 @@ public:
 private:
     // The instrument catalogue and an opened synthesizer.
     bool prepareSegment() override;
-    // The properties the performance follows while it plays.
-    std::array<CSmartProperty*, 7> levels() const;
     void passLevels(double t);
     bool renderBlock();
     bool levelsConstant() const;
 
-    CSegmentMusic* music_ = nullptr;
+    // Harmony, melody, percussions, drums, ambience, performers and tempo: what the
+    // performance follows while it plays, as this run reads it.
+    std::array<CPropertyRun, 7> levels_;
     CMusicPlayer player_;
     CMusicInstrumentCatalogue catalogue_;
     std::array<float, 2 * kMusicBlockFrames> buffer_{};

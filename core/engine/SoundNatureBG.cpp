@@ -10,7 +10,7 @@ CSoundNatureBG::~CSoundNatureBG() {
 
 bool CSoundNatureBG::prepareSegment() {
     playlist_.reset();
-    auto* nature = static_cast<CSegmentNatureBG*>(segment_);
+    const auto* nature = static_cast<const CSegmentNatureBG*>(segment_);
     const auto changeSeconds = static_cast<unsigned>(nature->change.getValue()) * 60u;
     const auto transitionFrames =
         static_cast<unsigned>(std::floor(sampleRate_ * nature->transition.getValue()));

@@ -72,15 +72,16 @@ bool CSoundNoise::init() {
     if (!CSound::init()) {
         return false;
     }
+    // Started first: the chain's flush reads the filter's runs once the effects are ready.
+    const auto* noise = static_cast<const CSegmentNoise*>(segment_);
+    const int rate = static_cast<int>(sampleRate_);
+    smoothnessRun_.start(noise->smoothness, rate);
+    filterRun_.start(noise->filter, rate);
+    frequencyRun_.start(noise->frequency, rate);
+    sharpnessRun_.start(noise->sharpness, rate);
     if (!effects_->addNoiseFilter()) {
         errorText_ = "Failed to initialize the noise filter.";
         return false;
-    }
-    auto* noise = static_cast<CSegmentNoise*>(segment_);
-    const int rate = static_cast<int>(sampleRate_);
-    for (CSmartProperty* property :
-         {&noise->smoothness, &noise->filter, &noise->frequency, &noise->sharpness}) {
-        property->prepare(rate);
     }
     smooth_.clip = preparedRate_ == sampleRate_ && preparedSmooth_
                        ? preparedSmooth_
@@ -99,7 +100,7 @@ bool CSoundNoise::init() {
         return false;
     }
     holdCounter_ = 0;
-    heldCentre_ = noise->frequency.evaluate(0.0);
+    heldCentre_ = frequencyRun_.evaluate(0.0);
     filterTime_ = segmentTime();
     gain_ = 0.0;
     centre_ = heldCentre_;
@@ -114,7 +115,7 @@ bool CSoundNoise::terminate() {
 }
 
 bool CSoundNoise::renderFrame(float frame[2], unsigned) {
-    auto* noise = static_cast<CSegmentNoise*>(segment_);
+    const auto* noise = static_cast<const CSegmentNoise*>(segment_);
     const double t = segmentTime();
     frame[0] = frame[1] = 0.0f;
     if (smooth_.open && colour_.open) {
@@ -128,22 +129,22 @@ bool CSoundNoise::renderFrame(float frame[2], unsigned) {
             errorText_ = "Failed to read the smooth noise file.";
             return false;
         }
-        const double s = noise->smoothness.evaluate(t) / 100.0;
+        const double s = smoothnessRun_.evaluate(t) / 100.0;
         frame[0] = static_cast<float>(colour[0] * (1.0 - s) + smooth[0] * s);
         frame[1] = static_cast<float>(colour[1] * (1.0 - s) + smooth[1] * s);
     }
     // The chain takes the filter when it processes (flushEffects).
     filterTime_ = t;
-    stepDeferred(noise->filter, t, gain_);
-    stepDeferred(noise->sharpness, t, sharpness_);
+    stepDeferred(filterRun_, t, gain_);
+    stepDeferred(sharpnessRun_, t, sharpness_);
     if (noise->tuneFilter != 0) {
         // Sessions of old versions hold the centre between reads.
         if (holdCounter_ == 0) {
-            heldCentre_ = noise->frequency.evaluate(t);
+            heldCentre_ = frequencyRun_.evaluate(t);
         }
         holdCounter_ = (holdCounter_ + 1) % kHoldFrames;
     } else {
-        stepDeferred(noise->frequency, t, centre_);
+        stepDeferred(frequencyRun_, t, centre_);
     }
     return true;
 }
@@ -153,19 +154,19 @@ void CSoundNoise::flushEffects() {
     if (!effectsReady_) {
         return;
     }
-    auto* noise = static_cast<CSegmentNoise*>(segment_);
-    flushDeferred(noise->filter, filterTime_, gain_);
-    flushDeferred(noise->sharpness, filterTime_, sharpness_);
+    const auto* noise = static_cast<const CSegmentNoise*>(segment_);
+    flushDeferred(filterRun_, filterTime_, gain_);
+    flushDeferred(sharpnessRun_, filterTime_, sharpness_);
     if (noise->tuneFilter != 0) {
         centre_ = heldCentre_;
     } else {
-        flushDeferred(noise->frequency, filterTime_, centre_);
+        flushDeferred(frequencyRun_, filterTime_, centre_);
     }
     effects_->setNoiseFilter(gain_ / 100.0, centre_, sharpness_ / 100.0);
 }
 
 bool CSoundNoise::renderFrames(float* out, unsigned count, unsigned blockFrames) {
-    auto* noise = static_cast<CSegmentNoise*>(segment_);
+    const auto* noise = static_cast<const CSegmentNoise*>(segment_);
     const bool constant = noise->smoothness.getMode() == TypePropertyMode::Value &&
                           noise->tuneFilter == 0 &&
                           noise->filter.getMode() != TypePropertyMode::AutoGraph &&
@@ -177,7 +178,7 @@ bool CSoundNoise::renderFrames(float* out, unsigned count, unsigned blockFrames)
         return CSound::renderFrames(out, count, blockFrames);
     }
     // Nothing is read per frame: the two loops are mixed with one weight.
-    const double s = noise->smoothness.evaluate(0.0) / 100.0;
+    const double s = smoothnessRun_.evaluate(0.0) / 100.0;
     for (unsigned i = 0; i < count;) {
         // Up to where one of the loops wraps, both read straight on.
         const std::size_t run = std::min({static_cast<std::size_t>(count - i),

@@ -66,6 +66,11 @@ private:
 
     ClipReader smooth_;
     ClipReader colour_;
+    // The segment's properties as this run reads them.
+    CPropertyRun smoothnessRun_;
+    CPropertyRun filterRun_;
+    CPropertyRun frequencyRun_;
+    CPropertyRun sharpnessRun_;
     unsigned holdCounter_ = 0;
     double heldCentre_ = 0.0;
     double filterTime_ = 0.0;

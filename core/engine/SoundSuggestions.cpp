@@ -26,7 +26,7 @@ bool CSoundSuggestions::prepareSegment() {
 }
 
 bool CSoundSuggestions::initSource() {
-    auto* voice = static_cast<CSegmentSuggestions*>(segment_);
+    const auto* voice = static_cast<const CSegmentSuggestions*>(segment_);
     random_ = voice->order == 1;
     fileCount_ = static_cast<int>(voice->files.size());
     counter_ = 0;

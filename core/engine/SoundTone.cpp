@@ -29,8 +29,8 @@ bool CSoundTone::init() {
     if (!CSound::init()) {
         return false;
     }
-    auto* tone = static_cast<CSegmentTone*>(segment_);
-    tone->carrier.prepare(static_cast<int>(sampleRate_));
+    const auto* tone = static_cast<const CSegmentTone*>(segment_);
+    carrier_.start(tone->carrier, static_cast<int>(sampleRate_));
     brainwaveBlock_ = &tone->brainwaves;
     // Partials at or above 0.45 x rate would alias or sit on the filters' clamp.
     highestPartial_ = std::min(20000.0, 0.45 * sampleRate_);
@@ -117,7 +117,7 @@ double CSoundTone::partialSum(Bank& bank, double carrier, int partials) {
 }
 
 bool CSoundTone::renderFrame(float frame[2], unsigned) {
-    auto* tone = static_cast<CSegmentTone*>(segment_);
+    const auto* tone = static_cast<const CSegmentTone*>(segment_);
     const bool binaural = brainwaveBlock_->kind.load() == TypeBrainwave::BinauralBeat;
     const double position = position_;
     double beat = 0.0;
@@ -129,7 +129,7 @@ bool CSoundTone::renderFrame(float frame[2], unsigned) {
         beat = beat_;
     }
     const bool split = brainwaveBlock_->enabled.load() && binaural;
-    const double carrier = tone->carrier.evaluate(segmentTime());
+    const double carrier = carrier_.evaluate(segmentTime());
     const double leftCarrier = split ? carrier - beat / 2.0 : carrier;
     const double rightCarrier = split ? carrier + beat / 2.0 : carrier;
     const int partials =
@@ -200,7 +200,7 @@ void CSoundTone::rotate(int leftPartials, int rightPartials, float* out, unsigne
 }
 
 bool CSoundTone::renderFrames(float* out, unsigned count, unsigned blockFrames) {
-    auto* tone = static_cast<CSegmentTone*>(segment_);
+    const auto* tone = static_cast<const CSegmentTone*>(segment_);
     const FrameCount position = position_;
     const FrameCount sessionFrame = sessionFrame_;
     // With a constant carrier and a beat read only at period boundaries, nothing but the

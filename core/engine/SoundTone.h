@@ -53,7 +53,8 @@ private:
     // on.
     void rotate(int leftPartials, int rightPartials, float* out, unsigned frames);
 
-    CBrainwavesLocal* brainwaveBlock_ = nullptr;
+    const CBrainwavesLocal* brainwaveBlock_ = nullptr;
+    CPropertyRun carrier_;
     Bank left_{};
     Bank right_{};
     double highestPartial_ = 20000.0;

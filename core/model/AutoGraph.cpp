@@ -1,9 +1,7 @@
 #include "core/model/AutoGraph.h"
 
-#include <algorithm>
 #include <cmath>
 
-#include "core/base/Random.h"
 #include "core/model/Archive.h"
 
 namespace {
@@ -26,30 +24,6 @@ CAutoGraph& CAutoGraph::operator=(const CAutoGraph& other) {
     upper = other.upper.load();
     rate = other.rate.load();
     return *this;
-}
-
-void CAutoGraph::restart(int n) {
-    seedRandom();
-    // A ramp needs two evaluations at least; fewer would divide by zero.
-    n_ = std::max(n, 2);
-    target_ = getRandom01();
-    start_ = target_;
-    counter_ = static_cast<unsigned>(n_);
-}
-
-double CAutoGraph::next() {
-    ++counter_;
-    if (counter_ >= static_cast<unsigned>(n_)) {
-        start_ = target_;
-        double r1 = getRandom01();
-        double r2 = getRandom01();
-        counter_ = 0;
-        double step = r1 * ((1.0 - rate.load() / 7.0) * 0.245 + 0.005);
-        target_ = std::clamp(r2 >= 0.5 ? start_ + step : start_ - step, 0.0, 1.0);
-    }
-    double level = start_ + (static_cast<double>(counter_) / (n_ - 1)) * (target_ - start_);
-    double low = lower.load();
-    return low + level * (upper.load() - low);
 }
 
 void CAutoGraph::Serialize(CArchive& ar) {

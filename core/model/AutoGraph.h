@@ -7,8 +7,8 @@ inline constexpr int kAutoGraphRateCount = 7;
 // "Fastest change rate" .. "Slowest change rate" for rates 0..6.
 const char* getAutoGraphRateName(int rate);
 
-// A random walk of ramps between random levels. Its settings may change from the
-// user-interface thread while the mixer thread walks.
+// The settings of a random walk of ramps between random levels; the walk itself moves in a
+// run (core/engine). The settings may change from the user-interface thread while it walks.
 class CAutoGraph {
 public:
     CAutoGraph() = default;
@@ -16,8 +16,6 @@ public:
     CAutoGraph& operator=(const CAutoGraph& other);
     virtual ~CAutoGraph() = default;
 
-    void restart(int n);
-    double next();
     virtual void Serialize(CArchive& ar);
 
     CRelaxed<double> min = 0.0;
@@ -25,10 +23,4 @@ public:
     CRelaxed<double> lower = 0.0;
     CRelaxed<double> upper = 1.0;
     CRelaxed<int> rate = 3;
-
-private:
-    unsigned counter_ = 0;
-    int n_ = 2;
-    double start_ = 0.0;
-    double target_ = 0.0;
 };

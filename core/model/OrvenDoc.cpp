@@ -70,8 +70,6 @@ void COrvenDoc::resetGlobalGraphs() {
     brainwaveCurve.setConstant(kDefaultBrainwaveLevel);
     bilateralCurve.setConstant(kDefaultBilateralLevel);
     masterCurve.setConstant(kDefaultMasterLevel);
-    brainwaveStepper.setGraph(&brainwaveCurve);
-    bilateralStepper.setGraph(&bilateralCurve);
 }
 
 bool COrvenDoc::OnNewDocument() {

@@ -6,7 +6,6 @@
 #include "core/model/DocumentUi.h"
 #include "core/model/Graph.h"
 #include "core/model/PresetStore.h"
-#include "core/model/SessionStepper.h"
 #include "core/model/Tracks.h"
 
 class CArchive;
@@ -30,7 +29,7 @@ private:
     std::string details_;
 };
 
-// The session: its length, tracks, session curves and their steppers, notes and video,
+// The session: its length, tracks, session curves, notes and video,
 // with the presets, the audio options and the state the view and panes share.
 class COrvenDoc {
 public:
@@ -72,9 +71,6 @@ public:
 
     // The file's version while it is read; the program's once saved or new.
     int version = -1;
-    // Run state of the session curves while a mixer plays them.
-    CBrainwavesGlobal brainwaveStepper;
-    CBilateralGlobal bilateralStepper;
     // Stored in files of their own and in the settings.
     CPresetStore presets;
     CAudioOptions audioOptions;

@@ -68,7 +68,7 @@ void CSmartProperty::copyFrom(const CSmartProperty& other) {
     autoGraph_ = other.autoGraph_;
 }
 
-double CSmartProperty::evaluateMoving(double t) {
+double CSmartProperty::evaluateMoving(double t) const {
     const double min = min_.load();
     const double max = max_.load();
     double result = 0.0;
@@ -79,17 +79,10 @@ double CSmartProperty::evaluateMoving(double t) {
     case TypePropertyMode::Graph:
         result = min + graph_.evaluate(t) * (max - min);
         break;
-    case TypePropertyMode::AutoGraph:
-        result = autoGraph_.next();
-        break;
     default:
         break;
     }
     return clampToRange(result);
-}
-
-void CSmartProperty::prepare(int n) {
-    autoGraph_.restart(n);
 }
 
 void CSmartProperty::Serialize(CArchive& ar) {

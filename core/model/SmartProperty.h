@@ -34,13 +34,23 @@ public:
     // The range the code gives: a stored range may narrow it but never widen it.
     void setRange(double min, double max);
     void copyFrom(const CSmartProperty& other);
-    // A constant is read inline: the mixer evaluates every property every frame.
-    double evaluate(double t) {
+    // A constant is read inline: the mixer evaluates every property every frame. A random
+    // walk moves only in a run (core/engine's CPropertyRun); here it reads as the range's
+    // minimum, as an unknown mode does.
+    double evaluate(double t) const {
         if (mode_.load() != TypePropertyMode::Value)
             return evaluateMoving(t);
         return clampToRange(value_.load());
     }
-    void prepare(int n);
+    double clampToRange(double result) const {
+        const double min = min_.load();
+        const double max = max_.load();
+        if (result < min)
+            result = min;
+        if (result > max)
+            result = max;
+        return result;
+    }
     virtual void Serialize(CArchive& ar);
 
     int getMode() const { return mode_.load(); }
@@ -58,18 +68,9 @@ public:
     const CAutoGraph& autoGraph() const { return autoGraph_; }
 
 private:
-    double evaluateMoving(double t);
+    double evaluateMoving(double t) const;
     // A stored range and the values that depend on it, limited to the code's range.
     void limitLoaded(double storedMin, double storedMax);
-    double clampToRange(double result) const {
-        const double min = min_.load();
-        const double max = max_.load();
-        if (result < min)
-            result = min;
-        if (result > max)
-            result = max;
-        return result;
-    }
 
     CRelaxed<int> mode_ = TypePropertyMode::Value;
     CRelaxed<double> value_ = 0.0;

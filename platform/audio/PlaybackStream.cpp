@@ -157,7 +157,7 @@ void PlaybackStream::feed() {
             continue;
         }
         callbackStalled_.store(false, std::memory_order_release);
-        ring_->write(scratch_.get(), bytes);
+        writeWhole(scratch_.get(), bytes);
         producedSeconds += bytes / bytesPerSecond;
         if (producedSeconds >= 0.25) {
             load_.store(100.0 * busySeconds / producedSeconds, std::memory_order_relaxed);
@@ -225,8 +225,18 @@ bool PlaybackStream::pushData(const void* data, std::size_t bytes) {
         setLastError(callback_ ? AudioError::NotAvailable : AudioError::Full);
         return false;
     }
-    ring_->write(data, bytes);
+    writeWhole(data, bytes);
     return true;
+}
+
+void PlaybackStream::writeWhole(const void* data, std::size_t bytes) {
+    // The room was there; a meter's peek holds back its end only while it copies.
+    const auto* from = static_cast<const unsigned char*>(data);
+    std::size_t written = ring_->write(from, bytes);
+    while (written < bytes) {
+        std::this_thread::yield();
+        written += ring_->write(from + written, bytes - written);
+    }
 }
 
 std::size_t PlaybackStream::queuedBytes() const {

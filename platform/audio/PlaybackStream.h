@@ -82,6 +82,8 @@ private:
                    std::size_t capacity);
     bool openSink(unsigned maxLatencyMs);
     void feed();
+    // Where the ring had room for bytes.
+    void writeWhole(const void* data, std::size_t bytes);
     bool peekHeard(std::size_t frames, float* interleaved, std::uint64_t& end) const;
 
     StreamFormat format_;

@@ -15,7 +15,13 @@ std::size_t RingBuffer::readable() const {
 }
 
 std::size_t RingBuffer::writable() const {
-    return size_ - history_ - readable();
+    const std::uint64_t writeAt = write_.load(std::memory_order_acquire);
+    std::uint64_t end = read_.load(std::memory_order_seq_cst) + size_ - history_;
+    // Writing position p + size_ replaces the byte of position p.
+    const std::uint64_t pinned = pinned_.load(std::memory_order_seq_cst);
+    if (pinned != kNotPinned)
+        end = std::min(end, pinned + size_);
+    return end > writeAt ? static_cast<std::size_t>(end - writeAt) : 0;
 }
 
 std::size_t RingBuffer::write(const void* data, std::size_t bytes) {
@@ -62,13 +68,18 @@ std::size_t RingBuffer::read(void* data, std::size_t bytes) {
 }
 
 bool RingBuffer::peek(std::uint64_t from, void* data, std::size_t bytes) const {
-    std::uint64_t readAt = read_.load(std::memory_order_acquire);
+    std::lock_guard guard(peekMutex_);
+    // Pinned before the check: a producer that finds read_ past the value checked here finds
+    // the pin too, and one that found neither wrote only what lies before the oldest byte.
+    pinned_.store(from, std::memory_order_seq_cst);
+    std::uint64_t readAt = read_.load(std::memory_order_seq_cst);
     std::uint64_t writeAt = write_.load(std::memory_order_acquire);
     std::uint64_t oldest = readAt > history_ ? readAt - history_ : 0;
-    if (from < oldest || from + bytes > writeAt)
-        return false;
-    copyOut(from, data, bytes);
-    return true;
+    const bool inside = from >= oldest && from + bytes <= writeAt;
+    if (inside)
+        copyOut(from, data, bytes);
+    pinned_.store(kNotPinned, std::memory_order_release);
+    return inside;
 }
 
 void RingBuffer::reset() {

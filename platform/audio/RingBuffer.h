@@ -3,12 +3,15 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
+#include <mutex>
 
 namespace platform::audio {
 
 // Single-producer single-consumer byte queue that never allocates after construction. The
-// last `history` bytes read stay intact, so meters can look at what was just played.
+// last `history` bytes read stay intact, so meters can look at what was just played, from any
+// thread: while a peek copies, the producer writes nothing over the bytes it copies.
 // Positions are absolute byte counts since the last reset.
 class RingBuffer {
 public:
@@ -20,7 +23,7 @@ public:
     std::size_t writeZeros(std::size_t bytes);
     std::size_t read(void* data, std::size_t bytes);
     // Copies bytes from absolute position `from`, which must lie in [readPos - history,
-    // writePos - bytes]; false otherwise.
+    // writePos - bytes]; false otherwise. Peeks wait for each other, never for the two sides.
     bool peek(std::uint64_t from, void* data, std::size_t bytes) const;
 
     std::uint64_t readPosition() const { return read_.load(std::memory_order_acquire); }
@@ -37,6 +40,8 @@ public:
     void wakeReader();
 
 private:
+    static constexpr std::uint64_t kNotPinned = std::numeric_limits<std::uint64_t>::max();
+
     void copyOut(std::uint64_t from, void* data, std::size_t bytes) const;
 
     std::size_t size_;
@@ -46,6 +51,11 @@ private:
     std::atomic<std::uint64_t> write_{0};
     std::atomic<std::uint32_t> readSignal_{0};
     std::atomic<std::uint32_t> writeSignal_{0};
+    // The oldest position a peek is copying from: the producer stops short of writing over it.
+    // Both sides load read_ and the pin sequentially consistent, so that a producer that finds
+    // the consumer past the value a peek checked also finds the peek's pin.
+    mutable std::atomic<std::uint64_t> pinned_{kNotPinned};
+    mutable std::mutex peekMutex_;
 };
 
 } // namespace platform::audio

@@ -8,6 +8,8 @@
 #include "core/model/Segments.h"
 #include "core/model/TrackTypes.h"
 #include "platform/audio/AudioDevices.h"
+#include "testsupport/ScopedVariable.h"
+#include "testsupport/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +33,9 @@ struct RecordingDisplay : CTransportDisplay {
     // The playing flag at each play-state change.
     std::vector<bool> playStates;
     std::vector<Warning> warnings;
+    // Filled on the mixer thread; failures counts them once each is in.
     std::vector<std::string> posted;
+    std::atomic<int> failures = 0;
 
     void startRefreshTimer() override { timerRunning = true; }
     void stopRefreshTimer() override { timerRunning = false; }
@@ -44,7 +48,10 @@ struct RecordingDisplay : CTransportDisplay {
         warnings.push_back({title, text, details});
     }
     MixerErrorPoster mixerErrorPoster() override {
-        return [this](std::unique_ptr<std::string> text) { posted.push_back(*text); };
+        return [this](const CMixerFailure& failure) {
+            posted.push_back(failure.text());
+            failures.fetch_add(1, std::memory_order_release);
+        };
     }
 };
 
@@ -124,7 +131,7 @@ TEST_F(TransportTest, EveryStartAndEveryEndTellsThePanesThatLockWhilePlaying) {
     transport.stop();
     transport.play();
     transport.play(); // a restart ends the run before the next
-    transport.mixerError(std::make_unique<std::string>("failed"));
+    transport.mixerError("failed");
     EXPECT_EQ(display.playStates,
               (std::vector<bool>{true, false, true, false, true, false, true, false}));
     // Stopping what does not play changes nothing.
@@ -261,11 +268,11 @@ TEST_F(TransportTest, MixerErrorStopsPlaybackAndShowsItsTextUnderAudioMixer) {
     transport.pause();
     transport.play();
     ASSERT_TRUE(doc.isPlaying);
-    transport.mixerError(nullptr);
+    transport.mixerError("");
     EXPECT_TRUE(doc.isPlaying);
     EXPECT_TRUE(display.warnings.empty());
 
-    transport.mixerError(std::make_unique<std::string>("The tone failed."));
+    transport.mixerError("The tone failed.");
     EXPECT_FALSE(doc.isPlaying);
     EXPECT_FALSE(doc.isPaused);
     EXPECT_FALSE(mixer.isRunning());
@@ -273,6 +280,37 @@ TEST_F(TransportTest, MixerErrorStopsPlaybackAndShowsItsTextUnderAudioMixer) {
     EXPECT_EQ(display.warnings[0].title, "Audio Mixer");
     EXPECT_EQ(display.warnings[0].text, "The tone failed.");
     EXPECT_EQ(display.warnings[0].details, "");
+}
+
+// The mixer posts a generator's failure as a code; the text shown is the generator's own,
+// built when the code arrives, also when the run stopped in between.
+TEST_F(TransportTest, AGeneratorsFailureShowsItsOwnTextFromTheCode) {
+    // Without the installed noise clips a noise segment cannot start.
+    const testsupport::ScopedVariable data("ORVEN_DATA_DIR",
+                                           testsupport::scratchFolder("no-noise-data").string());
+    doc.length = 1200;
+    doc.tracks.createDefaultTracks();
+    auto made = CSegments::createSegment(TypeTrack::Noise);
+    made->start = 0.0;
+    made->end = 0.01;
+    doc.tracks.getTrack(TypeTrack::Noise).segments.insertSegment(std::move(made));
+    const std::string expected = "Failed to open the smooth noise sound file.";
+    for (bool stoppedFirst : {false, true}) {
+        SCOPED_TRACE(stoppedFirst);
+        display.warnings.clear();
+        display.posted.clear();
+        display.failures = 0;
+        transport.play();
+        ASSERT_TRUE(waitUntil([this] { return display.failures.load() > 0; }));
+        ASSERT_EQ(display.posted, std::vector<std::string>{expected});
+        if (stoppedFirst)
+            mixer.stopPlayback();
+        transport.mixerFailed(CMixerFailure::Generator);
+        EXPECT_FALSE(mixer.isRunning());
+        ASSERT_EQ(display.warnings.size(), 1u);
+        EXPECT_EQ(display.warnings[0].title, "Audio Mixer");
+        EXPECT_EQ(display.warnings[0].text, expected);
+    }
 }
 
 TEST_F(TransportTest, SessionClockReadsThePlayingPositionOrThePauseOrTheCursor) {

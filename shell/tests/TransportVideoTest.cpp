@@ -24,7 +24,7 @@ struct QuietDisplay : CTransportDisplay {
     void playStateChanged() override {}
     void showWarning(const std::string&, const std::string&, const std::string&) override {}
     MixerErrorPoster mixerErrorPoster() override {
-        return [](std::unique_ptr<std::string>) {};
+        return [](const CMixerFailure&) {};
     }
 };
 
@@ -91,7 +91,7 @@ TEST_F(TransportVideoTest, TheVideoFollowsPlayPauseStopAndTheCursor) {
         {"mixer error",
          [](CTransport& t, COrvenDoc&) {
              t.play();
-             t.mixerError(std::make_unique<std::string>("failed"));
+             t.mixerError("failed");
          },
          {"play", "stop"}},
         {"stop all", [](CTransport& t, COrvenDoc&) { t.stopAll(); }, {"stop"}},

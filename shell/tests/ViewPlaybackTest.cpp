@@ -165,7 +165,7 @@ TEST(ViewPlaybackTest, AProcessorLoadOfAHundredPercentStopsPlaybackUnderPlayback
     }
 }
 
-TEST(ViewPlaybackTest, MixerErrorStopsPlaybackAndShowsItsText) {
+TEST(ViewPlaybackTest, MixerErrorStopsPlaybackAndShowsTheTextOfItsCode) {
     Studio studio;
     Studio::useNullOutput(audio::NullPacing::RealTime);
     COrvenDoc& doc = studio.session();
@@ -176,29 +176,28 @@ TEST(ViewPlaybackTest, MixerErrorStopsPlaybackAndShowsItsText) {
     ASSERT_TRUE(doc.isPlaying);
     Studio::Box box;
     studio.answer(0, &box);
-    // From another thread, as the mixer thread posts it.
+    // From another thread, as the mixer thread posts it: the code alone.
     std::thread([hwnd = studio.view->m_hWnd] {
-        platform::window::postOwned(hwnd, UWM_MIXER_ERROR,
-                                    std::make_unique<std::string>("The tone failed."));
+        PostMessage(hwnd, UWM_MIXER_ERROR, CMixerFailure::NotFinite, 0);
     }).join();
     studio.host.pump();
     EXPECT_TRUE(box.shown);
     EXPECT_EQ(box.title, "Audio Mixer");
-    EXPECT_EQ(box.text, "The tone failed.");
+    EXPECT_EQ(box.text, kMixerNotFiniteText);
     EXPECT_FALSE(doc.isPlaying);
     EXPECT_FALSE(doc.isPaused);
     EXPECT_FALSE(studio.document->mixer.isRunning());
-    // No text: nothing happens.
-    studio.send(UWM_MIXER_ERROR, 0);
+    // No failure: nothing happens.
+    studio.send(UWM_MIXER_ERROR, CMixerFailure::None);
 }
 
-TEST(ViewPlaybackTest, MixerErrorPostedToAClosedViewIsFreedNotDelivered) {
+TEST(ViewPlaybackTest, MixerErrorPostedToAClosedViewIsNotDelivered) {
     Studio studio;
     const HWND view = studio.view->m_hWnd;
-    platform::window::postOwned(view, UWM_MIXER_ERROR, std::make_unique<std::string>("late"));
+    PostMessage(view, UWM_MIXER_ERROR, CMixerFailure::NotFinite, 0);
     studio.frame->SendMessage(WM_CLOSE);
     ASSERT_FALSE(IsWindow(view));
-    // The leak checker sees the text freed; no box shows for a dead view.
+    // No box shows for a dead view.
     studio.host.pump();
     EXPECT_EQ(studio.host.activeWindow() == nullptr ||
                   !dynamic_cast<CUiDialogMessage*>(CWnd::FromHandle(studio.host.activeWindow())),

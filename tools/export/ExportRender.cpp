@@ -94,15 +94,14 @@ CExportRender::Result CExportRender::run() {
     params.sampleRate = format_.sampleRate;
     params.sessionLength = static_cast<unsigned>(doc_.length);
     params.startFraction = 0.0;
-    params.brainwaves = &doc_.brainwaveStepper;
-    params.bilateral = &doc_.bilateralStepper;
+    params.brainwaveCurve = &doc_.brainwaveCurve;
+    params.bilateralCurve = &doc_.bilateralCurve;
     params.masterCurve = &doc_.masterCurve;
     params.renderThreads = renderThreads_;
-    // Called while a pull renders its block; only the first failure is kept, the text is
-    // freed with its holder.
-    params.errorWindow = [this](std::unique_ptr<std::string> text) {
-        if (mixerError_.empty() && text)
-            mixerError_ = *text;
+    // Called while a pull renders its block; only the first failure is kept.
+    params.errorWindow = [this](const CMixerFailure& failure) {
+        if (mixerError_.empty())
+            mixerError_ = failure.text();
     };
     if (!mixer_.startExport(params)) {
         showEngineMessage({kExportCaption, "Failed to start the export.", mixer_.getErrorText()});

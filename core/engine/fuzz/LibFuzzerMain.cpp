@@ -17,7 +17,7 @@ constexpr unsigned kCheckFrames = 1000;
 void renderFirstBlock(COrvenDoc& doc) {
     std::string error;
     CMixerStartParams params = makeSessionStartParams(doc, 44100);
-    params.errorWindow = [&](std::unique_ptr<std::string> text) { error = *text; };
+    params.errorWindow = [&](const CMixerFailure& failure) { error = failure.text(); };
     CAudioMixer mixer;
     // A generator that cannot start (a missing file) fails with its own message.
     if (!mixer.startExport(params))

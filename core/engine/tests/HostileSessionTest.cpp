@@ -114,7 +114,7 @@ struct CRendered {
 CRendered render(COrvenDoc& doc) {
     CRendered result;
     CMixerStartParams params = makeSessionStartParams(doc, kRate);
-    params.errorWindow = [&](std::unique_ptr<std::string> text) { result.error = *text; };
+    params.errorWindow = [&](const CMixerFailure& failure) { result.error = failure.text(); };
     CAudioMixer mixer;
     result.started = mixer.startExport(params);
     if (!result.started)

@@ -109,6 +109,34 @@ TEST(MixerPlaybackTest, PlaysToTheEndOfTheSessionAndKeepsSilent) {
     audio::setNullPacing(audio::NullPacing::RealTime);
 }
 
+// The meters copy what was heard out of the ring while the feeder writes on round it (the
+// unpaced device takes a 10 s session in a few seconds at most): what they read is the tone,
+// and the sanitizer of threads sees no write over bytes being copied.
+TEST(MixerPlaybackTest, MetersReadWhatWasHeardWhileTheFeederWritesRoundTheRing) {
+    audio::setNullPacing(audio::NullPacing::Unpaced);
+    ASSERT_TRUE(audio::initOutput(0, 44100));
+    ToneRun run;
+    ASSERT_TRUE(run.mixer.startPlayback(run.session.params()));
+    int heard = 0;
+    std::vector<double> values(16, 0.0);
+    CSpectrumBands bands{16, values.data()};
+    while (run.mixer.isRunning()) {
+        double left = 0.0;
+        double right = 0.0;
+        run.mixer.getOutputLevel(left, right);
+        if (left > 0.0) {
+            ++heard;
+            ASSERT_NEAR(left, 0.075, 0.005);
+            ASSERT_NEAR(right, 0.075, 0.005);
+        }
+        run.mixer.getSpectrum(bands);
+    }
+    EXPECT_GT(heard, 0);
+    EXPECT_TRUE(run.session.errors.empty());
+    audio::freeOutput();
+    audio::setNullPacing(audio::NullPacing::RealTime);
+}
+
 TEST(MixerPlaybackTest, PlaysOnTheSoundServersNullSink) {
     if (!haveTestServer()) {
         GTEST_SKIP() << "needs the private sound server of ./test.sh";

@@ -43,8 +43,8 @@ struct CRunningDoc {
         CMixerStartParams params;
         params.tracks = &doc->tracks;
         params.sessionLength = static_cast<unsigned>(doc->length);
-        params.brainwaves = &doc->brainwaveStepper;
-        params.bilateral = &doc->bilateralStepper;
+        params.brainwaveCurve = &doc->brainwaveCurve;
+        params.bilateralCurve = &doc->bilateralCurve;
         params.masterCurve = &doc->masterCurve;
         return params;
     }
@@ -97,11 +97,6 @@ std::vector<CStructuralEdit> structuralEdits() {
          [](CRunningDoc& r) { r.first(TypeTrack::ExternalAudio).updateFileInfo(10, 44100); }},
         {"compose the music again", [](CRunningDoc& r) { r.music().generateMusic(); }},
         {"music to its defaults", [](CRunningDoc& r) { r.music().resetDefaults(); }},
-        {"another run",
-         [](CRunningDoc& r) {
-             CAudioMixer other;
-             other.startExport(r.params());
-         }},
         {"new document", [](CRunningDoc& r) { r.doc->OnNewDocument(); }},
         {"open document", [](CRunningDoc& r) { r.doc->OnOpenDocument("/nonexistent.orv"); }},
         {"load document",

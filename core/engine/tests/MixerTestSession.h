@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/engine/AudioMixer.h"
+#include "core/engine/SessionStepper.h"
 #include "core/model/Graph.h"
 #include "core/model/SegmentNoise.h"
 #include "core/model/SegmentTone.h"
 #include "core/model/Segments.h"
-#include "core/model/SessionStepper.h"
 #include "core/model/Tracks.h"
 
 #include <cmath>
@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-// A session built in code, with the document's session curves and steppers, rendered
-// through the mixer's export path.
+// A session built in code, with the document's session curves, rendered through the mixer's
+// export path; a generator driven alone is bound to the steppers.
 struct CMixerTestSession {
     CTracks tracks;
     CGraph brainwaveCurve;
@@ -64,10 +64,10 @@ struct CMixerTestSession {
         p.sampleRate = rate;
         p.sessionLength = length;
         p.startFraction = startFraction;
-        p.brainwaves = &brainwaves;
-        p.bilateral = &bilateral;
+        p.brainwaveCurve = &brainwaveCurve;
+        p.bilateralCurve = &bilateralCurve;
         p.masterCurve = &masterCurve;
-        p.errorWindow = [this](std::unique_ptr<std::string> text) { errors.push_back(*text); };
+        p.errorWindow = [this](const CMixerFailure& failure) { errors.push_back(failure.text()); };
         return p;
     }
 

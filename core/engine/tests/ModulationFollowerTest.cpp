@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "core/engine/SessionStepper.h"
 #include "core/model/Graph.h"
-#include "core/model/SessionStepper.h"
 
 namespace {
 

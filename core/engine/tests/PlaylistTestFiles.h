@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/engine/EffectsChain.h"
+#include "core/engine/SessionStepper.h"
 #include "core/engine/Sound.h"
 #include "core/model/Graph.h"
 #include "core/model/Segment.h"
 #include "core/model/Segments.h"
-#include "core/model/SessionStepper.h"
 #include "testsupport/AudioFiles.h"
 #include "testsupport/ScratchFolder.h"
 

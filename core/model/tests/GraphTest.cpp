@@ -7,7 +7,6 @@
 #include <limits>
 #include <thread>
 
-#include "core/base/Random.h"
 #include "core/model/Archive.h"
 #include "core/model/AutoGraph.h"
 
@@ -223,54 +222,6 @@ TEST(Graph, ReadingsWhileAnotherThreadEditsSeeWholeCurves) {
     EXPECT_EQ(wrong, 0) << readings << " readings";
     graph.setSmooth(false);
     EXPECT_EQ(CGraphTestAccess::retiredCount(graph), 0u);
-}
-
-TEST(AutoGraph, WalkStaysInItsLimitsAndMovesSmoothly) {
-    for (int rate : {0, 3, 6}) {
-        CAutoGraph walk;
-        walk.lower = 10.0;
-        walk.upper = 20.0;
-        walk.rate = rate;
-        const int n = 50;
-        walk.restart(n);
-        seedRandomWith(1234 + rate);
-        double largestStep = (1.0 - rate / 7.0) * 0.245 + 0.005;
-        double previous = walk.next();
-        for (int i = 0; i < 20 * n; ++i) {
-            double value = walk.next();
-            ASSERT_GE(value, 10.0);
-            ASSERT_LE(value, 20.0);
-            ASSERT_LE(std::abs(value - previous), 10.0 * largestStep / (n - 1) + 1e-9) << i;
-            previous = value;
-        }
-    }
-}
-
-TEST(AutoGraph, RampEndIsReturnedTwice) {
-    CAutoGraph walk;
-    const int n = 4;
-    walk.restart(n);
-    seedRandomWith(99);
-    std::vector<double> values;
-    for (int i = 0; i < 3 * n; ++i)
-        values.push_back(walk.next());
-    // Each ramp spans n values: the last of one equals the first of the next.
-    EXPECT_DOUBLE_EQ(values[n - 1], values[n]);
-    EXPECT_DOUBLE_EQ(values[2 * n - 1], values[2 * n]);
-    EXPECT_NE(values[0], values[n - 1]);
-}
-
-TEST(AutoGraph, SeededWalksRepeat) {
-    auto walk = [] {
-        CAutoGraph graph;
-        graph.restart(8);
-        seedRandomWith(7);
-        std::vector<double> values;
-        for (int i = 0; i < 40; ++i)
-            values.push_back(graph.next());
-        return values;
-    };
-    EXPECT_EQ(walk(), walk());
 }
 
 TEST(AutoGraph, StoredForm) {

@@ -199,10 +199,6 @@ TEST(SessionFile, NewSessionDefaults) {
         EXPECT_TRUE(doc.tracks.getTrack(i).segments.isEmpty());
     }
     EXPECT_TRUE(doc.isSessionEmpty());
-    doc.brainwaveStepper.start(0, 44100, 44100 * 1200);
-    doc.bilateralStepper.start(0, 44100, 44100 * 1200);
-    EXPECT_NEAR(doc.brainwaveStepper.getCycle().cyclesPerSecond, 4.0, 1e-9);
-    EXPECT_NEAR(doc.bilateralStepper.getCycle().cyclesPerSecond * 60.0, 60.0, 1e-9);
     EXPECT_EQ(doc.masterCurve.evaluate(0.7), 0.5);
     EXPECT_EQ(doc.getTitle(), "Untitled");
     EXPECT_FALSE(doc.isSessionModified());

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <vector>
 
-#include "core/base/Random.h"
 #include "core/model/Archive.h"
 
 namespace {
@@ -44,17 +43,6 @@ TEST(SmartProperty, ValuesAreLimitedToTheRange) {
     CArchive in(out.bytes());
     volume.Serialize(in);
     EXPECT_EQ(volume.evaluate(0.5), 100);
-
-    volume.setMode(TypePropertyMode::AutoGraph);
-    volume.autoGraph().lower = -50;
-    volume.autoGraph().upper = 70;
-    volume.prepare(100);
-    seedRandomWith(5);
-    for (int i = 0; i < 5000; ++i) {
-        double v = volume.evaluate(0);
-        ASSERT_GE(v, 0);
-        ASSERT_LE(v, 70);
-    }
 }
 
 TEST(SmartProperty, CopyKeepsTheTargetsTexts) {

@@ -41,10 +41,12 @@ CMixerStartParams startParams(COrvenDoc& doc, std::vector<std::string>& errors) 
     params.tracks = &doc.tracks;
     params.sampleRate = 44100;
     params.sessionLength = static_cast<unsigned>(doc.length);
-    params.brainwaves = &doc.brainwaveStepper;
-    params.bilateral = &doc.bilateralStepper;
+    params.brainwaveCurve = &doc.brainwaveCurve;
+    params.bilateralCurve = &doc.bilateralCurve;
     params.masterCurve = &doc.masterCurve;
-    params.errorWindow = [&errors](std::unique_ptr<std::string> text) { errors.push_back(*text); };
+    params.errorWindow = [&errors](const CMixerFailure& failure) {
+        errors.push_back(failure.text());
+    };
     return params;
 }
 

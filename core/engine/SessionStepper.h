@@ -1,8 +1,7 @@
 #pragma once
+#include "core/engine/ModulationCycle.h"
 #include "core/model/FrameCount.h"
-#include "core/model/ModulationCycle.h"
 
-class CArchive;
 class CGraph;
 
 // Follows a session curve frame by frame and hands out the modulation period that holds at
@@ -16,7 +15,6 @@ public:
     virtual ~CSessionStepper() = default;
 
     void setGraph(const CGraph* graph) { graph_ = graph; }
-    const CGraph* getGraph() const { return graph_; }
     // The session curve gives one value for the whole session.
     bool isSteady() const;
     void start(FrameCount position, int sampleRate, FrameCount totalFrames);
@@ -38,8 +36,6 @@ public:
         return sessionCyclesPerSecond(timeOf(frame));
     }
     FrameCount getPosition() const { return position_; }
-    // Nothing is stored; the record is empty.
-    virtual void Serialize(CArchive&) {}
 
 protected:
     // Cycles per second of the session curve at t = frame / total frames.

@@ -1,4 +1,4 @@
-#include "core/model/SessionStepper.h"
+#include "core/engine/SessionStepper.h"
 
 #include <algorithm>
 #include <cmath>
