@@ -36,7 +36,8 @@ pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$scratch"
+  # ORVEN_GAP_KEEP=1 keeps the recordings and the program's output.
+  if [[ -n "${ORVEN_GAP_KEEP:-}" ]]; then echo "kept in $scratch"; else rm -rf "$scratch"; fi
 }
 trap cleanup EXIT
 
@@ -95,7 +96,9 @@ wait_active() {
 failed=0
 for run in $(seq "$runs"); do
   echo "Run $run:"
-  "$build/bin/OrvenStudio" >"$scratch/out-$run.txt" 2>"$scratch/err-$run.txt" &
+  # ORVEN_GAP_PREFIX runs the program under another command (e.g. "chrt -r 10"), to tell the
+  # machine's load from the program's own gaps.
+  ${ORVEN_GAP_PREFIX:-} "$build/bin/OrvenStudio" >"$scratch/out-$run.txt" 2>"$scratch/err-$run.txt" &
   studio=$!
   pids+=($studio)
   main=$(window_of "Untitled - ORVEN Studio" 300) || { echo "no main window"; exit 1; }
@@ -116,6 +119,13 @@ for run in $(seq "$runs"); do
   sleep 1
   xdotool key p
   wait "$recorder" || true
+  # A message box (titled "ORVEN Studio") stops the playback: its text is read off the screen.
+  if xdotool search --onlyvisible --name '^ORVEN Studio$' >/dev/null 2>&1; then
+    # The box's middle of the screen only: the whole screen takes tesseract minutes.
+    ffmpeg -v error -y -f x11grab -video_size 1920x1099 -i "$DISPLAY" -frames:v 1 \
+      -vf crop=1000:400:460:380 "$scratch/screen-$run.png" && tesseract "$scratch/screen-$run.png" - 2>/dev/null |
+      grep -v '^\s*$' | sed 's/^/  box: /' | head -n 12 || true
+  fi
   kill "$studio" 2>/dev/null || true
   wait "$studio" 2>/dev/null || true
   "$build/bin/orven-bench-monitor-gaps" "$scratch/monitor-$run.raw" "$scratch/fades.txt" \
