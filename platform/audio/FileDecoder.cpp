@@ -19,6 +19,11 @@ namespace {
 // Decoding starts this many frames before a seek target, so that decoders which need earlier
 // data (bit reservoirs, overlapping blocks) give exact output at the target.
 constexpr std::int64_t kPrerollFrames = 8192;
+// The length scan keeps a seek point every so many frames: positioning then reads at most
+// this much more than the preroll.
+constexpr std::int64_t kPointSpacing = 16384;
+// Packets read after the demuxer's jump to a point before it is given up as not found.
+constexpr int kPointSearchPackets = 512;
 
 // Frames first..frames of a decoded frame as interleaved floats; the format is looked at
 // once per call, not per sample.
@@ -102,6 +107,24 @@ unsigned storedBytesPerSample(AVSampleFormat format) {
     }
 }
 
+// Tells a packet from its neighbours: its size, data and side data.
+std::uint64_t packetPrint(const AVPacket& packet) {
+    std::uint64_t hash = 14695981039346656037ULL;
+    auto add = [&hash](const void* bytes, std::size_t size) {
+        const auto* data = static_cast<const std::uint8_t*>(bytes);
+        for (std::size_t i = 0; i < size; ++i)
+            hash = (hash ^ data[i]) * 1099511628211ULL;
+    };
+    add(&packet.size, sizeof packet.size);
+    if (packet.size > 0)
+        add(packet.data, static_cast<std::size_t>(packet.size));
+    for (int i = 0; i < packet.side_data_elems; ++i) {
+        add(&packet.side_data[i].type, sizeof packet.side_data[i].type);
+        add(packet.side_data[i].data, packet.side_data[i].size);
+    }
+    return hash;
+}
+
 std::int64_t skipSamples(const AVPacket* packet, std::int64_t& atEnd) {
     std::size_t size = 0;
     const std::uint8_t* side = av_packet_get_side_data(packet, AV_PKT_DATA_SKIP_SAMPLES, &size);
@@ -122,7 +145,10 @@ std::unique_ptr<FileDecoder> FileDecoder::open(const std::string& path, bool loo
     decoder->loop_ = loop;
     if (!decoder->openContext())
         return nullptr;
-    if (scan == LengthScan::Later) {
+    decoder->measured_ = findMeasuredFile(path);
+    if (decoder->measured_ && scan == LengthScan::Now) {
+        decoder->info_.frames = decoder->measured_->frames;
+    } else if (scan == LengthScan::Later) {
         // Longer than any file, yet small enough to scale by any rate.
         decoder->info_.frames = std::int64_t{1} << 40;
         decoder->lengthKnown_ = false;
@@ -139,10 +165,13 @@ std::unique_ptr<FileDecoder> FileDecoder::open(const std::string& path, bool loo
 bool FileDecoder::finishLength() {
     if (lengthKnown_)
         return true;
-    const std::unique_ptr<FileDecoder> scanned = open(path_, false);
-    if (!scanned)
-        return false;
-    info_.frames = scanned->info().frames;
+    if (!measured_) {
+        const std::unique_ptr<FileDecoder> scanned = open(path_, false);
+        if (!scanned)
+            return false;
+        measured_ = scanned->measured_;
+    }
+    info_.frames = measured_->frames;
     lengthKnown_ = true;
     return true;
 }
@@ -208,7 +237,8 @@ void FileDecoder::closeContext() {
 }
 
 // The exact length: every packet's duration less the samples the decoder is told to drop.
-// Formats whose packets carry no durations are decoded once instead.
+// Formats whose packets carry no durations are decoded once instead. The packets passed give
+// the seek points; the first packet is none, as only a read from the start trims it.
 bool FileDecoder::scanLength() {
     AVFormatContext* scan = nullptr;
     if (avformat_open_input(&scan, path_.c_str(), nullptr, nullptr) < 0)
@@ -216,9 +246,13 @@ bool FileDecoder::scanLength() {
     std::int64_t total = 0;
     bool exact = avformat_find_stream_info(scan, nullptr) >= 0;
     AVPacket* packet = av_packet_alloc();
+    auto measured = std::make_shared<MeasuredFile>();
+    std::vector<SeekPoint>& points = measured->points;
+    std::int64_t lastPos = -1;
     if (exact && packet != nullptr) {
         const AVRational samples{1, static_cast<int>(info_.rate)};
         const AVRational base = scan->streams[stream_]->time_base;
+        std::int64_t first = AV_NOPTS_VALUE;
         while (av_read_frame(scan, packet) >= 0) {
             if (packet->stream_index == stream_) {
                 if (packet->duration <= 0)
@@ -226,10 +260,21 @@ bool FileDecoder::scanLength() {
                 std::int64_t atEnd = 0;
                 std::int64_t atStart = skipSamples(packet, atEnd);
                 total += av_rescale_q(packet->duration, base, samples) - atStart - atEnd;
+                if (!pcm_ && packet->pts != AV_NOPTS_VALUE && packet->pos >= 0) {
+                    const std::int64_t at = av_rescale_q(packet->pts, base, samples);
+                    if (first == AV_NOPTS_VALUE)
+                        first = at;
+                    else if (at >= first + kPointSpacing * std::ssize(points) + kPointSpacing)
+                        points.push_back({packet->pos, packet->pts, packetPrint(*packet)});
+                }
+                lastPos = packet->pos;
             }
             av_packet_unref(packet);
         }
     }
+    // Read from the file's last page on its own, a packet loses its time stamp and its trim.
+    while (!points.empty() && points.back().pos >= lastPos)
+        points.pop_back();
     // Ogg pages end with the exact sample position; its packets' durations miss the trim.
     const AVStream* stream = scan->streams[stream_];
     if (exact && std::strcmp(scan->iformat->name, "ogg") == 0 && stream->duration > 0)
@@ -248,17 +293,24 @@ bool FileDecoder::scanLength() {
         loop_ = looping;
         if (!ok)
             return false;
+        points.clear();
     }
-    info_.frames = std::max<std::int64_t>(0, total);
+    info_.frames = measured->frames = std::max<std::int64_t>(0, total);
+    measured_ = measured;
+    rememberMeasuredFile(path_, std::move(measured));
     return true;
+}
+
+std::int64_t FileDecoder::frameOfStamp(std::int64_t pts) const {
+    return av_rescale_q(pts, format_->streams[stream_]->time_base,
+                        AVRational{1, static_cast<int>(info_.rate)}) -
+           origin_;
 }
 
 std::int64_t FileDecoder::packetIndex() const {
     if (packet_->pts == AV_NOPTS_VALUE || !originKnown_)
         return AV_NOPTS_VALUE;
-    return av_rescale_q(packet_->pts, format_->streams[stream_]->time_base,
-                        AVRational{1, static_cast<int>(info_.rate)}) -
-           origin_;
+    return frameOfStamp(packet_->pts);
 }
 
 bool FileDecoder::readAudioPacket() {
@@ -356,10 +408,78 @@ bool FileDecoder::restart() {
     return openContext();
 }
 
+// The last seek point at or before `frame`, or null.
+const SeekPoint* FileDecoder::pointBefore(std::int64_t frame) const {
+    if (!measured_)
+        return nullptr;
+    const std::vector<SeekPoint>& points = measured_->points;
+    const auto after = std::upper_bound(
+        points.begin(), points.end(), frame,
+        [this](std::int64_t f, const SeekPoint& p) { return f < frameOfStamp(p.pts); });
+    return after == points.begin() ? nullptr : &*(after - 1);
+}
+
+// Sends the demuxer to the point through its index of positions and reads on to the point's
+// packet, which is then in packet_: the packets and time stamps that follow are those of a
+// read from the start.
+bool FileDecoder::seekToPoint(const SeekPoint& point) {
+    if (av_add_index_entry(format_->streams[stream_], point.pos, point.pts, 0, 0,
+                           AVINDEX_KEYFRAME) < 0 ||
+        av_seek_frame(format_, stream_, point.pts, AVSEEK_FLAG_BACKWARD) < 0)
+        return false;
+    for (int packets = 0; packets < kPointSearchPackets && readAudioPacket(); ++packets)
+        if (packet_->pts == point.pts && packetPrint(*packet_) == point.print)
+            return true;
+    return false;
+}
+
+// Skips, without decoding, the packets that end before `start` (with `inHand` packet_ is the
+// next one) and sends the decoder the first that does not; packet time stamps of a file read
+// in order are exact. After a jump the decoder forgets what it had.
+void FileDecoder::sendFrom(std::int64_t start, bool inHand, bool discontinuous) {
+    bool skipped = false;
+    for (bool have = inHand || readAudioPacket(); have; have = readAudioPacket()) {
+        const std::int64_t index = packetIndex();
+        const std::int64_t length =
+            av_rescale_q(packet_->duration, format_->streams[stream_]->time_base,
+                         AVRational{1, static_cast<int>(info_.rate)});
+        if (index == AV_NOPTS_VALUE || index + length > start) {
+            if (skipped || discontinuous)
+                avcodec_flush_buffers(codec_);
+            avcodec_send_packet(codec_, packet_);
+            return;
+        }
+        skipped = true;
+    }
+    if (discontinuous)
+        avcodec_flush_buffers(codec_);
+    avcodec_send_packet(codec_, nullptr);
+    flushSent_ = true;
+}
+
 bool FileDecoder::seek(std::int64_t frame) {
     frame = std::clamp<std::int64_t>(frame, 0, info_.frames);
-    if (frame < position_ && !restart())
+    lastSeekUsedAPoint_ = false;
+    const std::int64_t start = frame - kPrerollFrames;
+    const SeekPoint* point = start > 0 && originKnown_ && !pcm_ ? pointBefore(start) : nullptr;
+    // A point helps going back, or forward past what was read.
+    if (point != nullptr && frame != position_ &&
+        (frame < position_ || frameOfStamp(point->pts) > position_)) {
+        pending_.clear();
+        pendingOffset_ = 0;
+        discardUntil_ = position_ = frame;
+        ended_ = flushSent_ = false;
+        if (seekToPoint(*point)) {
+            lastSeekUsedAPoint_ = true;
+            sendFrom(start, true, true);
+            return true;
+        }
+        // The point's packet did not come back: read the file from its start.
+        if (!restart())
+            return false;
+    } else if (frame < position_ && !restart()) {
         return false;
+    }
     if (frame == position_)
         return true;
     std::int64_t available = static_cast<std::int64_t>(pending_.size() / info_.channels) -
@@ -374,7 +494,6 @@ bool FileDecoder::seek(std::int64_t frame) {
     discardUntil_ = frame;
     ended_ = false;
     position_ = frame;
-    std::int64_t start = frame - kPrerollFrames;
     if (start > 0 && originKnown_) {
         if (pcm_) {
             // Byte-addressed formats seek exactly by time stamp.
@@ -390,24 +509,7 @@ bool FileDecoder::seek(std::int64_t frame) {
                 return false;
             discardUntil_ = position_ = frame;
         }
-        // Skip whole packets without decoding while they end before the preroll starts;
-        // packet time stamps of a file read in order are exact.
-        bool skipped = false;
-        while (readAudioPacket()) {
-            std::int64_t index = packetIndex();
-            std::int64_t length =
-                av_rescale_q(packet_->duration, format_->streams[stream_]->time_base,
-                             AVRational{1, static_cast<int>(info_.rate)});
-            if (index == AV_NOPTS_VALUE || index + length > start) {
-                if (skipped)
-                    avcodec_flush_buffers(codec_);
-                avcodec_send_packet(codec_, packet_);
-                return true;
-            }
-            skipped = true;
-        }
-        avcodec_send_packet(codec_, nullptr);
-        flushSent_ = true;
+        sendFrom(start, false, false);
     }
     return true;
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/MeasuredFiles.h"
+
 struct AVFormatContext;
 struct AVCodecContext;
 struct AVPacket;
@@ -18,7 +20,8 @@ struct DecoderInfo {
     unsigned channels = 0;
     // Bytes of one sample as the file stores it: 1 for 8-bit, 4 for float, else 2.
     unsigned bytesPerSample = 2;
-    // Exact number of frames the file decodes to (found by a scan when it is opened).
+    // Exact number of frames the file decodes to (found by a scan when it is opened, or
+    // remembered from an earlier scan of the unchanged file).
     std::int64_t frames = 0;
 };
 
@@ -47,8 +50,11 @@ public:
 
     // Moves to exactly `frame` (clamped to the length): the file is positioned somewhat
     // earlier and decoded forward, so reading on gives what reading from the start would.
+    // Once the file was scanned, a compressed file is positioned from the nearest seek point
+    // of the scan; before, by reading its packets from the start.
     bool seek(std::int64_t frame);
     std::int64_t position() const { return position_; }
+    bool lastSeekUsedAPoint() const { return lastSeekUsedAPoint_; }
 
     // After an open with LengthScan::Later: the exact length, scanned on a second decoder of
     // the file, so that this one reads on where it is.
@@ -60,6 +66,10 @@ private:
     bool openContext();
     void closeContext();
     bool scanLength();
+    bool seekToPoint(const SeekPoint& point);
+    const SeekPoint* pointBefore(std::int64_t frame) const;
+    std::int64_t frameOfStamp(std::int64_t pts) const;
+    void sendFrom(std::int64_t start, bool inHand, bool discontinuous);
     bool decodeNext();
     bool readAudioPacket();
     bool restart();
@@ -70,6 +80,8 @@ private:
     bool loop_ = false;
     bool lengthKnown_ = true;
     DecoderInfo info_;
+    std::shared_ptr<const MeasuredFile> measured_; // null until the file was scanned
+    bool lastSeekUsedAPoint_ = false;
 
     AVFormatContext* format_ = nullptr;
     AVCodecContext* codec_ = nullptr;

@@ -122,6 +122,54 @@ TEST_P(DecodingTest, SeekThenReadEqualsReadingFromTheStart) {
     }
 }
 
+// Once a file was scanned, a compressed one is positioned from the seek point nearest before
+// the target and decoded forward: the frames are those of a read from the start, at the start,
+// inside the first packet, mid-file, going back and forth, and in the last frames.
+TEST_P(DecodingTest, SeekFromAPointOfTheScanEqualsReadingFromTheStart) {
+    auto scanned = FileDecoder::open(path(), false);
+    ASSERT_TRUE(scanned);
+    const std::vector<float> all = readAll(*scanned);
+    const std::int64_t frames = scanned->info().frames;
+    const unsigned ch = channels();
+    const bool compressed = std::string(codec().extension) != "wav";
+    // Opened anew, so that the point comes from the scan remembered for the file.
+    auto decoder = FileDecoder::open(path(), false, FileDecoder::LengthScan::Later);
+    ASSERT_TRUE(decoder);
+    // From a point: yes, no, or as the format's last page falls.
+    enum class Point { Used, Unused, Either };
+    const struct {
+        std::int64_t frame;
+        Point point;
+    } cursors[] = {
+        {frames / 2, Point::Used},
+        {0, Point::Unused},
+        {100, Point::Unused},
+        {frames * 3 / 4, Point::Either},
+        {frames / 3, Point::Either},
+        {frames - 600, Point::Either},
+        {frames - 1, Point::Either},
+        {frames / 2, Point::Used},
+        {frames / 2 + 600, Point::Unused},
+    };
+    for (const auto& cursor : cursors) {
+        SCOPED_TRACE(cursor.frame);
+        ASSERT_TRUE(decoder->seek(cursor.frame));
+        EXPECT_EQ(decoder->position(), cursor.frame);
+        if (!compressed || cursor.point == Point::Unused) {
+            EXPECT_FALSE(decoder->lastSeekUsedAPoint());
+        } else if (cursor.point == Point::Used) {
+            EXPECT_TRUE(decoder->lastSeekUsedAPoint());
+        }
+        std::vector<float> got(500 * ch);
+        const std::size_t read = decoder->read(got.data(), 500);
+        ASSERT_EQ(read,
+                  static_cast<std::size_t>(std::min<std::int64_t>(500, frames - cursor.frame)));
+        for (std::size_t i = 0; i < read * ch; ++i)
+            ASSERT_EQ(got[i], all[static_cast<std::size_t>(cursor.frame) * ch + i])
+                << "sample " << i;
+    }
+}
+
 // Opened to scan its length later, a file reads and seeks as one scanned at once, at the
 // source's rate and at another, and its length comes out the same once scanned.
 TEST_P(DecodingTest, ALengthScannedLaterChangesNoFrameAndEndsTheSame) {
