@@ -170,8 +170,9 @@ TEST_F(RecorderWorkerTest, AHeldWriterLosesNoFrameWhileTheLevelMoves) {
               ",volume='if(lt(mod(t,0.5),0.25),1,0.2)':eval=frame");
     worker_.setMonitoring(true);
     const std::string file = path("held.wav");
-    ASSERT_TRUE(worker_.startFile(file));
+    // Held before the file starts: held after it, a loaded machine let a first block through.
     worker_.holdWriter(true);
+    ASSERT_TRUE(worker_.startFile(file));
     double lowest = 1, highest = 0;
     for (auto until = std::chrono::steady_clock::now() + 2s;
          std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(20ms)) {
