@@ -261,9 +261,13 @@ TEST(StudioProgramTest, TheFirstStartShowsTheHelpIndexWhoseKeysAreTheMainWindows
     const PageArea page{windowGeometry(folder, help)};
     ASSERT_GE(page.window.width, 270);
     ASSERT_GE(page.window.height, 614);
-    const Shot index = grabWhen(folder, [&](const Shot& s) {
-        return page.painted(s) && page.accentPixels(s) > 100 && page.colours(s) > 20;
-    });
+    // The web engine's first page under the sanitizers, beside a full test run, has taken
+    // longer than the usual wait.
+    const Shot index = desktop().grabWhen(
+        [&](const Shot& s) {
+            return page.painted(s) && page.accentPixels(s) > 100 && page.colours(s) > 20;
+        },
+        30s);
     EXPECT_TRUE(page.painted(index)) << "the help page, not what lies beneath it";
     EXPECT_GT(page.colours(index), 20) << "the index page, not one colour";
     EXPECT_GT(page.accentPixels(index), 100) << "the index page's heading line";
