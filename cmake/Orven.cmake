@@ -68,7 +68,10 @@ set(ORVEN_TEST_OPTIMIZATION "" CACHE STRING
 # A test executable's sources compile in batches: each test file instantiates the same
 # GoogleTest and standard templates again, which is most of what it costs.
 option(ORVEN_UNITY_TESTS "Compile the sources of each test executable in batches" ON)
-set(ORVEN_UNITY_BATCH 8 CACHE STRING "Test sources per batch")
+set(ORVEN_UNITY_BATCH 8 CACHE STRING "Sources per batch")
+# The same for the libraries: with the shared precompiled header, a source still spends most
+# of its compile on the inline and template code it instantiates again, once per batch now.
+option(ORVEN_UNITY_LIBRARIES "Compile the sources of each library in batches" ON)
 
 # orven_library(<name> [DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...])
 # One static library from the folder's *.cpp, with its tests (orven_tests).
@@ -81,6 +84,11 @@ function(orven_library name)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
     orven_warnings(${name})
     orven_precompile(${name})
+    if(ORVEN_UNITY_LIBRARIES)
+      set_target_properties(${name} PROPERTIES UNITY_BUILD ON
+                                               UNITY_BUILD_BATCH_SIZE ${ORVEN_UNITY_BATCH})
+      target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    endif()
   else()
     # Headers only, so far.
     add_library(${name} INTERFACE)

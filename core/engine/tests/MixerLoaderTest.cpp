@@ -387,7 +387,8 @@ TEST(MixerOnTheServer, SegmentsStartingWhilePlayingLeaveNoGapAtTheMonitor) {
     const bool played = waitUntil([&] { return mixer.getPlaybackPosition() > 11.5; });
     const auto ended = testsupport::MonitorCapture::Clock::now();
     const std::vector<CMixerBlockTime> times = mixer.takeBlockTimes();
-    const std::uint64_t padded = mixer.getPaddedFrames() - paddedAtFirst;
+    const std::uint64_t paddedInAll = mixer.getPaddedFrames();
+    const std::uint64_t padded = paddedInAll - paddedAtFirst;
     mixer.stopPlayback();
     audio::freeOutput();
     ASSERT_TRUE(begun && played);
@@ -400,6 +401,17 @@ TEST(MixerOnTheServer, SegmentsStartingWhilePlayingLeaveNoGapAtTheMonitor) {
     heard.erase(heard.begin(), first);
     ASSERT_GT(heard.size(), 44100u * 9);
     const Silence silence = longestSilence(heard);
+    // Where a silence came from: padding is the stream's ring running dry, a long fill the
+    // mixer's own block; with neither, the sound server or the capture missed its turn.
+    CMixerBlockTime longest;
+    for (const CMixerBlockTime& time : times) {
+        longest.fill = std::max(longest.fill, time.fill);
+        longest.render = std::max(longest.render, time.render);
+        longest.renderProcessor = std::max(longest.renderProcessor, time.renderProcessor);
+    }
     EXPECT_LT(silence.length, 44u)
-        << "silence " << silence.at / 44100.0 << " s after the first sound";
+        << "silence " << silence.at / 44100.0 << " s after the first sound; frames padded "
+        << paddedInAll << " in all; longest fill " << longest.fill * 1000 << " ms, render "
+        << longest.render * 1000 << " ms (" << longest.renderProcessor * 1000
+        << " ms of processor time)";
 }
