@@ -362,9 +362,9 @@ std::size_t CAudioMixer::mixerStreamProc(void* buffer, std::size_t bytes) {
         }
         // Nothing heard yet, or the sound stopped moving: the position holds.
         const bool moving = heard > 0 && now - lastHeardMoveMs_ < kStillAfterMs;
-        publishPosition(static_cast<double>(heard) / (sampleRate_ * kFrameBytes) +
-                            sessionLength_ * startFraction_,
-                        moving, now);
+        publishHeardPosition(static_cast<double>(heard) / (sampleRate_ * kFrameBytes) +
+                                 sessionLength_ * startFraction_,
+                             moving, now);
     }
     block_ = static_cast<float*>(buffer);
     blockFrames_ = bytes < kMixerBlockFrames * kFrameBytes
@@ -394,6 +394,19 @@ void CAudioMixer::publishPosition(double seconds, bool moving, std::uint64_t tic
     const auto ms = std::min<std::uint64_t>(
         static_cast<std::uint64_t>(std::max(seconds, 0.0) * 1000.0), kPublishedMsMask);
     published_ = (ms << 33) | (moving ? kPublishedMoving : 0) | (tickMs & 0xffffffffu);
+}
+
+void CAudioMixer::publishHeardPosition(double seconds, bool moving, std::uint64_t tickMs) {
+    // Readers run the position on between publications; when the feeder comes late, the
+    // sound is heard behind where they already showed it. The shown position then steps
+    // back by at most a null device slice and holds there until the sound catches up.
+    constexpr double kLargestStepBack = 0.01;
+    const double floor = getPublishedPosition(tickMs) - kLargestStepBack;
+    if (seconds < floor) {
+        publishPosition(floor, false, tickMs);
+        return;
+    }
+    publishPosition(seconds, moving, tickMs);
 }
 
 double CAudioMixer::getPublishedPosition(std::uint64_t nowMs) const {

@@ -161,6 +161,7 @@ private:
     std::uint64_t lastHeardBytes_ = 0;
     std::uint64_t lastHeardMoveMs_ = 0;
     void publishPosition(double seconds, bool moving, std::uint64_t tickMs);
+    void publishHeardPosition(double seconds, bool moving, std::uint64_t tickMs);
     CMixerEvent started_;
     CMixerEvent request_;
     CMixerEvent done_;
