@@ -6,13 +6,11 @@
 #include <cstdint>
 #include <vector>
 
-// What a piece is composed from, plus the live levels the player sets while it sounds.
+// What a piece is composed from.
 class CMusicParams {
 public:
     // Steps of one phrase: bars per phrase x beats per bar / grid step.
     int stepCount() const;
-    // Copies everything but the live levels.
-    void copyComposition(const CMusicParams& other);
 
     // The stored record (core/music/MusicSerialize.h), read by the layout of documentVersion.
     template <class Archive> void Serialize(Archive& ar, int documentVersion);
@@ -41,13 +39,4 @@ public:
     std::int32_t positionMode = 0;
     std::int32_t reserved3 = 1;
     std::int32_t drumKit = 0;
-
-    // Live levels.
-    double harmony = 0.85;
-    double melody = 0.25;
-    double percussions = 0.2;
-    double drums = 0.0;
-    double ambience = 0.2;
-    double performersShare = 90.17 / 127.0;
-    double tempo = 30.0;
 };

@@ -12,12 +12,8 @@ struct CMusicInstrument;
 // One voice of the piece, on a MIDI channel of its own.
 class CMusicPerformer {
 public:
+    // Builds the first phrase and the current one from it.
     void prepare();
-    // Resets the run-time state before a performance.
-    void resetForPlay(CMusicParams* params);
-    void beginPhrase(const CMusicPhrase& patternPhrase, bool newPatternPhrase);
-    // Room for what a performance builds; params is the piece's own.
-    void reserveForPlay(const CMusicParams& params);
     // The catalogue row of a melodic performer; null for percussion or without a catalogue.
     const CMusicInstrument* instrumentRow() const;
 
@@ -39,26 +35,13 @@ public:
     CMusicPhrase firstPhrase;
     CMusicPhrase currentPhrase;
     std::vector<CMusicNote> notes;
-
-    // Run-time state, not stored.
-    std::int32_t noteCursor = -1;
-    std::int32_t currentPitch = -1;
-    std::int32_t soundingPitch = -1;
-    double noteStart = 0.0;
-    double remainingNote = 0.0;
-    double remainingGate = 0.0;
-    bool released = true;
-    double pan = 0.5;
+    double pan = 0.5; // composed, not stored
 
     double baseLevel = 0.5;
     double reserved = 0.0;
     double level = 0.5;
 
-private:
-    // Where a phrase is built while the piece plays, kept so that its room is kept.
-    CMusicPhrase reference_;
-    CMusicPhrase phrase_;
-
+    // Makes the first period of the performer's own repeat period repeat over phrase.
     void repeatOwnPeriod(CMusicPhrase& phrase) const;
     double shortestBeats() const;
     double longestBeats() const;

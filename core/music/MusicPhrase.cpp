@@ -116,7 +116,6 @@ void CMusicPhrase::buildChords(int firstBar, int previousRoot) {
             previousRoot = root;
         }
     }
-    chordCursor = 0;
 }
 
 void CMusicPhrase::buildChordPerStep() {

@@ -46,7 +46,6 @@ public:
     std::vector<std::int32_t> chordPerStep;
     std::vector<std::int32_t> pitchPerStep;
     std::vector<std::uint8_t> noteStartPerStep;
-    std::int32_t chordCursor = 0;
     std::int32_t pitchMode = PhraseModeCreate;
     std::int32_t rhythmMode = PhraseModeCreate;
 

@@ -11,10 +11,9 @@ bool CMusicPlayer::prepare(int sampleRate) {
 void CMusicPlayer::load(const CMusic& piece) {
     // The notes of a piece that played end before it is replaced.
     if (m_started)
-        m_piece.stop();
+        m_performance.stop();
     m_started = false;
-    m_piece = piece;
-    m_piece.reserveForPlay();
+    m_performance.load(piece);
 }
 
 bool CMusicPlayer::start(const CMusic& piece, const CMusicInstrumentCatalogue* catalogue,
@@ -33,12 +32,10 @@ bool CMusicPlayer::start(const CMusicInstrumentCatalogue* catalogue, std::int64_
             return false;
     }
     m_preparedRate = 0;
-    m_catalogue = catalogue;
     m_frameLimit = frameLimit;
     m_sampleRate = sampleRate;
     m_framesStepped = 0;
-    m_piece.params.catalogue = m_catalogue;
-    m_piece.start(&m_synth, sampleRate);
+    m_performance.start(&m_synth, sampleRate, catalogue);
     m_synth.setSync(&CMusicPlayer::syncProc, this, 0);
     m_started = true;
     return true;
@@ -48,7 +45,7 @@ void CMusicPlayer::syncProc(platform::midi::MidiStream& stream, void* user) {
     auto& player = *static_cast<CMusicPlayer*>(user);
     if (player.m_framesStepped >= player.m_frameLimit)
         return; // the piece stops evolving; sounding notes ring on
-    player.m_piece.step();
+    player.m_performance.step();
     const std::uint64_t position = stream.getPosition();
     player.m_framesStepped += kMusicTickFrames;
     stream.setSync(position + kMusicTickFrames * platform::midi::kMidiBytesPerFrame,
@@ -61,7 +58,7 @@ bool CMusicPlayer::render(float* buffer, std::int64_t frames) {
 
 bool CMusicPlayer::stop() {
     if (m_started)
-        m_piece.stop();
+        m_performance.stop();
     m_started = false;
     m_preparedRate = 0;
     return m_synth.close();

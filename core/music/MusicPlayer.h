@@ -2,6 +2,7 @@
 
 #include "core/music/MidiSynth.h"
 #include "core/music/Music.h"
+#include "core/music/MusicPerformance.h"
 
 #include <cstdint>
 
@@ -19,9 +20,9 @@ public:
     // render path: loading another copy of the font takes a large part of a second.
     bool prepare(int sampleRate);
     bool isPrepared(int sampleRate) const { return m_preparedRate == sampleRate; }
-    // Takes a private copy of piece, so the segment's own piece may be saved or copied while
-    // the mixer thread plays, with room for everything its performance builds: start and
-    // render then allocate nothing.
+    // Loads piece into the player's own performance, so the segment's own piece may be saved,
+    // copied or composed anew while the mixer thread plays: start and render then allocate
+    // nothing.
     void load(const CMusic& piece);
     // Plays the loaded piece.
     bool start(const CMusicInstrumentCatalogue* catalogue, std::int64_t frameLimit, int sampleRate);
@@ -31,24 +32,23 @@ public:
     bool render(float* buffer, std::int64_t frames);
     bool stop();
 
-    void setHarmony(double value) { m_piece.setHarmony(value); }
-    void setMelody(double value) { m_piece.setMelody(value); }
-    void setPercussions(double value) { m_piece.setPercussions(value); }
-    void setDrums(double value) { m_piece.setDrums(value); }
-    void setAmbience(double value) { m_piece.setAmbience(value); }
-    void setPerformers(double share) { m_piece.setPerformers(share); }
-    void setTempo(double beatsPerMinute) { m_piece.setTempo(beatsPerMinute); }
+    void setHarmony(double value) { m_performance.setHarmony(value); }
+    void setMelody(double value) { m_performance.setMelody(value); }
+    void setPercussions(double value) { m_performance.setPercussions(value); }
+    void setDrums(double value) { m_performance.setDrums(value); }
+    void setAmbience(double value) { m_performance.setAmbience(value); }
+    void setPerformers(double share) { m_performance.setPerformers(share); }
+    void setTempo(double beatsPerMinute) { m_performance.setTempo(beatsPerMinute); }
 
-    const CMusic& piece() const { return m_piece; }
+    const CMusicPerformance& performance() const { return m_performance; }
     std::int64_t framesStepped() const { return m_framesStepped; }
     const std::string& getLastError() const { return m_synth.getLastError(); }
 
 private:
     static void syncProc(platform::midi::MidiStream& stream, void* user);
 
-    CMusic m_piece;
+    CMusicPerformance m_performance;
     CMidiSynth m_synth;
-    const CMusicInstrumentCatalogue* m_catalogue = nullptr;
     std::int64_t m_frameLimit = 0;
     std::int64_t m_framesStepped = 0;
     int m_sampleRate = 44100;

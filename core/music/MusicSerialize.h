@@ -102,10 +102,6 @@ template <class Archive> void CMusicPhrase::Serialize(Archive& ar, int documentV
 template <class Archive> void CMusicPattern::Serialize(Archive& ar, int documentVersion) {
     music_store::records(ar, phrases, documentVersion, music_store::kPhraseBytes);
     currentPhrase.Serialize(ar, documentVersion);
-    if (ar.isLoading()) {
-        currentIndex = 0;
-        repetitionCounter = 0;
-    }
 }
 
 template <class Archive> void CMusicPerformer::Serialize(Archive& ar, int documentVersion) {

@@ -5,16 +5,21 @@
 
 #include "core/base/Random.h"
 #include "core/model/OrvenDoc.h"
+#include "core/model/SegmentMusic.h"
 #include "core/model/SegmentNoise.h"
 #include "core/model/SegmentTone.h"
 #include "core/model/Segments.h"
 #include "testsupport/ScratchFolder.h"
+#include "testsupport/SoundfontFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <thread>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -54,6 +59,31 @@ std::unique_ptr<COrvenDoc> makeWalkingSession() {
     n.brainwaves.enabled = true;
     n.brainwaves.kind = TypeBrainwave::MonauralBeat;
     doc->tracks.getTrack(TypeTrack::Noise).segments.insertSegment(std::move(noise));
+    return doc;
+}
+
+// Four seconds of music in two pieces whose patterns renew their phrases while they play,
+// a bar a phrase at the fastest tempo, one of them with walking levels.
+std::unique_ptr<COrvenDoc> makeSideBySideMusic() {
+    auto doc = std::make_unique<COrvenDoc>();
+    doc->length = 4;
+    doc->tracks.createDefaultTracks();
+    for (const auto& [from, to, pattern] : {std::tuple{0.0, 0.48, 2}, std::tuple{0.52, 1.0, 3}}) {
+        auto segment = CSegments::createSegment(TypeTrack::Music);
+        segment->start = from;
+        segment->end = to;
+        auto& music = static_cast<CSegmentMusic&>(*segment);
+        music.phraseLength = 0;
+        music.patternMode = pattern;
+        music.tempo.setValue(200.0);
+        music.drums.setValue(60.0);
+        if (pattern == 3) {
+            walk(music.ambience);
+            walk(music.harmony);
+        }
+        EXPECT_TRUE(music.generateMusic());
+        doc->tracks.getTrack(TypeTrack::Music).segments.insertSegment(std::move(segment));
+    }
     return doc;
 }
 
@@ -113,4 +143,34 @@ TEST(MixerRunTest, RunsOfOneSessionSideBySideMakeTheFramesOfOneAloneAndChangeNoB
         highest = std::max(highest, peak);
     }
     EXPECT_GT(highest, lowest * 1.05f);
+}
+
+// The same for music: each run performs its own copy of the pieces, so an export beside a
+// playback of one session hears exactly what it hears alone.
+TEST(MixerRunTest, RunsOfOneMusicSessionSideBySideMakeTheFramesOfOneAloneAndChangeNoByte) {
+    testsupport::SoundfontFolder font("side-by-side-music", "/usr/share/sounds/sf2/TimGM6mb.sf2");
+    fixRandomSeed(kSideBySideSeed);
+    seedRandomWith(kSideBySideSeed);
+    std::unique_ptr<COrvenDoc> doc = makeSideBySideMusic();
+    const std::vector<char> before = sessionFileBytes(*doc, "music-before.orv");
+    const std::vector<float> alone = renderWhole(*doc);
+    ASSERT_GE(alone.size(), 2u * 44100 * 4);
+
+    std::vector<float> first;
+    std::vector<float> second;
+    std::thread other([&] { second = renderWhole(*doc); });
+    first = renderWhole(*doc);
+    other.join();
+    EXPECT_TRUE(first == alone);
+    EXPECT_TRUE(second == alone);
+    EXPECT_EQ(sessionFileBytes(*doc, "music-after.orv"), before);
+    // Both pieces sound.
+    for (const auto& [from, to] : {std::pair{0.2, 1.8}, std::pair{2.4, 3.8}}) {
+        double sum = 0.0;
+        const auto begin = static_cast<std::size_t>(2 * 44100 * from);
+        const auto end = static_cast<std::size_t>(2 * 44100 * to);
+        for (std::size_t i = begin; i < end; ++i)
+            sum += static_cast<double>(alone[i]) * alone[i];
+        EXPECT_GT(std::sqrt(sum / static_cast<double>(end - begin)), 1e-3) << from;
+    }
 }

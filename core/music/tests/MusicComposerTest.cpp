@@ -1,4 +1,5 @@
 #include "core/music/Music.h"
+#include "core/music/MusicPerformerRun.h"
 
 #include "MusicFixture.h"
 
@@ -92,12 +93,14 @@ TEST(MusicComposer, BeginPhraseFollowsThePatternPhraseWithinTheInstrument) {
     const CMusicPhrase& patternPhrase = music.pattern.currentPhrase;
     music.params.improvisation = 0.4;
     int copied = 0;
-    for (CMusicPerformer& performer : music.performers) {
-        if (performer.percussion)
+    for (const CMusicPerformer& composed : music.performers) {
+        if (composed.percussion)
             continue;
-        performer.resetForPlay(&music.params);
+        CMusicPerformerRun run;
+        run.load(composed, &music.params);
+        const CMusicPerformer& performer = run.part;
         const double before = performer.level;
-        performer.beginPhrase(patternPhrase, false);
+        run.beginPhrase(patternPhrase, false);
         const CMusicInstrument& row =
             piece.catalogue[static_cast<std::size_t>(performer.instrument)];
         for (const CMusicNote& note : performer.notes) {
@@ -107,7 +110,8 @@ TEST(MusicComposer, BeginPhraseFollowsThePatternPhraseWithinTheInstrument) {
         EXPECT_LE(std::abs(performer.level - before), 0.4 / 32 + 1e-9);
         EXPECT_GE(performer.level, performer.baseLevel - 0.05 - 1e-9);
         EXPECT_LE(performer.level, performer.baseLevel + 0.05 + 1e-9);
-        EXPECT_EQ(performer.noteCursor, -1);
+        EXPECT_EQ(run.noteCursor, -1);
+        EXPECT_EQ(composed.level, before); // the composed performer is only read
         // A performer copying pitches and rhythm plays the pattern phrase moved to its
         // centre, folded into its instrument.
         if (performer.pitchMode == 0 && performer.rhythmMode == 0) {

@@ -1,5 +1,6 @@
 #include "core/music/MusicPattern.h"
 #include "core/music/MusicParams.h"
+#include "core/music/MusicPatternRun.h"
 
 #include "core/base/Random.h"
 
@@ -43,10 +44,13 @@ TEST(MusicPattern, BuildFillsThePhrasesEachModeUses) {
         if (c.builtPhrases > 1) {
             EXPECT_NE(pattern.phrases[0].pitchPerStep, pattern.phrases[1].pitchPerStep);
         }
-        EXPECT_EQ(pattern.currentIndex, 0);
-        EXPECT_EQ(pattern.repetitionCounter, 0);
         EXPECT_EQ(pattern.currentPhrase.pitchPerStep, pattern.phrases[0].pitchPerStep);
         EXPECT_DOUBLE_EQ(params.variationProbability, 0.5);
+        CMusicPatternRun run;
+        run.load(pattern, &params);
+        EXPECT_EQ(run.currentIndex, 0);
+        EXPECT_EQ(run.repetitionCounter, 0);
+        EXPECT_EQ(run.currentPhrase.pitchPerStep, pattern.phrases[0].pitchPerStep);
     }
 }
 
@@ -54,9 +58,11 @@ TEST(MusicPattern, AdvanceChangesPhraseAfterEachRunOfRepetitions) {
     for (const int mode : {0, 1}) {
         CMusicParams params = paramsFor(mode, 4, 3);
         seedRandomWith(17);
-        CMusicPattern pattern;
-        pattern.build(&params);
-        pattern.reset(&params);
+        CMusicPattern composed;
+        composed.build(&params);
+        composed.reset(&params);
+        CMusicPatternRun pattern;
+        pattern.load(composed, &params);
         int previous = pattern.currentIndex;
         for (int run = 1; run <= 30; ++run) {
             pattern.advance();
@@ -81,9 +87,11 @@ TEST(MusicPattern, OnePhraseIsOnlyVariedNeverLeft) {
         CMusicParams params = paramsFor(mode, 1, 1);
         params.improvisation = 1.0; // every span of the played phrase is built anew
         seedRandomWith(23);
-        CMusicPattern pattern;
-        pattern.build(&params);
-        pattern.reset(&params);
+        CMusicPattern composed;
+        composed.build(&params);
+        composed.reset(&params);
+        CMusicPatternRun pattern;
+        pattern.load(composed, &params);
         const auto stored = pattern.phrases[0].pitchPerStep;
         bool varied = false;
         for (int run = 0; run < 5; ++run) {
@@ -105,9 +113,11 @@ TEST(MusicPattern, ProgressionAndRandomRenewTheirPhraseAfterTheRepetitions) {
         CMusicParams params = paramsFor(c.mode, 4, 2);
         params.baseVariationProbability = 1.0; // a progression varies every span
         seedRandomWith(29);
-        CMusicPattern pattern;
-        pattern.build(&params);
-        pattern.reset(&params);
+        CMusicPattern composed;
+        composed.build(&params);
+        composed.reset(&params);
+        CMusicPatternRun pattern;
+        pattern.load(composed, &params);
         const auto first = pattern.phrases[0].pitchPerStep;
         pattern.advance();
         EXPECT_EQ(pattern.phrases[0].pitchPerStep, first) << c.mode;
@@ -116,5 +126,7 @@ TEST(MusicPattern, ProgressionAndRandomRenewTheirPhraseAfterTheRepetitions) {
         EXPECT_EQ(pattern.phrases[0].pitchMode, c.renewedPitchMode);
         EXPECT_EQ(pattern.currentIndex, 0);
         EXPECT_EQ(pattern.phrases[1].stepCount, 0);
+        // The renewal is the run's own: the composed pattern keeps its phrase.
+        EXPECT_EQ(composed.phrases[0].pitchPerStep, first) << c.mode;
     }
 }

@@ -1,3 +1,4 @@
+#include "core/music/MusicPerformance.h"
 #include "core/music/MidiSynth.h"
 #include "core/music/Music.h"
 
@@ -18,8 +19,9 @@ class Performance : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(synth.open(44100)) << synth.getLastError(); }
 
-    template <class Check> void run(CMusic& music, int ticks, Check check) {
-        music.start(&synth, 44100);
+    template <class Check> void run(ComposedPiece& piece, int ticks, Check check) {
+        music.load(*piece.music);
+        music.start(&synth, 44100, &piece.catalogue);
         music.setHarmony(harmony);
         music.setMelody(melody);
         music.setPercussions(0.5);
@@ -41,24 +43,25 @@ protected:
     testsupport::SoundfontFolder folder{"performance", ORVEN_TEST_SOUNDFONT};
     SynthJournal journal;
     CMidiSynth synth{recordingFactory(journal)};
+    CMusicPerformance music;
     double harmony = 0.85, melody = 0.25, drums = 0.0, performers = 1.0;
 };
 } // namespace
 
 TEST_F(Performance, FullHarmonyAdmitsOnlyChordTonesInTheRegister) {
     ComposedPiece piece(21);
-    CMusic& music = *piece.music;
     harmony = 1.0;
     melody = 0.0;
     int notes = 0;
-    run(music, 4000, [&](int channel, int key, int) {
+    run(piece, 4000, [&](int channel, int key, int) {
         if (channel == CMidiSynth::kDrumChannel)
             return;
-        const CMusicPerformer& performer = music.performers[static_cast<std::size_t>(channel)];
+        const CMusicPerformer& performer =
+            music.performers()[static_cast<std::size_t>(channel)].part;
         EXPECT_GE(key, performer.lowestPitch);
         EXPECT_LE(key, performer.highestPitch);
-        EXPECT_TRUE(music.currentChord.hasTone(key, music.params.scale))
-            << key << " over root " << music.currentChord.root;
+        EXPECT_TRUE(music.currentChord().hasTone(key, music.params().scale))
+            << key << " over root " << music.currentChord().root;
         ++notes;
     });
     EXPECT_GT(notes, 100);
@@ -66,12 +69,11 @@ TEST_F(Performance, FullHarmonyAdmitsOnlyChordTonesInTheRegister) {
 
 TEST_F(Performance, LowHarmonyLetsOtherTonesThrough) {
     ComposedPiece piece(21);
-    CMusic& music = *piece.music;
     harmony = 0.25;
     int strangers = 0;
-    run(music, 4000, [&](int channel, int key, int) {
+    run(piece, 4000, [&](int channel, int key, int) {
         if (channel != CMidiSynth::kDrumChannel &&
-            !music.currentChord.hasTone(key, music.params.scale))
+            !music.currentChord().hasTone(key, music.params().scale))
             ++strangers;
     });
     EXPECT_GT(strangers, 50);
@@ -81,7 +83,7 @@ TEST_F(Performance, PerformersShareSetsHowManyChannelsSound) {
     ComposedPiece piece(22);
     performers = 10.0 / 127;
     std::set<int> channels;
-    run(*piece.music, 4000, [&](int channel, int, int) {
+    run(piece, 4000, [&](int channel, int, int) {
         if (channel != CMidiSynth::kDrumChannel)
             channels.insert(channel);
     });
@@ -98,7 +100,7 @@ TEST_F(Performance, DrumsLevelSetsTheDrumVelocity) {
         ComposedPiece piece(23);
         drums = c.drums;
         int hits = 0;
-        run(*piece.music, 4000, [&](int channel, int, int velocity) {
+        run(piece, 4000, [&](int channel, int, int velocity) {
             if (channel != CMidiSynth::kDrumChannel)
                 return;
             EXPECT_EQ(velocity, c.velocity) << c.drums;

@@ -78,7 +78,7 @@ TEST_F(FakePlayback, TicksEveryTwoHundredFortyFramesAcrossBlocks) {
     play(40 * kMusicBlockFrames);
     // 88200 frames hold the ticks at 0, 240 .. 88080.
     EXPECT_EQ(player.framesStepped(), 368 * 240);
-    EXPECT_EQ(player.piece().framesPlayed, 368 * 240);
+    EXPECT_EQ(player.performance().framesPlayed(), 368 * 240);
     const auto notes = notesOn(false);
     ASSERT_FALSE(notes.empty());
     std::set<std::int64_t> tickFrames;
@@ -88,7 +88,7 @@ TEST_F(FakePlayback, TicksEveryTwoHundredFortyFramesAcrossBlocks) {
     }
     EXPECT_EQ(tickFrames.count(0), 1u);
     EXPECT_GT(tickFrames.size(), 20u);
-    EXPECT_NEAR(player.piece().position, 368 * 240.0 / kRate * 200 / 60, 1e-9);
+    EXPECT_NEAR(player.performance().position(), 368 * 240.0 / kRate * 200 / 60, 1e-9);
 }
 
 TEST_F(FakePlayback, ChordOfTwoBeatsChangesAtTick369) {
@@ -103,15 +103,16 @@ TEST_F(FakePlayback, ChordOfTwoBeatsChangesAtTick369) {
 
     play(368 * 240);
     EXPECT_EQ(player.framesStepped(), 368 * 240);
-    EXPECT_EQ(player.piece().currentChord.root, chords[0].root);
-    const double left = player.piece().currentChord.length;
+    EXPECT_EQ(player.performance().currentChord().root, chords[0].root);
+    const double left = player.performance().currentChord().length;
     EXPECT_LT(left, 0.0);
     EXPECT_NEAR(left, 2.0 - 368 * 240.0 / kRate, 1e-9);
 
     play(1);
     EXPECT_EQ(player.framesStepped(), 369 * 240);
-    EXPECT_EQ(player.piece().currentChord.root, chords[1].root);
-    EXPECT_NEAR(player.piece().currentChord.length, chords[1].length + left - 240.0 / kRate, 1e-9);
+    EXPECT_EQ(player.performance().currentChord().root, chords[1].root);
+    EXPECT_NEAR(player.performance().currentChord().length, chords[1].length + left - 240.0 / kRate,
+                1e-9);
 }
 
 TEST_F(FakePlayback, PerformersPlayOneKeyEachAndStopReleasesThemAll) {
@@ -161,13 +162,13 @@ TEST_F(FakePlayback, FrameLimitStopsTheTicks) {
     start(piece, 0);
     play(10 * kMusicBlockFrames);
     EXPECT_EQ(player.framesStepped(), 0);
-    EXPECT_EQ(player.piece().framesPlayed, 0);
+    EXPECT_EQ(player.performance().framesPlayed(), 0);
     EXPECT_TRUE(notesOn(false).empty());
 
     start(piece, 2400);
     play(10 * kMusicBlockFrames);
     EXPECT_EQ(player.framesStepped(), 2400);
-    EXPECT_EQ(player.piece().framesPlayed, 2400);
+    EXPECT_EQ(player.performance().framesPlayed(), 2400);
 }
 
 TEST_F(FakePlayback, AnUncomposedPiecePlaysSilence) {
@@ -198,9 +199,9 @@ TEST_F(FakePlayback, PansStayWithinTheStereoField) {
             pans.insert(event.param);
         }
         EXPECT_GT(pans.size(), 20u) << mode;
-        for (const CMusicPerformer& performer : player.piece().performers) {
-            EXPECT_GE(performer.pan, 0.0);
-            EXPECT_LE(performer.pan, 1.0);
+        for (const CMusicPerformerRun& performer : player.performance().performers()) {
+            EXPECT_GE(performer.part.pan, 0.0);
+            EXPECT_LE(performer.part.pan, 1.0);
         }
     }
 }
@@ -210,13 +211,14 @@ TEST_F(FakePlayback, PlaysAPrivateCopyOfThePiece) {
     ComposedPiece piece(6, 3);
     piece.music->params.repetitions = 1;
     const auto before = stored(*piece.music);
+    const auto firstPhrase = piece.music->pattern.phrases[0].pitchPerStep;
     start(piece, 1'000'000, Levels{.tempo = 200});
-    piece.music->generate(); // the segment recomposes while the copy plays
+    EXPECT_EQ(stored(*piece.music), before); // loading only reads the piece
+    piece.music->generate();                 // the segment recomposes while the copy plays
     const auto recomposed = stored(*piece.music);
     play(20 * kRate);
-    EXPECT_NE(stored(const_cast<CMusic&>(player.piece())), before);
+    EXPECT_NE(player.performance().pattern().phrases[0].pitchPerStep, firstPhrase);
     EXPECT_EQ(stored(*piece.music), recomposed);
-    EXPECT_EQ(piece.music->synth, nullptr);
 }
 
 TEST_F(FakePlayback, StartSendsInstrumentsAndTheDrumKit) {

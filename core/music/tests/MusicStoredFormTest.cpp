@@ -400,13 +400,11 @@ TEST(MusicStoredForm, CopiesKeepRegistersAndPositionMode) {
     ComposedPiece piece(64);
     piece.music->params.positionMode = 2;
     piece.music->performers[5].lowestPitch = 33;
-    piece.music->setTempo(77);
     CMusic copy;
     copy = *piece.music;
     EXPECT_EQ(copy.params.positionMode, 2);
     EXPECT_EQ(copy.performers[5].lowestPitch, 33);
     EXPECT_EQ(copy.performers[5].params, &copy.params);
     EXPECT_EQ(copy.pattern.phrases[2].params, &copy.params);
-    EXPECT_DOUBLE_EQ(copy.params.tempo, CMusic().params.tempo); // live levels stay
     EXPECT_EQ(store(copy), store(*piece.music));
 }
