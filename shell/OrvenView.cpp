@@ -9,6 +9,7 @@
 #include "shell/OptionsCommand.h"
 #include "shell/RecorderCommands.h"
 #include "shell/RunAside.h"
+#include "shell/SaveChangesBox.h"
 #include "shell/SegmentCommands.h"
 #include "shell/SoundEditorCommands.h"
 #include "shell/TrackCommands.h"
@@ -32,7 +33,8 @@ CPoint cursorOnScreen() {
 
 COrvenView::COrvenView(CViewServices services)
     : m_services(std::move(services)),
-      m_panes(m_services.propertyPanels ? m_services.propertyPanels() : programPropertyPanels()) {
+      m_panes(m_services.propertyPanels ? m_services.propertyPanels() : programPropertyPanels()),
+      m_keys({[this] { return session().isPlaying; }, [this] { return m_panes.isDragging(); }}) {
     mapTransport(UWM_PLAY, &CTransport::play);
     mapTransport(UWM_PAUSE, &CTransport::pause);
     mapTransport(UWM_STOP, &CTransport::stop);
@@ -153,18 +155,7 @@ void COrvenView::mapFileMessages() {
 }
 
 void COrvenView::mapKey(UINT command, KeyGuard guard, std::function<void()> action) {
-    mapCommand(command, [this, guard, action = std::move(action)] {
-        const bool playing = session().isPlaying;
-        const bool refused = guard == KeyGuard::Never     ? false
-                             : guard == KeyGuard::Busy    ? isBusy()
-                             : guard == KeyGuard::Playing ? playing
-                                                          : playing || isBusy();
-        if (refused)
-            return;
-        if (CWnd* main = AfxGetMainWnd())
-            main->SetFocus();
-        action();
-    });
+    mapCommand(command, m_keys.guarded(guard, std::move(action)));
 }
 
 void COrvenView::mapKeys() {
@@ -331,18 +322,18 @@ void COrvenView::resetPanes() {
 }
 
 void COrvenView::OnTimer(UINT_PTR nIDEvent) {
-    switch (nIDEvent) {
-    case kTimerPlayback:
+    switch (viewTimerOf(nIDEvent)) {
+    case ViewTimer::Playback:
         m_transport->refresh();
         break;
-    case kTimerStartup:
+    case ViewTimer::Startup:
         m_startup->finish();
         break;
-    case kTimerDisplayChange:
+    case ViewTimer::DisplayChange:
         KillTimer(kTimerDisplayChange);
         OnPlaceVideoWindow(0, 0);
         break;
-    default:
+    case ViewTimer::Other:
         CView::OnTimer(nIDEvent);
     }
 }
@@ -412,15 +403,7 @@ MixerErrorPoster COrvenView::mixerErrorPoster() {
 }
 
 SaveChangesAnswer COrvenView::askSaveChanges() {
-    switch (uiMessageBox("Session", "The session was modified. Do you want to save the changes?",
-                         {}, question, UiMessageYes | UiMessageNo | UiMessageCancel)) {
-    case UiMessageYes:
-        return SaveChangesAnswer::Yes;
-    case UiMessageNo:
-        return SaveChangesAnswer::No;
-    default:
-        return SaveChangesAnswer::Cancel;
-    }
+    return askSaveChangesBox();
 }
 
 bool COrvenView::chooseSaveFile(const platform::window::FileChoice& choice, std::string& path) {

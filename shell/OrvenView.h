@@ -10,8 +10,10 @@
 #include "shell/SessionCommands.h"
 #include "shell/SplashWindow.h"
 #include "shell/Transport.h"
+#include "shell/ViewKeys.h"
 #include "shell/ViewPanes.h"
 #include "shell/ViewStartup.h"
+#include "shell/ViewTimers.h"
 #include "shell/ViewUpdateCheck.h"
 #include "shell/ZoomControl.h"
 #include "shell/document/SessionDocument.h"
@@ -25,11 +27,6 @@ class COrvenDoc;
 class CAudioMixer;
 class CUpdateCheck;
 class CUsageLog;
-
-inline constexpr UINT_PTR kTimerPlayback = 3;
-inline constexpr UINT_PTR kTimerDisplayChange = 9;
-inline constexpr UINT kPlaybackTimerMs = 100;
-inline constexpr UINT kDisplayChangeTimerMs = 1000;
 
 // What the view reaches outside the window tree. Without a log nothing is logged, without
 // an update check no update is looked for; without the last two the view reads the audio
@@ -117,18 +114,13 @@ protected:
     BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
 
 private:
-    // What refuses a key: a mouse drag in the tracks or curve pane, or playback.
-    enum class KeyGuard { Never, Busy, Playing, PlayingOrBusy };
     void mapTransport(UINT message, void (CTransport::*command)());
     void mapViewMessages();
     void mapHelpMessages();
     void mapFileMessages();
     void mapVideoMessages();
-    // A key of the main window's table: refused by its guard, else the main window takes
-    // the keyboard focus and the action runs.
     void mapKey(UINT command, KeyGuard guard, std::function<void()> action);
     void mapKeys();
-    bool isBusy() const { return m_panes.isDragging(); }
     void moveSelectionVertically(bool down);
     void logEvent(const std::string& text);
 
@@ -157,6 +149,7 @@ private:
     CViewPanes m_panes;
     CSplashWindow m_splash;
     CDlgHelp m_help;
+    CViewKeys m_keys;
     std::unique_ptr<CTransport> m_transport;
     std::unique_ptr<CZoomControl> m_zoom;
     std::unique_ptr<CSessionCommands> m_commands;
