@@ -132,6 +132,23 @@ void COrvenView::mapViewMessages() {
     });
 }
 
+void COrvenView::mapHelpMessages() {
+    const auto map = [this](UINT message, void (CHelpCommands::*request)()) {
+        mapMessage(message, [this, request](WPARAM, LPARAM) -> LRESULT {
+            (m_help.*request)();
+            return 0;
+        });
+    };
+    map(UWM_HELP_INDEX, &CHelpCommands::showIndex);
+    map(UWM_SHOW_SHORTCUTS, &CHelpCommands::showShortcuts);
+    // lParam 1: only in a help window already open.
+    mapMessage(UWM_SHOW_HELP, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
+        m_help.showRequested(platform::window::borrowedPayload<const std::string>(wParam),
+                             lParam == 1);
+        return 0;
+    });
+}
+
 void COrvenView::mapFileMessages() {
     const auto map = [this](UINT message, void (CFileCommands::*command)()) {
         mapMessage(message, [this, command](WPARAM, LPARAM) -> LRESULT {
@@ -252,7 +269,7 @@ int COrvenView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     m_updates = std::make_unique<CViewUpdateCheck>(m_services.updateCheck, std::move(updateHost));
     m_startup = std::make_unique<CViewStartup>(
         CViewStartup::Parts{*this, *GetDocument(), m_splash, *m_updates, m_services.audioVersions,
-                            [this] { showWelcomeHelp(); }});
+                            [this] { m_help.showWelcome(); }});
     CDocumentUi ui;
     ui.showMessage = [](const std::string& caption, const std::string& text,
                         const std::string& details) {
@@ -266,7 +283,7 @@ int COrvenView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
         m_services.video->createWindow(this);
         OnPlaceVideoWindow(0, 0);
     }
-    m_help.create(this);
+    m_help.create(*this);
     return 0;
 }
 
@@ -285,8 +302,7 @@ void COrvenView::OnDestroy() {
         m_transport->stopAll();
     // The document outlives this window: it no longer reaches it.
     session().setUserInterface({});
-    if (m_help.m_hWnd)
-        m_help.DestroyWindow();
+    m_help.destroy();
     if (m_services.video)
         m_services.video->destroyWindow();
     CView::OnDestroy();

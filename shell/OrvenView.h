@@ -1,11 +1,11 @@
 #pragma once
 
-#include "dialogs/DlgHelp.h"
 #include "dialogs/properties/PropertyPanels.h"
 #include "platform/audio/AudioVersion.h"
 #include "platform/window/DocView.h"
 #include "shell/BackgroundVideo.h"
 #include "shell/FileCommands.h"
+#include "shell/HelpCommands.h"
 #include "shell/SelectionPanes.h"
 #include "shell/SessionCommands.h"
 #include "shell/SplashWindow.h"
@@ -71,14 +71,7 @@ public:
     void OnInitialUpdate() override;
     void resetPanes();
 
-    // The help window and the requests for it (HelpCommands.cpp).
-    CDlgHelp& helpWindow() { return m_help; }
-    LRESULT OnHelpIndex(WPARAM, LPARAM);
-    LRESULT OnShowShortcuts(WPARAM, LPARAM);
-    LRESULT OnShowHelp(WPARAM, LPARAM);
-    // The index page on the first run only ("MsgHelp").
-    void showWelcomeHelp();
-
+    CDlgHelp& helpWindow() { return m_help.window(); }
     const CSplashWindow& splash() const { return m_splash; }
     CZoomControl& zoom() { return *m_zoom; }
     const CPaneLayout& paneLayout() const { return m_panes.layout; }
@@ -148,7 +141,7 @@ private:
     CViewServices m_services;
     CViewPanes m_panes;
     CSplashWindow m_splash;
-    CDlgHelp m_help;
+    CHelpCommands m_help;
     CViewKeys m_keys;
     std::unique_ptr<CTransport> m_transport;
     std::unique_ptr<CZoomControl> m_zoom;
