@@ -1,20 +1,16 @@
 #pragma once
 
-#include "dialogs/properties/PropertyPanels.h"
-#include "platform/audio/AudioVersion.h"
 #include "platform/window/DocView.h"
-#include "shell/BackgroundVideo.h"
 #include "shell/FileCommands.h"
 #include "shell/HelpCommands.h"
-#include "shell/SelectionPanes.h"
 #include "shell/SessionCommands.h"
 #include "shell/SplashWindow.h"
 #include "shell/Transport.h"
 #include "shell/ViewKeys.h"
 #include "shell/ViewPanes.h"
-#include "shell/ViewStartup.h"
+#include "shell/ViewParts.h"
+#include "shell/ViewServices.h"
 #include "shell/ViewTimers.h"
-#include "shell/ViewUpdateCheck.h"
 #include "shell/ZoomControl.h"
 #include "shell/document/SessionDocument.h"
 #include "ui/AppView.h"
@@ -25,22 +21,6 @@
 
 class COrvenDoc;
 class CAudioMixer;
-class CUpdateCheck;
-class CUsageLog;
-
-// What the view reaches outside the window tree. Without a log nothing is logged, without
-// an update check no update is looked for; without the last two the view reads the audio
-// layer's versions and the mixer's processor load itself.
-struct CViewServices {
-    CUsageLog* usageLog = nullptr;
-    CUpdateCheck* updateCheck = nullptr;
-    std::function<platform::audio::AudioVersions()> audioVersions;
-    std::function<double()> playbackLoad;
-    // The panels of the properties pane; the program's own when not set.
-    std::function<CPropertyPanels()> propertyPanels;
-    // The background video's player and window; none: sessions keep their video unplayed.
-    CBackgroundVideo* video = nullptr;
-};
 
 // The main view: routes the program's window messages and keys to the panes, the
 // selection, the transport, the zoom, the start-up and the session commands, and is the
@@ -58,8 +38,8 @@ public:
     CSessionDocument* GetDocument() const;
     COrvenDoc& session() const;
     CAudioMixer& mixer() const;
-    CTransport& transport() { return *m_transport; }
-    CSessionCommands& commands() { return *m_commands; }
+    CTransport& transport() { return m_parts->transport; }
+    CSessionCommands& commands() { return m_parts->commands; }
     const CViewServices& services() const { return m_services; }
     // Before the session's structure changes; nothing to stop before the window exists.
     void stopForStructuralEdit() override;
@@ -73,7 +53,7 @@ public:
 
     CDlgHelp& helpWindow() { return m_help.window(); }
     const CSplashWindow& splash() const { return m_splash; }
-    CZoomControl& zoom() { return *m_zoom; }
+    CZoomControl& zoom() { return m_parts->zoom; }
     const CPaneLayout& paneLayout() const { return m_panes.layout; }
     CPaneToolbar& toolbar() { return m_panes.toolbar; }
     CPaneControlbar& controlbar() { return m_panes.controlbar; }
@@ -88,14 +68,6 @@ public:
     void layoutPanes() { m_panes.place(); }
     // The selection or the session changed.
     LRESULT OnSessionChanged(WPARAM, LPARAM);
-    // The background video (VideoViewMessages.cpp).
-    LRESULT OnSeekVideo(WPARAM, LPARAM);
-    // wParam: CVideoInfo* filled from the open video; 1 when one is open.
-    LRESULT OnGetVideoInfo(WPARAM, LPARAM);
-    LRESULT OnDropVideo(WPARAM, LPARAM);
-    LRESULT OnVideoWindowSized(WPARAM, LPARAM);
-    LRESULT OnVideoWindowPaint(WPARAM, LPARAM);
-    LRESULT OnPlaceVideoWindow(WPARAM, LPARAM);
 
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
@@ -108,14 +80,14 @@ protected:
 
 private:
     void mapTransport(UINT message, void (CTransport::*command)());
+    // A message whose parameters say nothing.
+    void mapAction(UINT message, std::function<void()> action);
     void mapViewMessages();
     void mapHelpMessages();
     void mapFileMessages();
     void mapVideoMessages();
     void mapKey(UINT command, KeyGuard guard, std::function<void()> action);
     void mapKeys();
-    void moveSelectionVertically(bool down);
-    void logEvent(const std::string& text);
 
     void startRefreshTimer() override;
     void stopRefreshTimer() override;
@@ -143,11 +115,7 @@ private:
     CSplashWindow m_splash;
     CHelpCommands m_help;
     CViewKeys m_keys;
-    std::unique_ptr<CTransport> m_transport;
-    std::unique_ptr<CZoomControl> m_zoom;
-    std::unique_ptr<CSessionCommands> m_commands;
-    std::unique_ptr<CSelectionPanes> m_selection;
-    std::unique_ptr<CViewUpdateCheck> m_updates;
-    std::unique_ptr<CViewStartup> m_startup;
+    // Made with the window.
+    std::unique_ptr<CViewParts> m_parts;
     CFileCommands m_fileCommands{*this};
 };
