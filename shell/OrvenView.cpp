@@ -4,35 +4,26 @@
 #include "dialogs/properties/UiProperty.h"
 #include "platform/window/MessagePayload.h"
 #include "platform/window/Services.h"
-#include "platform/window/WindowSystem.h"
 #include "res/Resource.h"
 #include "shell/OptionsCommand.h"
 #include "shell/RecorderCommands.h"
-#include "shell/RunAside.h"
+#include "shell/SaveChangesBox.h"
 #include "shell/SegmentCommands.h"
 #include "shell/SoundEditorCommands.h"
 #include "shell/TrackCommands.h"
 #include "shell/UsageLine.h"
+#include "shell/VideoCommands.h"
 #include "shell/document/SessionDocument.h"
-#include "ui/Theme.h"
+#include "tools/video/VideoInfo.h"
 #include "ui/UiDialogMessage.h"
 #include "ui/UiMessages.h"
 
 #include <memory>
 
-namespace {
-
-CPoint cursorOnScreen() {
-    CPoint cursor;
-    GetCursorPos(&cursor);
-    return cursor;
-}
-
-} // namespace
-
 COrvenView::COrvenView(CViewServices services)
     : m_services(std::move(services)),
-      m_panes(m_services.propertyPanels ? m_services.propertyPanels() : programPropertyPanels()) {
+      m_panes(m_services.propertyPanels ? m_services.propertyPanels() : programPropertyPanels()),
+      m_keys({[this] { return session().isPlaying; }, [this] { return m_panes.isDragging(); }}) {
     mapTransport(UWM_PLAY, &CTransport::play);
     mapTransport(UWM_PAUSE, &CTransport::pause);
     mapTransport(UWM_STOP, &CTransport::stop);
@@ -44,42 +35,21 @@ COrvenView::COrvenView(CViewServices services)
     mapTrackCommands(*this);
     mapSegmentCommands(*this);
     mapRecorderCommands(*this);
-    mapMessage(UWM_STEP_BACK, [this](WPARAM, LPARAM) -> LRESULT {
-        m_transport->step(-1);
-        return 0;
-    });
-    mapMessage(UWM_STEP_FORWARD, [this](WPARAM, LPARAM) -> LRESULT {
-        m_transport->step(1);
-        return 0;
-    });
+    mapAction(UWM_STEP_BACK, [this] { m_parts->transport.step(-1); });
+    mapAction(UWM_STEP_FORWARD, [this] { m_parts->transport.step(1); });
     mapMessage(UWM_MIXER_ERROR, [this](WPARAM wParam, LPARAM) -> LRESULT {
-        m_transport->mixerFailed(static_cast<int>(wParam));
+        m_parts->transport.mixerFailed(static_cast<int>(wParam));
         return 0;
     });
-    // Saving fits the file segments to their files, which the mixer reads.
-    mapMessage(UWM_SAVE_SESSION, [this](WPARAM, LPARAM) -> LRESULT {
-        m_transport->stopForStructuralEdit();
-        m_commands->save();
-        return 0;
-    });
-    mapMessage(UWM_SAVE_SESSION_AS, [this](WPARAM, LPARAM) -> LRESULT {
-        m_transport->stopForStructuralEdit();
-        m_commands->saveAs();
-        return 0;
-    });
+    mapAction(UWM_SAVE_SESSION, [this] { m_parts->save(); });
+    mapAction(UWM_SAVE_SESSION_AS, [this] { m_parts->saveAs(); });
     mapMessage(UWM_LOG_EVENT, [this](WPARAM wParam, LPARAM) -> LRESULT {
         if (const auto* text = platform::window::borrowedPayload<const std::string>(wParam))
-            logEvent(*text);
+            writeUsageLine(m_services.usageLog, *text);
         return 0;
     });
-    mapMessage(UWM_CHECK_UPDATES, [this](WPARAM, LPARAM) -> LRESULT {
-        m_updates->run(false);
-        return 0;
-    });
-    mapMessage(WM_DISPLAYCHANGE, [this](WPARAM, LPARAM) -> LRESULT {
-        SetTimer(kTimerDisplayChange, kDisplayChangeTimerMs, nullptr);
-        return 0;
-    });
+    mapAction(UWM_CHECK_UPDATES, [this] { m_parts->updates.run(false); });
+    mapAction(WM_DISPLAYCHANGE, [this] { m_parts->videoWindow.displayChanged(); });
     mapViewMessages();
     mapHelpMessages();
     mapFileMessages();
@@ -87,38 +57,41 @@ COrvenView::COrvenView(CViewServices services)
     mapKeys();
 }
 
+void COrvenView::mapAction(UINT message, std::function<void()> action) {
+    mapMessage(message, [action = std::move(action)](WPARAM, LPARAM) -> LRESULT {
+        action();
+        return 0;
+    });
+}
+
 void COrvenView::mapViewMessages() {
-    const auto map = [this](UINT message, std::function<void()> action) {
-        mapMessage(message, [action = std::move(action)](WPARAM, LPARAM) -> LRESULT {
-            action();
-            return 0;
-        });
-    };
     mapMessage(UWM_SESSION_CHANGED, &COrvenView::OnSessionChanged);
     mapMessage(UWM_SHOW_PROPERTY_GRAPH, [this](WPARAM wParam, LPARAM) -> LRESULT {
-        m_selection->showPropertyGraph(
+        m_parts->selection.showPropertyGraph(
             platform::window::borrowedPayload<const CSmartProperty>(wParam));
         return 0;
     });
     mapMessage(UWM_PROPERTY_CHANGED, [this](WPARAM wParam, LPARAM) -> LRESULT {
-        m_selection->propertyChanged(platform::window::borrowedPayload<const CUiProperty>(wParam));
+        m_parts->selection.propertyChanged(
+            platform::window::borrowedPayload<const CUiProperty>(wParam));
         return 0;
     });
-    map(UWM_SET_MODIFIED, [this] { session().setSessionModified(); });
-    map(UWM_SEGMENT_TIMES_CHANGED, [this] { m_selection->timesChanged(); });
-    map(UWM_SPLITTER_GRAPH_DRAG, [this] { m_panes.dragGraphSplitter(cursorOnScreen()); });
-    map(UWM_SPLITTER_PROPERTIES_DRAG, [this] { m_panes.dragPropertiesSplitter(cursorOnScreen()); });
-    map(UWM_HOVER_CHANGED, [this] { m_panes.hoverChanged(); });
-    map(UWM_REFRESH_PANES, [this] { m_panes.refreshLayouts(); });
-    map(UWM_SEEK_TO_SEGMENT, [this] { m_selection->seekToSegment(); });
-    map(UWM_PREV_SEGMENT, [this] { m_selection->selectPrevSegment(); });
-    map(UWM_NEXT_SEGMENT, [this] { m_selection->selectNextSegment(); });
-    map(UWM_ZOOM_IN, [this] { m_zoom->zoomIn(); });
-    map(UWM_ZOOM_OUT, [this] { m_zoom->zoomOut(); });
-    map(UWM_ZOOM_FULL, [this] { m_zoom->zoomFull(); });
-    map(UWM_ZOOM_SEGMENT, [this] { m_zoom->zoomSegment(m_panes.tracks.getSelectedSegment()); });
-    map(UWM_TOGGLE_GRAPH_PANE, [this] { m_panes.toggleGraph(); });
-    map(UWM_SHOW_GRAPH_PANE, [this] { m_panes.showGraph(); });
+    mapAction(UWM_SET_MODIFIED, [this] { session().setSessionModified(); });
+    mapAction(UWM_SEGMENT_TIMES_CHANGED, [this] { m_parts->selection.timesChanged(); });
+    mapAction(UWM_SPLITTER_GRAPH_DRAG, [this] { m_panes.dragGraphSplitter(); });
+    mapAction(UWM_SPLITTER_PROPERTIES_DRAG, [this] { m_panes.dragPropertiesSplitter(); });
+    mapAction(UWM_HOVER_CHANGED, [this] { m_panes.hoverChanged(); });
+    mapAction(UWM_REFRESH_PANES, [this] { m_panes.refreshLayouts(); });
+    mapAction(UWM_SEEK_TO_SEGMENT, [this] { m_parts->selection.seekToSegment(); });
+    mapAction(UWM_PREV_SEGMENT, [this] { m_parts->selection.selectPrevSegment(); });
+    mapAction(UWM_NEXT_SEGMENT, [this] { m_parts->selection.selectNextSegment(); });
+    mapAction(UWM_ZOOM_IN, [this] { m_parts->zoom.zoomIn(); });
+    mapAction(UWM_ZOOM_OUT, [this] { m_parts->zoom.zoomOut(); });
+    mapAction(UWM_ZOOM_FULL, [this] { m_parts->zoom.zoomFull(); });
+    mapAction(UWM_ZOOM_SEGMENT,
+              [this] { m_parts->zoom.zoomSegment(m_panes.tracks.getSelectedSegment()); });
+    mapAction(UWM_TOGGLE_GRAPH_PANE, [this] { m_panes.toggleGraph(); });
+    mapAction(UWM_SHOW_GRAPH_PANE, [this] { m_panes.showGraph(); });
     mapMessage(UWM_GET_SELECTED_TRACK, [this](WPARAM wParam, LPARAM) -> LRESULT {
         return platform::window::answerQuery(wParam, m_panes.tracks.selectedTrack);
     });
@@ -130,12 +103,20 @@ void COrvenView::mapViewMessages() {
     });
 }
 
+void COrvenView::mapHelpMessages() {
+    mapAction(UWM_HELP_INDEX, [this] { m_help.showIndex(); });
+    mapAction(UWM_SHOW_SHORTCUTS, [this] { m_help.showShortcuts(); });
+    // lParam 1: only in a help window already open.
+    mapMessage(UWM_SHOW_HELP, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
+        m_help.showRequested(platform::window::borrowedPayload<const std::string>(wParam),
+                             lParam == 1);
+        return 0;
+    });
+}
+
 void COrvenView::mapFileMessages() {
     const auto map = [this](UINT message, void (CFileCommands::*command)()) {
-        mapMessage(message, [this, command](WPARAM, LPARAM) -> LRESULT {
-            (m_fileCommands.*command)();
-            return 0;
-        });
+        mapAction(message, [this, command] { (m_fileCommands.*command)(); });
     };
     map(UWM_NEW_SESSION, &CFileCommands::OnNewSession);
     map(UWM_OPEN_SESSION, &CFileCommands::OnOpenSession);
@@ -152,25 +133,31 @@ void COrvenView::mapFileMessages() {
     map(UWM_SESSION_LENGTH, &CFileCommands::OnSessionLength);
 }
 
-void COrvenView::mapKey(UINT command, KeyGuard guard, std::function<void()> action) {
-    mapCommand(command, [this, guard, action = std::move(action)] {
-        const bool playing = session().isPlaying;
-        const bool refused = guard == KeyGuard::Never     ? false
-                             : guard == KeyGuard::Busy    ? isBusy()
-                             : guard == KeyGuard::Playing ? playing
-                                                          : playing || isBusy();
-        if (refused)
-            return;
-        if (CWnd* main = AfxGetMainWnd())
-            main->SetFocus();
-        action();
+void COrvenView::mapVideoMessages() {
+    mapAction(UWM_SEEK_VIDEO, [this] { m_parts->transport.seekVideo(); });
+    mapMessage(UWM_GET_VIDEO_INFO, [this](WPARAM wParam, LPARAM) -> LRESULT {
+        return m_parts->videoWindow.fillInfo(platform::window::borrowedPayload<CVideoInfo>(wParam));
     });
+    mapAction(UWM_VIDEO_WINDOW_SIZED, [this] { m_parts->videoWindow.sized(); });
+    mapAction(UWM_VIDEO_WINDOW_PAINT, [this] { m_parts->videoWindow.needsPicture(); });
+    mapAction(UWM_PLACE_VIDEO_WINDOW, [this] { m_parts->videoWindow.place(); });
+    const auto map = [this](UINT message, void (CVideoCommands::*command)()) {
+        mapAction(message, [this, command] { (CVideoCommands(*this).*command)(); });
+    };
+    map(UWM_DROP_VIDEO, &CVideoCommands::OnDropVideo);
+    map(UWM_SET_BACKGROUND_VIDEO, &CVideoCommands::OnSetBackgroundVideo);
+    map(UWM_REMOVE_BACKGROUND_VIDEO, &CVideoCommands::OnRemoveBackgroundVideo);
+    map(UWM_TOGGLE_VIDEO_WINDOW, &CVideoCommands::OnToggleVideoWindow);
+}
+
+void COrvenView::mapKey(UINT command, KeyGuard guard, std::function<void()> action) {
+    mapCommand(command, m_keys.guarded(guard, std::move(action)));
 }
 
 void COrvenView::mapKeys() {
     mapKey(ID_FILE_NEW, KeyGuard::PlayingOrBusy, [this] { m_fileCommands.OnNewSession(); });
     mapKey(ID_FILE_OPEN, KeyGuard::PlayingOrBusy, [this] { m_fileCommands.OnOpenSession(); });
-    mapKey(ID_FILE_SAVE, KeyGuard::PlayingOrBusy, [this] { m_commands->save(); });
+    mapKey(ID_FILE_SAVE, KeyGuard::PlayingOrBusy, [this] { m_parts->commands.save(); });
     mapKey(ID_SEGMENT_NAME, KeyGuard::PlayingOrBusy, [this] { m_fileCommands.OnSegmentName(); });
     // The track and segment commands run as their menu items do.
     const auto send = [this](UINT message) {
@@ -190,21 +177,21 @@ void COrvenView::mapKeys() {
     mapKey(ID_MATCH_ABOVE, KeyGuard::PlayingOrBusy, send(UWM_MATCH_ABOVE));
     mapKey(ID_FADE_IN, KeyGuard::Busy, [this] { sendToView(UWM_EDIT_FADE, 0, 0); });
     mapKey(ID_FADE_OUT, KeyGuard::Busy, [this] { sendToView(UWM_EDIT_FADE, 1, 0); });
-    mapKey(ID_PLAY, KeyGuard::Busy, [this] { m_transport->play(); });
-    mapKey(ID_PAUSE, KeyGuard::Busy, [this] { m_transport->pause(); });
-    mapKey(ID_STOP, KeyGuard::Busy, [this] { m_transport->stop(); });
-    mapKey(ID_REWIND, KeyGuard::Busy, [this] { m_transport->rewind(); });
-    mapKey(ID_NEXT_SEGMENT, KeyGuard::Busy, [this] { m_selection->selectNextSegment(); });
-    mapKey(ID_PREV_SEGMENT, KeyGuard::Busy, [this] { m_selection->selectPrevSegment(); });
-    mapKey(ID_SEGMENT_BELOW, KeyGuard::Busy, [this] { moveSelectionVertically(true); });
-    mapKey(ID_SEGMENT_ABOVE, KeyGuard::Busy, [this] { moveSelectionVertically(false); });
+    mapKey(ID_PLAY, KeyGuard::Busy, [this] { m_parts->transport.play(); });
+    mapKey(ID_PAUSE, KeyGuard::Busy, [this] { m_parts->transport.pause(); });
+    mapKey(ID_STOP, KeyGuard::Busy, [this] { m_parts->transport.stop(); });
+    mapKey(ID_REWIND, KeyGuard::Busy, [this] { m_parts->transport.rewind(); });
+    mapKey(ID_NEXT_SEGMENT, KeyGuard::Busy, [this] { m_parts->selection.selectNextSegment(); });
+    mapKey(ID_PREV_SEGMENT, KeyGuard::Busy, [this] { m_parts->selection.selectPrevSegment(); });
+    mapKey(ID_SEGMENT_BELOW, KeyGuard::Busy, [this] { m_parts->moveSelectionVertically(true); });
+    mapKey(ID_SEGMENT_ABOVE, KeyGuard::Busy, [this] { m_parts->moveSelectionVertically(false); });
     mapKey(ID_ROWS_UP, KeyGuard::Busy, [this] { m_panes.tracks.scrollRows(-1); });
     mapKey(ID_ROWS_DOWN, KeyGuard::Busy, [this] { m_panes.tracks.scrollRows(1); });
-    mapKey(ID_SCROLL_LEFT, KeyGuard::Busy, [this] { m_zoom->scrollWindowBy(-1); });
-    mapKey(ID_SCROLL_RIGHT, KeyGuard::Busy, [this] { m_zoom->scrollWindowBy(1); });
-    mapKey(ID_ZOOM_FULL, KeyGuard::Busy, [this] { m_zoom->zoomFull(); });
-    mapKey(ID_ZOOM_IN, KeyGuard::Busy, [this] { m_zoom->zoomIn(); });
-    mapKey(ID_ZOOM_OUT, KeyGuard::Busy, [this] { m_zoom->zoomOut(); });
+    mapKey(ID_SCROLL_LEFT, KeyGuard::Busy, [this] { m_parts->zoom.scrollWindowBy(-1); });
+    mapKey(ID_SCROLL_RIGHT, KeyGuard::Busy, [this] { m_parts->zoom.scrollWindowBy(1); });
+    mapKey(ID_ZOOM_FULL, KeyGuard::Busy, [this] { m_parts->zoom.zoomFull(); });
+    mapKey(ID_ZOOM_IN, KeyGuard::Busy, [this] { m_parts->zoom.zoomIn(); });
+    mapKey(ID_ZOOM_OUT, KeyGuard::Busy, [this] { m_parts->zoom.zoomOut(); });
     mapKey(ID_TOGGLE_GRAPH_PANE, KeyGuard::Playing, [this] { m_panes.toggleGraph(); });
     // Never refused, and the focus stays where it is.
     mapCommand(ID_POINT_VALUE, [this] { m_panes.graph.editPointValue(); });
@@ -212,10 +199,7 @@ void COrvenView::mapKeys() {
 }
 
 void COrvenView::mapTransport(UINT message, void (CTransport::*command)()) {
-    mapMessage(message, [this, command](WPARAM, LPARAM) -> LRESULT {
-        (m_transport.get()->*command)();
-        return 0;
-    });
+    mapAction(message, [this, command] { (m_parts->transport.*command)(); });
 }
 
 COrvenView::~COrvenView() {
@@ -244,38 +228,9 @@ LRESULT COrvenView::sendToView(UINT message, WPARAM wParam, LPARAM lParam) {
 int COrvenView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CView::OnCreate(lpCreateStruct) == -1)
         return -1;
-    CTransportClock clock;
-    clock.playbackLoad = m_services.playbackLoad;
-    m_transport =
-        std::make_unique<CTransport>(session(), mixer(), static_cast<CTransportDisplay&>(*this),
-                                     std::move(clock), m_services.video);
-    m_zoom = std::make_unique<CZoomControl>(session(), static_cast<CZoomDisplay&>(*this));
-    m_commands =
-        std::make_unique<CSessionCommands>(session(), static_cast<CSessionCommandsUi&>(*this));
-    m_selection = std::make_unique<CSelectionPanes>(session(), m_panes, *m_transport, *m_zoom);
-    CUpdateCheckHost updateHost;
-    updateHost.hideSplash = [this] { m_splash.hide(); };
-    updateHost.stopPlayback = [this] { m_transport->stop(); };
-    updateHost.logEvent = [this](const std::string& text) { logEvent(text); };
-    updateHost.runAside = [this](const std::function<void()>& work) { ::runAside(*this, work); };
-    m_updates = std::make_unique<CViewUpdateCheck>(m_services.updateCheck, std::move(updateHost));
-    m_startup = std::make_unique<CViewStartup>(
-        CViewStartup::Parts{*this, *GetDocument(), m_splash, *m_updates, m_services.audioVersions,
-                            [this] { showWelcomeHelp(); }});
-    CDocumentUi ui;
-    ui.showMessage = [](const std::string& caption, const std::string& text,
-                        const std::string& details) {
-        uiMessageBox(caption, text, details, exclamation, UiMessageOk);
-    };
-    ui.resetViews = [this] { resetPanes(); };
-    session().setUserInterface(std::move(ui));
-    session().rowHeight = scaledPixels(65);
-    m_panes.create(*this, GetDocument());
-    if (m_services.video) {
-        m_services.video->createWindow(this);
-        OnPlaceVideoWindow(0, 0);
-    }
-    m_help.create(this);
+    m_parts = std::make_unique<CViewParts>(CViewSides{*this, *GetDocument(), *this, *this, *this},
+                                           m_services, m_panes, m_splash, m_help);
+    m_parts->join();
     return 0;
 }
 
@@ -285,70 +240,42 @@ void COrvenView::OnSize(UINT nType, int cx, int cy) {
 }
 
 void COrvenView::stopForStructuralEdit() {
-    if (m_transport)
-        m_transport->stopForStructuralEdit();
+    if (m_parts)
+        m_parts->transport.stopForStructuralEdit();
 }
 
 void COrvenView::OnDestroy() {
-    if (m_transport)
-        m_transport->stopAll();
-    // The document outlives this window: it no longer reaches it.
-    session().setUserInterface({});
-    if (m_help.m_hWnd)
-        m_help.DestroyWindow();
-    if (m_services.video)
-        m_services.video->destroyWindow();
+    if (m_parts)
+        m_parts->leave();
     CView::OnDestroy();
 }
 
 BOOL COrvenView::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) {
-    m_zoom->wheel(zDelta, (nFlags & MK_SHIFT) != 0, (nFlags & MK_CONTROL) != 0);
+    m_parts->wheel(nFlags, zDelta);
     return CView::OnMouseWheel(nFlags, zDelta, pt);
 }
 
 LRESULT COrvenView::OnSessionChanged(WPARAM, LPARAM) {
-    m_selection->sessionChanged();
+    m_parts->selection.sessionChanged();
     return 0;
 }
 
 void COrvenView::timesChanged() {
-    m_selection->timesChanged();
-}
-
-void COrvenView::moveSelectionVertically(bool down) {
-    if (!m_selection->moveVertically(down))
-        showWarning("Segments", "Please select a segment.", {});
+    m_parts->selection.timesChanged();
 }
 
 void COrvenView::OnInitialUpdate() {
     CView::OnInitialUpdate();
-    m_startup->begin();
+    m_parts->startup.begin();
 }
 
 void COrvenView::resetPanes() {
-    m_panes.resetForSession();
-    m_zoom->zoomFull();
+    m_parts->resetPanes();
 }
 
 void COrvenView::OnTimer(UINT_PTR nIDEvent) {
-    switch (nIDEvent) {
-    case kTimerPlayback:
-        m_transport->refresh();
-        break;
-    case kTimerStartup:
-        m_startup->finish();
-        break;
-    case kTimerDisplayChange:
-        KillTimer(kTimerDisplayChange);
-        OnPlaceVideoWindow(0, 0);
-        break;
-    default:
+    if (!m_parts->timerFired(nIDEvent))
         CView::OnTimer(nIDEvent);
-    }
-}
-
-void COrvenView::logEvent(const std::string& text) {
-    writeUsageLine(m_services.usageLog, text);
 }
 
 void COrvenView::startRefreshTimer() {
@@ -372,7 +299,7 @@ void COrvenView::playStateChanged() {
 }
 
 void COrvenView::stopFirst() {
-    m_transport->stop();
+    m_parts->transport.stop();
 }
 
 void COrvenView::scrollZoomChanged() {
@@ -412,15 +339,7 @@ MixerErrorPoster COrvenView::mixerErrorPoster() {
 }
 
 SaveChangesAnswer COrvenView::askSaveChanges() {
-    switch (uiMessageBox("Session", "The session was modified. Do you want to save the changes?",
-                         {}, question, UiMessageYes | UiMessageNo | UiMessageCancel)) {
-    case UiMessageYes:
-        return SaveChangesAnswer::Yes;
-    case UiMessageNo:
-        return SaveChangesAnswer::No;
-    default:
-        return SaveChangesAnswer::Cancel;
-    }
+    return askSaveChangesBox();
 }
 
 bool COrvenView::chooseSaveFile(const platform::window::FileChoice& choice, std::string& path) {

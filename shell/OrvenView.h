@@ -1,18 +1,16 @@
 #pragma once
 
-#include "dialogs/DlgHelp.h"
-#include "dialogs/properties/PropertyPanels.h"
-#include "platform/audio/AudioVersion.h"
 #include "platform/window/DocView.h"
-#include "shell/BackgroundVideo.h"
 #include "shell/FileCommands.h"
-#include "shell/SelectionPanes.h"
+#include "shell/HelpCommands.h"
 #include "shell/SessionCommands.h"
 #include "shell/SplashWindow.h"
 #include "shell/Transport.h"
+#include "shell/ViewKeys.h"
 #include "shell/ViewPanes.h"
-#include "shell/ViewStartup.h"
-#include "shell/ViewUpdateCheck.h"
+#include "shell/ViewParts.h"
+#include "shell/ViewServices.h"
+#include "shell/ViewTimers.h"
 #include "shell/ZoomControl.h"
 #include "shell/document/SessionDocument.h"
 #include "ui/AppView.h"
@@ -23,27 +21,6 @@
 
 class COrvenDoc;
 class CAudioMixer;
-class CUpdateCheck;
-class CUsageLog;
-
-inline constexpr UINT_PTR kTimerPlayback = 3;
-inline constexpr UINT_PTR kTimerDisplayChange = 9;
-inline constexpr UINT kPlaybackTimerMs = 100;
-inline constexpr UINT kDisplayChangeTimerMs = 1000;
-
-// What the view reaches outside the window tree. Without a log nothing is logged, without
-// an update check no update is looked for; without the last two the view reads the audio
-// layer's versions and the mixer's processor load itself.
-struct CViewServices {
-    CUsageLog* usageLog = nullptr;
-    CUpdateCheck* updateCheck = nullptr;
-    std::function<platform::audio::AudioVersions()> audioVersions;
-    std::function<double()> playbackLoad;
-    // The panels of the properties pane; the program's own when not set.
-    std::function<CPropertyPanels()> propertyPanels;
-    // The background video's player and window; none: sessions keep their video unplayed.
-    CBackgroundVideo* video = nullptr;
-};
 
 // The main view: routes the program's window messages and keys to the panes, the
 // selection, the transport, the zoom, the start-up and the session commands, and is the
@@ -61,8 +38,8 @@ public:
     CSessionDocument* GetDocument() const;
     COrvenDoc& session() const;
     CAudioMixer& mixer() const;
-    CTransport& transport() { return *m_transport; }
-    CSessionCommands& commands() { return *m_commands; }
+    CTransport& transport() { return m_parts->transport; }
+    CSessionCommands& commands() { return m_parts->commands; }
     const CViewServices& services() const { return m_services; }
     // Before the session's structure changes; nothing to stop before the window exists.
     void stopForStructuralEdit() override;
@@ -74,16 +51,9 @@ public:
     void OnInitialUpdate() override;
     void resetPanes();
 
-    // The help window and the requests for it (HelpCommands.cpp).
-    CDlgHelp& helpWindow() { return m_help; }
-    LRESULT OnHelpIndex(WPARAM, LPARAM);
-    LRESULT OnShowShortcuts(WPARAM, LPARAM);
-    LRESULT OnShowHelp(WPARAM, LPARAM);
-    // The index page on the first run only ("MsgHelp").
-    void showWelcomeHelp();
-
+    CDlgHelp& helpWindow() { return m_help.window(); }
     const CSplashWindow& splash() const { return m_splash; }
-    CZoomControl& zoom() { return *m_zoom; }
+    CZoomControl& zoom() { return m_parts->zoom; }
     const CPaneLayout& paneLayout() const { return m_panes.layout; }
     CPaneToolbar& toolbar() { return m_panes.toolbar; }
     CPaneControlbar& controlbar() { return m_panes.controlbar; }
@@ -98,14 +68,6 @@ public:
     void layoutPanes() { m_panes.place(); }
     // The selection or the session changed.
     LRESULT OnSessionChanged(WPARAM, LPARAM);
-    // The background video (VideoViewMessages.cpp).
-    LRESULT OnSeekVideo(WPARAM, LPARAM);
-    // wParam: CVideoInfo* filled from the open video; 1 when one is open.
-    LRESULT OnGetVideoInfo(WPARAM, LPARAM);
-    LRESULT OnDropVideo(WPARAM, LPARAM);
-    LRESULT OnVideoWindowSized(WPARAM, LPARAM);
-    LRESULT OnVideoWindowPaint(WPARAM, LPARAM);
-    LRESULT OnPlaceVideoWindow(WPARAM, LPARAM);
 
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
@@ -117,20 +79,15 @@ protected:
     BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
 
 private:
-    // What refuses a key: a mouse drag in the tracks or curve pane, or playback.
-    enum class KeyGuard { Never, Busy, Playing, PlayingOrBusy };
     void mapTransport(UINT message, void (CTransport::*command)());
+    // A message whose parameters say nothing.
+    void mapAction(UINT message, std::function<void()> action);
     void mapViewMessages();
     void mapHelpMessages();
     void mapFileMessages();
     void mapVideoMessages();
-    // A key of the main window's table: refused by its guard, else the main window takes
-    // the keyboard focus and the action runs.
     void mapKey(UINT command, KeyGuard guard, std::function<void()> action);
     void mapKeys();
-    bool isBusy() const { return m_panes.isDragging(); }
-    void moveSelectionVertically(bool down);
-    void logEvent(const std::string& text);
 
     void startRefreshTimer() override;
     void stopRefreshTimer() override;
@@ -156,12 +113,9 @@ private:
     CViewServices m_services;
     CViewPanes m_panes;
     CSplashWindow m_splash;
-    CDlgHelp m_help;
-    std::unique_ptr<CTransport> m_transport;
-    std::unique_ptr<CZoomControl> m_zoom;
-    std::unique_ptr<CSessionCommands> m_commands;
-    std::unique_ptr<CSelectionPanes> m_selection;
-    std::unique_ptr<CViewUpdateCheck> m_updates;
-    std::unique_ptr<CViewStartup> m_startup;
+    CHelpCommands m_help;
+    CViewKeys m_keys;
+    // Made with the window.
+    std::unique_ptr<CViewParts> m_parts;
     CFileCommands m_fileCommands{*this};
 };

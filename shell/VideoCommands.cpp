@@ -155,6 +155,11 @@ void CVideoCommands::OnToggleVideoWindow() {
     view_.SetFocus();
 }
 
+void CVideoCommands::OnDropVideo() {
+    view_.session().videoPath.clear();
+    closeVideo();
+}
+
 void CVideoCommands::closeVideo() {
     if (!video_)
         return;

@@ -20,6 +20,8 @@ public:
     void OnSetBackgroundVideo();
     void OnRemoveBackgroundVideo();
     void OnToggleVideoWindow();
+    // The session no longer names its video, which closes; nothing is asked or shown.
+    void OnDropVideo();
     void addAudioFromVideoTrack(const std::string& path);
     // Hides the window and closes the player, as a new session needs.
     void closeVideo();

@@ -1,5 +1,6 @@
 #include "shell/ViewPanes.h"
 
+#include "platform/window/WinApi.h"
 #include "shell/document/SessionDocument.h"
 #include "ui/Theme.h"
 
@@ -61,15 +62,22 @@ void CViewPanes::place() {
     graph.invalidateButtons();
 }
 
-void CViewPanes::dragGraphSplitter(CPoint cursor) {
+CPoint CViewPanes::cursorInClient() const {
+    CPoint cursor;
+    GetCursorPos(&cursor);
     m_view->ScreenToClient(&cursor);
+    return cursor;
+}
+
+void CViewPanes::dragGraphSplitter() {
+    const CPoint cursor = cursorInClient();
     const CRect area = client();
     layout.dragGraphSplitterTo(cursor.y, area.Width(), area.Height());
     place();
 }
 
-void CViewPanes::dragPropertiesSplitter(CPoint cursor) {
-    m_view->ScreenToClient(&cursor);
+void CViewPanes::dragPropertiesSplitter() {
+    const CPoint cursor = cursorInClient();
     const CRect area = client();
     layout.dragPropertiesSplitterTo(cursor.x, area.Width(), area.Height());
     place();

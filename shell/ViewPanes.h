@@ -37,10 +37,9 @@ public:
     void resize(int height);
     // Every pane to its rectangle in the view's client area now.
     void place();
-    // A splitter follows the cursor, given in screen coordinates: the splitters leave it
-    // to the view.
-    void dragGraphSplitter(CPoint cursor);
-    void dragPropertiesSplitter(CPoint cursor);
+    // A splitter follows the mouse cursor: the splitters leave their drags to the view.
+    void dragGraphSplitter();
+    void dragPropertiesSplitter();
     void toggleGraph();
     void showGraph();
 
@@ -70,6 +69,7 @@ public:
 private:
     static void invalidate(std::initializer_list<CWnd*> panes);
     CRect client() const;
+    CPoint cursorInClient() const;
 
     CWnd* m_view = nullptr;
     CSessionDocument* m_document = nullptr;

@@ -3,6 +3,7 @@
 #include "platform/audio/AudioVersion.h"
 #include "platform/window/WinTypes.h"
 #include "shell/StartupSequence.h"
+#include "shell/ViewTimers.h"
 
 #include <functional>
 
@@ -10,8 +11,6 @@ class CSessionDocument;
 class CSplashWindow;
 class CViewUpdateCheck;
 class CWnd;
-
-inline constexpr UINT_PTR kTimerStartup = 7;
 
 // The main view's start: its window, session, splash and update check taking the steps of
 // the start-up sequence.
