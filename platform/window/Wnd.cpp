@@ -143,6 +143,9 @@ void setCaptureTo(HWND hwnd) {
 CWnd::CWnd() = default;
 
 CWnd::~CWnd() {
+    // What derives from CWnd is gone by now: its map entries must not run, just as its
+    // overrides no longer would.
+    m_messageMap.clear();
     if (lookup(m_hWnd))
         DestroyWindow();
 }

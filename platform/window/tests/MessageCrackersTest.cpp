@@ -373,6 +373,56 @@ TEST(MessageCrackers, AMessageWithoutAnEntryGetsTheDefault) {
     EXPECT_EQ(wnd.log, "");
 }
 
+std::string& crackTeardownLog() {
+    static std::string log;
+    return log;
+}
+
+// Its handlers touch no member, so that a call after its destruction would show in the log.
+class CrackTeardownWnd : public CWnd {
+public:
+    CrackTeardownWnd() {
+        mapHandler<WM_DESTROY>(&CrackTeardownWnd::destroyed);
+        mapHandler<WM_KILLFOCUS>(&CrackTeardownWnd::unfocused);
+    }
+
+protected:
+    void destroyed() { crackTeardownLog() += "destroy "; }
+    void unfocused(CWnd*) { crackTeardownLog() += "killfocus "; }
+};
+
+TEST(MessageCrackers, AnObjectDestroyedBeforeItsWindowRunsNoneOfItsEntries) {
+    TestHost host;
+    CWnd parent;
+    ASSERT_TRUE(
+        parent.Create(nullptr, "parent", WS_POPUP | WS_VISIBLE, CRect(0, 0, 90, 60), nullptr, 0));
+    struct Case {
+        const char* name;
+        bool destroyWindowFirst;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"window destroyed while its object lives", true, "killfocus destroy "},
+        {"object destroyed with its window open", false, ""},
+    };
+    for (const Case& c : cases) {
+        HWND handle = nullptr;
+        crackTeardownLog().clear();
+        {
+            CrackTeardownWnd wnd;
+            ASSERT_TRUE(wnd.Create(nullptr, "child", WS_CHILD | WS_VISIBLE, CRect(0, 0, 20, 20),
+                                   &parent, 1));
+            wnd.SetFocus();
+            handle = wnd.m_hWnd;
+            if (c.destroyWindowFirst)
+                wnd.DestroyWindow();
+        }
+        EXPECT_EQ(crackTeardownLog(), c.log) << c.name;
+        EXPECT_FALSE(IsWindow(handle)) << c.name;
+    }
+    parent.DestroyWindow();
+}
+
 // A handler whose signature does not fit its message is refused when it is mapped.
 struct CrackSignatureWnd : CWnd {
     void sized(UINT, int, int) {}
