@@ -32,6 +32,7 @@ void registerAboutTemplate() {
 } // namespace
 
 CDlgAbout::CDlgAbout(CWnd* owner) : CUiDialog(kDlgAboutTemplate) {
+    mapHandler<WM_PAINT>(&CDlgAbout::OnPaint);
     registerAboutTemplate();
     m_pParentWnd = owner;
 }

@@ -17,7 +17,7 @@ public:
 protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
-    void OnPaint() override;
+    void OnPaint();
 
 private:
     CUiControlLabel m_version;

@@ -24,6 +24,12 @@ COLORREF grey(int level) {
 } // namespace
 
 CDlgFade::CDlgFade() : CUiDialog(IDD_FADE_DIALOG) {
+    mapHandler<WM_PAINT>(&CDlgFade::OnPaint);
+    mapHandler<WM_ERASEBKGND>(&CDlgFade::OnEraseBkgnd);
+    mapHandler<WM_MOUSEMOVE>(&CDlgFade::OnMouseMove);
+    mapHandler<WM_MOUSELEAVE>(&CDlgFade::OnMouseLeave);
+    mapHandler<WM_LBUTTONUP>(&CDlgFade::OnLButtonUp);
+    mapHandler<WM_LBUTTONDBLCLK>(&CDlgFade::OnLButtonDblClk);
     registerFadeDialogTemplate();
     createUiFont(m_nameFont, kUiFontSize, false);
     mapCommand(IDC_FADE_HELP, [] {

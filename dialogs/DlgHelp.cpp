@@ -34,6 +34,8 @@ void registerHelpTemplate() {
 } // namespace
 
 CDlgHelp::CDlgHelp() : CDialog(kDlgHelpTemplate) {
+    mapHandler<WM_SIZE>(&CDlgHelp::OnSize);
+    mapHandler<WM_GETMINMAXINFO>(&CDlgHelp::OnGetMinMaxInfo);
     registerHelpTemplate();
     mapMessage(UWM_HELP_BACK, [this](WPARAM, LPARAM) -> LRESULT {
         m_browser.GoBack();
@@ -77,7 +79,7 @@ BOOL CDlgHelp::OnInitDialog() {
     m_toolbar.Create(nullptr, "", WS_CHILD | WS_VISIBLE,
                      CRect(0, 0, client.Width(), CWndToolbarHelp::barHeight()), this,
                      kHelpToolbarId);
-    OnSize(SIZE_RESTORED, client.Width(), client.Height());
+    CDlgHelp::OnSize(SIZE_RESTORED, client.Width(), client.Height());
     m_browser.ShowWindow(SW_SHOW);
     // The focus stays where it is: the window opens hidden.
     return FALSE;

@@ -31,8 +31,8 @@ public:
 protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
-    void OnSize(UINT nType, int cx, int cy) override;
-    void OnGetMinMaxInfo(MINMAXINFO* lpMMI) override;
+    void OnSize(UINT nType, int cx, int cy);
+    void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
 
 private:
     CWndToolbarHelp m_toolbar;

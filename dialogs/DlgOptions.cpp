@@ -148,6 +148,8 @@ COptionsDevices programOptionsDevices() {
 
 CDlgOptions::CDlgOptions(CWnd* owner, COptionsDevices devices)
     : CUiDialog(kDlgOptionsTemplate), m_devices(std::move(devices)) {
+    mapHandler<WM_TIMER>(&CDlgOptions::OnTimer);
+    mapHandler<WM_DESTROY>(&CDlgOptions::OnDestroy);
     registerOptionsTemplate();
     m_pParentWnd = owner;
     mapMessage(WM_DEVICECHANGE, &CDlgOptions::OnDeviceChange);

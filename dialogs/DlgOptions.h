@@ -49,10 +49,10 @@ public:
 protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
-    void OnTimer(UINT_PTR nIDEvent) override;
+    void OnTimer(UINT_PTR nIDEvent);
     void OnCancel() override;
     void OnOK() override {}
-    void OnDestroy() override;
+    void OnDestroy();
 
 private:
     enum List {

@@ -41,6 +41,11 @@ void paintCell(CDC& dc, const CDlgPalette::Cell& cell, COLORREF frame, int width
 } // namespace
 
 CDlgPalette::CDlgPalette() : CUiDialog(kDlgPaletteTemplate) {
+    mapHandler<WM_PAINT>(&CDlgPalette::OnPaint);
+    mapHandler<WM_ERASEBKGND>(&CDlgPalette::OnEraseBkgnd);
+    mapHandler<WM_MOUSEMOVE>(&CDlgPalette::OnMouseMove);
+    mapHandler<WM_MOUSELEAVE>(&CDlgPalette::OnMouseLeave);
+    mapHandler<WM_LBUTTONDOWN>(&CDlgPalette::OnLButtonDown);
     registerPaletteTemplate();
 }
 

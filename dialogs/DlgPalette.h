@@ -34,11 +34,11 @@ public:
 protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
-    void OnPaint() override;
-    BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
-    void OnMouseMove(UINT nFlags, CPoint point) override;
-    void OnMouseLeave() override;
-    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnPaint();
+    BOOL OnEraseBkgnd(CDC*) { return TRUE; }
+    void OnMouseMove(UINT nFlags, CPoint point);
+    void OnMouseLeave();
+    void OnLButtonDown(UINT nFlags, CPoint point);
 
 private:
     int cellAt(CPoint point) const;

@@ -32,6 +32,7 @@ platform::window::DialogTemplate CDlgTextBase::makeTemplate(const std::string& c
 
 CDlgTextBase::CDlgTextBase(UINT templateId, std::string helpTopic, CWnd* owner)
     : CUiDialog(templateId), m_helpTopic(std::move(helpTopic)) {
+    mapHandler<WM_PAINT>(&CDlgTextBase::OnPaint);
     m_pParentWnd = owner;
     mapCommand(kHelpId, [this] { onHelp(); });
 }

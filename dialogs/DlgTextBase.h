@@ -24,7 +24,7 @@ public:
 protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
-    void OnPaint() override;
+    void OnPaint();
 
     CEdit m_edit;
 

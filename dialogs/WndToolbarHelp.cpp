@@ -25,6 +25,9 @@ constexpr int kIconSize = 24;
 } // namespace
 
 CWndToolbarHelp::CWndToolbarHelp() {
+    mapHandler<WM_CREATE>(&CWndToolbarHelp::OnCreate);
+    mapHandler<WM_PAINT>(&CWndToolbarHelp::OnPaint);
+    mapHandler<WM_ERASEBKGND>(&CWndToolbarHelp::OnEraseBkgnd);
     for (const ButtonRow& row : kRows) {
         mapCommand(row.id, [this, message = row.message] {
             if (CWnd* parent = GetParent())

@@ -17,9 +17,9 @@ public:
     CUiControlButtonIcon& button(int index) { return m_buttons[index]; }
 
 protected:
-    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    void OnPaint() override;
-    BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+    int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    void OnPaint();
+    BOOL OnEraseBkgnd(CDC*) { return TRUE; }
 
 private:
     CUiControlButtonIcon m_buttons[kButtons];

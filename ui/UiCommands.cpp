@@ -6,6 +6,13 @@
 #include "ui/UiMessages.h"
 
 CUiCommands::CUiCommands() : m_fontPixels(static_cast<int>(g_dpiScale * kUiFontSize * 1.4)) {
+    mapHandler<WM_PAINT>(&CUiCommands::OnPaint);
+    mapHandler<WM_ERASEBKGND>(&CUiCommands::OnEraseBkgnd);
+    mapHandler<WM_MOUSEMOVE>(&CUiCommands::OnMouseMove);
+    mapHandler<WM_MOUSEHOVER>(&CUiCommands::OnMouseHover);
+    mapHandler<WM_MOUSELEAVE>(&CUiCommands::OnMouseLeave);
+    mapHandler<WM_LBUTTONDOWN>(&CUiCommands::OnLButtonDown);
+    mapHandler<WM_LBUTTONDBLCLK>(&CUiCommands::OnLButtonDblClk);
     createUiFont(m_font, m_fontPixels / g_dpiScale, false);
 }
 

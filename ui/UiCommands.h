@@ -22,13 +22,13 @@ public:
     int getHoverRow() const { return m_hover; }
 
 protected:
-    void OnPaint() override;
-    BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
-    void OnMouseMove(UINT flags, CPoint point) override;
-    void OnMouseHover(UINT flags, CPoint point) override;
-    void OnMouseLeave() override;
-    void OnLButtonDown(UINT flags, CPoint point) override;
-    void OnLButtonDblClk(UINT, CPoint) override {}
+    void OnPaint();
+    BOOL OnEraseBkgnd(CDC*) { return TRUE; }
+    void OnMouseMove(UINT flags, CPoint point);
+    void OnMouseHover(UINT flags, CPoint point);
+    void OnMouseLeave();
+    void OnLButtonDown(UINT flags, CPoint point);
+    void OnLButtonDblClk(UINT, CPoint) {}
 
 private:
     struct Row {

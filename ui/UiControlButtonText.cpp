@@ -5,6 +5,9 @@
 #include "ui/Theme.h"
 
 CUiControlButtonText::CUiControlButtonText() {
+    mapHandler<WM_PAINT>(&CUiControlButtonText::OnPaint);
+    mapHandler<WM_SETFOCUS>(&CUiControlButtonText::OnSetFocus);
+    mapHandler<WM_KILLFOCUS>(&CUiControlButtonText::OnKillFocus);
     createUiFont(m_font, kUiControlFontSize, false);
 }
 

@@ -12,9 +12,9 @@ public:
     void setText(const std::string& text);
 
 protected:
-    void OnPaint() override;
-    void OnSetFocus(CWnd* oldWnd) override;
-    void OnKillFocus(CWnd* newWnd) override;
+    void OnPaint();
+    void OnSetFocus(CWnd* oldWnd);
+    void OnKillFocus(CWnd* newWnd);
 
 private:
     CFont m_font;

@@ -7,6 +7,7 @@
 CUiControlCheckbox::CUiControlCheckbox()
     : m_fontPixels(scaledPixels(kUiControlFontSize)),
       m_iconSize(static_cast<int>(m_fontPixels * 1.4)) {
+    mapHandler<WM_PAINT>(&CUiControlCheckbox::OnPaint);
     createUiFont(m_font, m_fontPixels / g_dpiScale, false);
     m_checked.setHandle(getSvgIcon(getUiFolder() + "/icons/controls/control_checkbox_on.svg"));
     m_unchecked.setHandle(getSvgIcon(getUiFolder() + "/icons/controls/control_checkbox_off.svg"));

@@ -12,7 +12,7 @@ public:
     int getFontPixels() const { return m_fontPixels; }
 
 protected:
-    void OnPaint() override;
+    void OnPaint();
 
 private:
     int m_fontPixels;

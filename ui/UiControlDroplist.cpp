@@ -7,6 +7,12 @@
 CUiControlDroplist::CUiControlDroplist()
     : m_fontPixels(scaledPixels(kUiControlFontSize)),
       m_arrowSize(static_cast<int>(m_fontPixels * 1.5)) {
+    mapHandler<WM_PAINT>(&CUiControlDroplist::OnPaint);
+    mapHandler<WM_ERASEBKGND>(&CUiControlDroplist::OnEraseBkgnd);
+    mapHandler<WM_MOUSEMOVE>(&CUiControlDroplist::OnMouseMove);
+    mapHandler<WM_MOUSEHOVER>(&CUiControlDroplist::OnMouseHover);
+    mapHandler<WM_MOUSELEAVE>(&CUiControlDroplist::OnMouseLeave);
+    mapHandler<WM_ENABLE>(&CUiControlDroplist::OnEnable);
     createUiFont(m_font, m_fontPixels / g_dpiScale, false);
     m_arrow.setHandle(getSvgIcon(getUiFolder() + "/icons/controls/control_droplist_1.svg"));
 }

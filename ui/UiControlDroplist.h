@@ -15,14 +15,14 @@ public:
     int getArrowSize() const { return m_arrowSize; }
 
 protected:
-    void OnPaint() override;
-    BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+    void OnPaint();
+    BOOL OnEraseBkgnd(CDC*) { return TRUE; }
     void DrawItem(LPDRAWITEMSTRUCT item) override;
     void MeasureItem(LPMEASUREITEMSTRUCT item) override;
-    void OnMouseMove(UINT flags, CPoint point) override;
-    void OnMouseHover(UINT flags, CPoint point) override;
-    void OnMouseLeave() override;
-    void OnEnable(BOOL enable) override;
+    void OnMouseMove(UINT flags, CPoint point);
+    void OnMouseHover(UINT flags, CPoint point);
+    void OnMouseLeave();
+    void OnEnable(BOOL enable);
 
 private:
     int m_fontPixels;

@@ -17,6 +17,12 @@ constexpr UINT kCaretBlinkMs = 500;
 } // namespace
 
 CUiControlEdit::CUiControlEdit() : m_fontPixels(scaledPixels(kUiControlFontSize)) {
+    mapHandler<WM_PAINT>(&CUiControlEdit::OnPaint);
+    mapHandler<WM_ERASEBKGND>(&CUiControlEdit::OnEraseBkgnd);
+    mapHandler<WM_LBUTTONDOWN>(&CUiControlEdit::OnLButtonDown);
+    mapHandler<WM_TIMER>(&CUiControlEdit::OnTimer);
+    mapHandler<WM_KILLFOCUS>(&CUiControlEdit::OnKillFocus);
+    mapHandler<WM_CHAR>(&CUiControlEdit::OnChar);
     createUiFont(m_font, m_fontPixels / g_dpiScale, false);
 }
 

@@ -26,12 +26,12 @@ public:
     BOOL PreTranslateMessage(MSG* msg) override;
 
 protected:
-    void OnPaint() override;
-    BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
-    void OnLButtonDown(UINT flags, CPoint point) override;
-    void OnTimer(UINT_PTR id) override;
-    void OnKillFocus(CWnd* newWnd) override;
-    void OnChar(UINT ch, UINT repeat, UINT flags) override;
+    void OnPaint();
+    BOOL OnEraseBkgnd(CDC*) { return TRUE; }
+    void OnLButtonDown(UINT flags, CPoint point);
+    void OnTimer(UINT_PTR id);
+    void OnKillFocus(CWnd* newWnd);
+    void OnChar(UINT ch, UINT repeat, UINT flags);
 
 private:
     bool handleKey(UINT key);

@@ -5,6 +5,9 @@
 #include "ui/Theme.h"
 
 CUiControlLabel::CUiControlLabel() : m_fontPixels(scaledPixels(kUiControlFontSize)) {
+    mapHandler<WM_PAINT>(&CUiControlLabel::OnPaint);
+    mapHandler<WM_ERASEBKGND>(&CUiControlLabel::OnEraseBkgnd);
+    mapHandler<WM_ENABLE>(&CUiControlLabel::OnEnable);
     createUiFont(m_font, m_fontPixels / g_dpiScale, false);
 }
 

@@ -15,9 +15,9 @@ public:
     void setStyle(bool centered, bool singleLine, bool gradientBackground);
 
 protected:
-    void OnPaint() override;
-    BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
-    void OnEnable(BOOL enable) override;
+    void OnPaint();
+    BOOL OnEraseBkgnd(CDC*) { return TRUE; }
+    void OnEnable(BOOL enable);
 
 private:
     std::string m_shownText;

@@ -13,6 +13,16 @@ CUiControlList::CUiControlList()
     : m_fontPixels(scaledPixels(kUiControlFontSize)),
       m_rowHeight(static_cast<int>(m_fontPixels * 1.4)),
       m_textInset(scaledPixels(kUiControlMargin + 5)) {
+    mapHandler<WM_SIZE>(&CUiControlList::OnSize);
+    mapHandler<WM_PAINT>(&CUiControlList::OnPaint);
+    mapHandler<WM_ERASEBKGND>(&CUiControlList::OnEraseBkgnd);
+    mapHandler<WM_MOUSEMOVE>(&CUiControlList::OnMouseMove);
+    mapHandler<WM_MOUSELEAVE>(&CUiControlList::OnMouseLeave);
+    mapHandler<WM_LBUTTONDOWN>(&CUiControlList::OnLButtonDown);
+    mapHandler<WM_LBUTTONUP>(&CUiControlList::OnLButtonUp);
+    mapHandler<WM_LBUTTONDBLCLK>(&CUiControlList::OnLButtonDblClk);
+    mapHandler<WM_MOUSEWHEEL>(&CUiControlList::OnMouseWheel);
+    mapHandler<WM_ENABLE>(&CUiControlList::OnEnable);
     createUiFont(m_font, m_fontPixels / g_dpiScale, false);
 }
 

@@ -7,6 +7,8 @@
 #include <cstdio>
 
 CUiControlProgress::CUiControlProgress() : m_fontPixels(scaledPixels(kUiControlFontSize)) {
+    mapHandler<WM_PAINT>(&CUiControlProgress::OnPaint);
+    mapHandler<WM_ERASEBKGND>(&CUiControlProgress::OnEraseBkgnd);
     createUiFont(m_font, m_fontPixels / g_dpiScale, false);
 }
 

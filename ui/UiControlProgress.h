@@ -17,8 +17,8 @@ public:
     RECT barRect() const;
 
 protected:
-    void OnPaint() override;
-    BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+    void OnPaint();
+    BOOL OnEraseBkgnd(CDC*) { return TRUE; }
 
 private:
     bool m_showText = true;

@@ -3,6 +3,11 @@
 #include "ui/ControlInput.h"
 #include "ui/Theme.h"
 
+CUiControlSeparator::CUiControlSeparator() {
+    mapHandler<WM_PAINT>(&CUiControlSeparator::OnPaint);
+    mapHandler<WM_ERASEBKGND>(&CUiControlSeparator::OnEraseBkgnd);
+}
+
 RECT CUiControlSeparator::lineRect(const RECT& client) {
     RECT line = client;
     const int thickness = scaledPixels(kUiControlMargin);

@@ -5,10 +5,11 @@
 // A thin accent line along the top (wide) or left (tall) edge of its rectangle.
 class CUiControlSeparator : public CWnd {
 public:
+    CUiControlSeparator();
     // The part of the client rectangle the line covers.
     static RECT lineRect(const RECT& client);
 
 protected:
-    void OnPaint() override;
-    BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+    void OnPaint();
+    BOOL OnEraseBkgnd(CDC*) { return TRUE; }
 };

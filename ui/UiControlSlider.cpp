@@ -6,6 +6,12 @@
 
 // The painted thumb follows the trackbar's own position, which the trackbar moves by default.
 CUiControlSlider::CUiControlSlider() {
+    mapHandler<WM_SIZE>(&CUiControlSlider::OnSize);
+    mapHandler<WM_PAINT>(&CUiControlSlider::OnPaint);
+    mapHandler<WM_ERASEBKGND>(&CUiControlSlider::OnEraseBkgnd);
+    mapHandler<WM_MOUSEHOVER>(&CUiControlSlider::OnMouseHover);
+    mapHandler<WM_MOUSELEAVE>(&CUiControlSlider::OnMouseLeave);
+    mapHandler<WM_ENABLE>(&CUiControlSlider::OnEnable);
     mapMessage(WM_MOUSEMOVE, [this](WPARAM, LPARAM) -> LRESULT {
         if (!m_tracking)
             m_tracking = startHoverTracking(this, true);

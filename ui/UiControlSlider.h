@@ -13,12 +13,12 @@ public:
     bool isHovered() const { return m_hover; }
 
 protected:
-    void OnSize(UINT type, int cx, int cy) override;
-    void OnPaint() override;
-    BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
-    void OnMouseHover(UINT flags, CPoint point) override;
-    void OnMouseLeave() override;
-    void OnEnable(BOOL enable) override;
+    void OnSize(UINT type, int cx, int cy);
+    void OnPaint();
+    BOOL OnEraseBkgnd(CDC*) { return TRUE; }
+    void OnMouseHover(UINT flags, CPoint point);
+    void OnMouseLeave();
+    void OnEnable(BOOL enable);
 
 private:
     bool m_horizontal = true;

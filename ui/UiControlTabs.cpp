@@ -7,6 +7,13 @@
 
 CUiControlTabs::CUiControlTabs()
     : m_padding(scaledPixels(7)), m_fontPixels(scaledPixels(kUiControlFontSize)) {
+    mapHandler<WM_PAINT>(&CUiControlTabs::OnPaint);
+    mapHandler<WM_ERASEBKGND>(&CUiControlTabs::OnEraseBkgnd);
+    mapHandler<WM_SIZE>(&CUiControlTabs::OnSize);
+    mapHandler<WM_MOUSEMOVE>(&CUiControlTabs::OnMouseMove);
+    mapHandler<WM_MOUSEHOVER>(&CUiControlTabs::OnMouseHover);
+    mapHandler<WM_MOUSELEAVE>(&CUiControlTabs::OnMouseLeave);
+    mapHandler<WM_LBUTTONDOWN>(&CUiControlTabs::OnLButtonDown);
     createUiFont(m_font, m_fontPixels / g_dpiScale, false);
 }
 

@@ -25,13 +25,13 @@ public:
     BOOL PreTranslateMessage(MSG* msg) override;
 
 protected:
-    void OnPaint() override;
-    BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
-    void OnSize(UINT type, int cx, int cy) override;
-    void OnMouseMove(UINT flags, CPoint point) override;
-    void OnMouseHover(UINT flags, CPoint point) override;
-    void OnMouseLeave() override;
-    void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnPaint();
+    BOOL OnEraseBkgnd(CDC*) { return TRUE; }
+    void OnSize(UINT type, int cx, int cy);
+    void OnMouseMove(UINT flags, CPoint point);
+    void OnMouseHover(UINT flags, CPoint point);
+    void OnMouseLeave();
+    void OnLButtonDown(UINT flags, CPoint point);
 
 private:
     void hoverAt(CPoint point);

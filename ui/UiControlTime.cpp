@@ -43,6 +43,11 @@ bool isEditingKey(UINT key) {
 } // namespace
 
 CUiControlTime::CUiControlTime() : m_fontPixels(scaledPixels(kUiControlFontSize)) {
+    mapHandler<WM_PAINT>(&CUiControlTime::OnPaint);
+    mapHandler<WM_ERASEBKGND>(&CUiControlTime::OnEraseBkgnd);
+    mapHandler<WM_LBUTTONDOWN>(&CUiControlTime::OnLButtonDown);
+    mapHandler<WM_TIMER>(&CUiControlTime::OnTimer);
+    mapHandler<WM_KILLFOCUS>(&CUiControlTime::OnKillFocus);
     createUiFont(m_font, m_fontPixels / g_dpiScale, false);
 }
 

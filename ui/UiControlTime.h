@@ -29,11 +29,11 @@ public:
     BOOL PreTranslateMessage(MSG* msg) override;
 
 protected:
-    void OnPaint() override;
-    BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
-    void OnLButtonDown(UINT flags, CPoint point) override;
-    void OnTimer(UINT_PTR id) override;
-    void OnKillFocus(CWnd* newWnd) override;
+    void OnPaint();
+    BOOL OnEraseBkgnd(CDC*) { return TRUE; }
+    void OnLButtonDown(UINT flags, CPoint point);
+    void OnTimer(UINT_PTR id);
+    void OnKillFocus(CWnd* newWnd);
 
 private:
     void handleKey(UINT key);

@@ -3,6 +3,10 @@
 #include "ui/Drawing.h"
 #include "ui/Theme.h"
 
+CUiDialog::CUiDialog(UINT templateId) : CDialogEx(templateId) {
+    mapHandler<WM_ERASEBKGND>(&CUiDialog::OnEraseBkgnd);
+}
+
 BOOL CUiDialog::OnEraseBkgnd(CDC* dc) {
     CRect client;
     GetClientRect(&client);

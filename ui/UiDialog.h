@@ -5,9 +5,9 @@
 // The base of every dialog of the program: the theme's gradient background.
 class CUiDialog : public CDialogEx {
 public:
-    explicit CUiDialog(UINT templateId) : CDialogEx(templateId) {}
+    explicit CUiDialog(UINT templateId);
     ~CUiDialog() override = default;
 
 protected:
-    BOOL OnEraseBkgnd(CDC* dc) override;
+    BOOL OnEraseBkgnd(CDC* dc);
 };

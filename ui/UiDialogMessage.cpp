@@ -52,6 +52,7 @@ bool validIcon(int icon) {
 CUiDialogMessage::CUiDialogMessage()
     : CUiDialog(kMessageBoxTemplate), m_titlePx(static_cast<int>(kUiFontSize * g_dpiScale * 2)),
       m_textPx(static_cast<int>((kUiFontSize + 2) * g_dpiScale)), m_iconSize(scaledPixels(60)) {
+    mapHandler<WM_PAINT>(&CUiDialogMessage::OnPaint);
     registerMessageTemplate();
     createUiFont(m_titleFont, m_titlePx / g_dpiScale, true);
     createUiFont(m_textFont, m_textPx / g_dpiScale, false);

@@ -49,7 +49,7 @@ protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;
-    void OnPaint() override;
+    void OnPaint();
     void PostNcDestroy() override;
 
 private:

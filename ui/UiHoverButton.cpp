@@ -2,6 +2,16 @@
 
 #include "ui/ControlInput.h"
 
+CUiHoverButton::CUiHoverButton(bool hoverAtOnce) : m_hoverAtOnce(hoverAtOnce) {
+    mapHandler<WM_ERASEBKGND>(&CUiHoverButton::OnEraseBkgnd);
+    mapHandler<WM_MOUSEMOVE>(&CUiHoverButton::OnMouseMove);
+    mapHandler<WM_MOUSEHOVER>(&CUiHoverButton::OnMouseHover);
+    mapHandler<WM_MOUSELEAVE>(&CUiHoverButton::OnMouseLeave);
+    mapHandler<WM_LBUTTONDOWN>(&CUiHoverButton::OnLButtonDown);
+    mapHandler<WM_LBUTTONUP>(&CUiHoverButton::OnLButtonUp);
+    mapHandler<WM_ENABLE>(&CUiHoverButton::OnEnable);
+}
+
 BOOL CUiHoverButton::PreTranslateMessage(MSG* msg) {
     takeDoubleClickAsPress(this, msg);
     return CButton::PreTranslateMessage(msg);

@@ -13,14 +13,14 @@ public:
     BOOL PreTranslateMessage(MSG* msg) override;
 
 protected:
-    explicit CUiHoverButton(bool hoverAtOnce = false) : m_hoverAtOnce(hoverAtOnce) {}
-    BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
-    void OnMouseMove(UINT flags, CPoint point) override;
-    void OnMouseHover(UINT flags, CPoint point) override;
-    void OnMouseLeave() override;
-    void OnLButtonDown(UINT flags, CPoint point) override;
-    void OnLButtonUp(UINT flags, CPoint point) override;
-    void OnEnable(BOOL enable) override;
+    explicit CUiHoverButton(bool hoverAtOnce = false);
+    BOOL OnEraseBkgnd(CDC*) { return TRUE; }
+    void OnMouseMove(UINT flags, CPoint point);
+    void OnMouseHover(UINT flags, CPoint point);
+    void OnMouseLeave();
+    void OnLButtonDown(UINT flags, CPoint point);
+    void OnLButtonUp(UINT flags, CPoint point);
+    void OnEnable(BOOL enable);
 
     bool m_enabled = true;
     bool m_hover = false;

@@ -3,6 +3,13 @@
 #include "ui/ControlInput.h"
 #include "ui/Theme.h"
 
+CUiHoverWnd::CUiHoverWnd() {
+    mapHandler<WM_MOUSEMOVE>(&CUiHoverWnd::OnMouseMove);
+    mapHandler<WM_MOUSEHOVER>(&CUiHoverWnd::OnMouseHover);
+    mapHandler<WM_MOUSELEAVE>(&CUiHoverWnd::OnMouseLeave);
+    mapHandler<WM_ENABLE>(&CUiHoverWnd::OnEnable);
+}
+
 void CUiHoverWnd::OnMouseMove(UINT flags, CPoint point) {
     if (!m_tracking)
         m_tracking = startHoverTracking(this, true);

@@ -19,6 +19,7 @@ constexpr const char* kPreviewCaption = "Play File";
 } // namespace
 
 CDlgPropertiesBase::CDlgPropertiesBase(UINT templateId) : CUiDialog(templateId) {
+    mapHandler<WM_TIMER>(&CDlgPropertiesBase::OnTimer);
     mapMessage(UWM_PROPERTY_CHANGED, &CDlgPropertiesBase::onPropertyChanged);
 }
 

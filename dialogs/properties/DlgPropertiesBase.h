@@ -49,7 +49,7 @@ protected:
     // Return and Escape never close a panel.
     void OnOK() override {}
     void OnCancel() override {}
-    void OnTimer(UINT_PTR nIDEvent) override;
+    void OnTimer(UINT_PTR nIDEvent);
     // A program message for the main view; 0 when there is none.
     static LRESULT sendToView(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     void setModified();

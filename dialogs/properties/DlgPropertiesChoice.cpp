@@ -2,6 +2,7 @@
 
 CDlgPropertiesChoice::CDlgPropertiesChoice(UINT templateId, Layout layout)
     : CDlgPropertiesBase(templateId), m_layout(std::move(layout)) {
+    mapHandler<WM_SIZE>(&CDlgPropertiesChoice::OnSize);
     for (std::size_t i = 0; i < m_layout.rowIds.size(); ++i)
         m_rows.push_back(std::make_unique<CUiProperty>());
     mapNotify(static_cast<UINT>(m_layout.listId), CBN_SELCHANGE, [this] {

@@ -28,6 +28,7 @@ void registerEffectsTemplate() {
 } // namespace
 
 CDlgPropertiesEffects::CDlgPropertiesEffects() : CDlgPropertiesBase(kDlgPropertiesEffectsTemplate) {
+    mapHandler<WM_SIZE>(&CDlgPropertiesEffects::OnSize);
     registerEffectsTemplate();
 }
 

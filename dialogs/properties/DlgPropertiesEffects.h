@@ -19,7 +19,7 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
-    void OnSize(UINT nType, int cx, int cy) override;
+    void OnSize(UINT nType, int cx, int cy);
 
 private:
     CUiProperty m_rows[6];

@@ -10,6 +10,7 @@ constexpr int kModeLabelId = 1221;
 
 CDlgPropertiesModulation::CDlgPropertiesModulation(UINT templateId, Layout layout)
     : CDlgPropertiesBase(templateId), m_layout(std::move(layout)) {
+    mapHandler<WM_SIZE>(&CDlgPropertiesModulation::OnSize);
     alignedList(m_modeLabel, m_modeList);
     mapNotify(kModeListId, CBN_SELCHANGE, [this] {
         CSegment* seg = segment();

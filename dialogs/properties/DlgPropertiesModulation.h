@@ -48,7 +48,7 @@ protected:
 
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
-    void OnSize(UINT nType, int cx, int cy) override;
+    void OnSize(UINT nType, int cx, int cy);
 
     CUiControlLabel m_modeLabel;
     CUiControlDroplist m_modeList;

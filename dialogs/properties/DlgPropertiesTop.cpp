@@ -94,6 +94,7 @@ void place(CWnd& child, int x, int width, const CRect& keep) {
 } // namespace
 
 CDlgPropertiesTop::CDlgPropertiesTop() : CDlgPropertiesBase(kDlgPropertiesTopTemplate) {
+    mapHandler<WM_SIZE>(&CDlgPropertiesTop::OnSize);
     registerTopTemplate();
     mapMessage(UWM_VALUE_COMMITTED, &CDlgPropertiesTop::onValueCommitted);
     mapMessage(UWM_TAB_SELECTED, &CDlgPropertiesTop::onTabSelected);

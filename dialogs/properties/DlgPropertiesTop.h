@@ -50,7 +50,7 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
-    void OnSize(UINT nType, int cx, int cy) override;
+    void OnSize(UINT nType, int cx, int cy);
 
 private:
     LRESULT onValueCommitted(WPARAM text, LPARAM control);

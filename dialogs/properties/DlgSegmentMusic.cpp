@@ -14,6 +14,8 @@ enum Tab { kOrchestra = 0, kComposition = 1, kPerformance = 2 };
 } // namespace
 
 CDlgSegmentMusic::CDlgSegmentMusic() : CDlgPropertiesBase(IDD_SEGMENT_MUSIC) {
+    mapHandler<WM_SIZE>(&CDlgSegmentMusic::OnSize);
+    mapHandler<WM_TIMER>(&CDlgSegmentMusic::OnTimer);
     registerMusicDialogTemplates();
     mapMessage(UWM_MUSIC_PARAMS_CHANGED, &CDlgSegmentMusic::onParamsChanged);
     mapMessage(UWM_TAB_SELECTED, &CDlgSegmentMusic::onTabSelected);

@@ -21,6 +21,7 @@ bool usesPhrases(int pattern) {
 
 CDlgSegmentMusicComposition::CDlgSegmentMusicComposition()
     : CDlgPropertiesBase(IDD_SEGMENT_MUSIC_COMPOSITION) {
+    mapHandler<WM_SIZE>(&CDlgSegmentMusicComposition::OnSize);
     registerMusicDialogTemplates();
     mapMessage(UWM_PROPERTY_CHANGED, &CDlgSegmentMusicComposition::onRowChanged);
     mapNotify(IDC_COMPOSITION_PATTERN, CBN_SELCHANGE, [this] {

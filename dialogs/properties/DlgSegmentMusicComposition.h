@@ -27,7 +27,7 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
-    void OnSize(UINT nType, int cx, int cy) override;
+    void OnSize(UINT nType, int cx, int cy);
 
 private:
     CSegmentMusic* music() const;

@@ -50,6 +50,7 @@ CSegmentMusicExt* externalAudio(CSegment* segment) {
 } // namespace
 
 CDlgSegmentMusicExt::CDlgSegmentMusicExt() : CDlgPropertiesBase(kDlgSegmentMusicExtTemplate) {
+    mapHandler<WM_SIZE>(&CDlgSegmentMusicExt::OnSize);
     registerMusicExtTemplate();
     // Only a segment that plays an external file answers.
     mapNotify(kMethodId, CBN_SELCHANGE, [this] {

@@ -49,6 +49,9 @@ CDlgSegmentMusicOrchestra::CDlgSegmentMusicOrchestra()
 
 CDlgSegmentMusicOrchestra::CDlgSegmentMusicOrchestra(CMidiSynth::RendererFactory previewRenderer)
     : CDlgPropertiesBase(IDD_SEGMENT_MUSIC_ORCHESTRA), m_preview(std::move(previewRenderer)) {
+    mapHandler<WM_DESTROY>(&CDlgSegmentMusicOrchestra::OnDestroy);
+    mapHandler<WM_SIZE>(&CDlgSegmentMusicOrchestra::OnSize);
+    mapHandler<WM_TIMER>(&CDlgSegmentMusicOrchestra::OnTimer);
     registerMusicDialogTemplates();
     // A table: the lists never wait for a synthesizer.
     buildInstrumentCatalogue(m_catalogue);

@@ -37,9 +37,9 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
-    void OnDestroy() override;
-    void OnSize(UINT nType, int cx, int cy) override;
-    void OnTimer(UINT_PTR nIDEvent) override;
+    void OnDestroy();
+    void OnSize(UINT nType, int cx, int cy);
+    void OnTimer(UINT_PTR nIDEvent);
 
 private:
     CSegmentMusic* music() const;

@@ -9,6 +9,7 @@ constexpr double kLabelFraction = 0.35;
 
 CDlgSegmentMusicPerformance::CDlgSegmentMusicPerformance()
     : CDlgPropertiesBase(IDD_SEGMENT_MUSIC_PERFORMANCE) {
+    mapHandler<WM_SIZE>(&CDlgSegmentMusicPerformance::OnSize);
     registerMusicDialogTemplates();
 }
 

@@ -19,7 +19,7 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
-    void OnSize(UINT nType, int cx, int cy) override;
+    void OnSize(UINT nType, int cx, int cy);
 
 private:
     std::array<CUiProperty, kRowCount> m_rows;

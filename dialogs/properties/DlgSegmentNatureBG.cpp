@@ -43,6 +43,7 @@ CDlgSegmentNatureBG::CDlgSegmentNatureBG()
     : CDlgPropertiesFileList(
           kDlgSegmentNatureBGTemplate,
           {"FolderNature", {"Order list of sounds", "Random list of sounds"}, 1}) {
+    mapHandler<WM_SIZE>(&CDlgSegmentNatureBG::OnSize);
     registerNatureTemplate();
 }
 

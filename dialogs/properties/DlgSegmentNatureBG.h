@@ -24,7 +24,7 @@ protected:
     void orderChosen(int position) override;
 
     BOOL OnInitDialog() override;
-    void OnSize(UINT nType, int cx, int cy) override;
+    void OnSize(UINT nType, int cx, int cy);
 
 private:
     CUiProperty m_change;

@@ -41,6 +41,8 @@ void registerSuggestionsTemplate() {
 CDlgSegmentSuggestions::CDlgSegmentSuggestions()
     : CDlgPropertiesFileList(kDlgSegmentSuggestionsTemplate,
                              {"FolderVoice", {"Order list of files", "Random list of files"}, 0}) {
+    mapHandler<WM_SIZE>(&CDlgSegmentSuggestions::OnSize);
+    mapHandler<WM_TIMER>(&CDlgSegmentSuggestions::OnTimer);
     registerSuggestionsTemplate();
 }
 

@@ -27,8 +27,8 @@ protected:
     void orderChosen(int position) override;
 
     BOOL OnInitDialog() override;
-    void OnSize(UINT nType, int cx, int cy) override;
-    void OnTimer(UINT_PTR nIDEvent) override;
+    void OnSize(UINT nType, int cx, int cy);
+    void OnTimer(UINT_PTR nIDEvent);
 
 private:
     CUiProperty m_gap;

@@ -27,6 +27,7 @@ void registerToneTemplate() {
 } // namespace
 
 CDlgSegmentTone::CDlgSegmentTone() : CDlgPropertiesBase(kDlgSegmentToneTemplate) {
+    mapHandler<WM_SIZE>(&CDlgSegmentTone::OnSize);
     registerToneTemplate();
 }
 

@@ -20,7 +20,7 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
-    void OnSize(UINT nType, int cx, int cy) override;
+    void OnSize(UINT nType, int cx, int cy);
 
 private:
     CUiProperty m_carrier;

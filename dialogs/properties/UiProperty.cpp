@@ -30,6 +30,15 @@ void sendToView(UINT message, WPARAM wParam = 0) {
 
 } // namespace
 
+CUiProperty::CUiProperty() {
+    mapHandler<WM_CREATE>(&CUiProperty::OnCreate);
+    mapHandler<WM_DESTROY>(&CUiProperty::OnDestroy);
+    mapHandler<WM_SIZE>(&CUiProperty::OnSize);
+    mapHandler<WM_PAINT>(&CUiProperty::OnPaint);
+    mapHandler<WM_ERASEBKGND>(&CUiProperty::OnEraseBkgnd);
+    mapHandler<WM_HSCROLL>(&CUiProperty::OnHScroll);
+}
+
 BOOL CUiProperty::create(const CUiPropertyPlacement& placement) {
     m_labelFraction = placement.labelFraction;
     m_showModeButton = placement.showModeButton;

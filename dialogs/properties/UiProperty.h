@@ -38,7 +38,7 @@ public:
     // The lock state that disables the row; callers also pass 0 and, while playing, 2.
     static constexpr int kLocked = 1;
 
-    CUiProperty() = default;
+    CUiProperty();
     ~CUiProperty() override = default;
 
     BOOL create(const CUiPropertyPlacement& placement);
@@ -59,12 +59,12 @@ public:
 
 protected:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
-    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    void OnDestroy() override;
-    void OnSize(UINT nType, int cx, int cy) override;
-    void OnPaint() override;
-    BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
-    void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
+    int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    void OnDestroy();
+    void OnSize(UINT nType, int cx, int cy);
+    void OnPaint();
+    BOOL OnEraseBkgnd(CDC*) { return TRUE; }
+    void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
 
 private:
     void layout();

@@ -102,10 +102,20 @@ void DDX_Check(CDataExchange* pDX, int nIDC, int& value) {
 }
 
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
-    : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd) {}
+    : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd) {
+    mapDialogMessages();
+}
 
 CDialog::CDialog(const DialogTemplate* dialogTemplate, CWnd* pParentWnd)
-    : m_pParentWnd(pParentWnd), m_template(dialogTemplate) {}
+    : m_pParentWnd(pParentWnd), m_template(dialogTemplate) {
+    mapDialogMessages();
+}
+
+void CDialog::mapDialogMessages() {
+    mapHandler<WM_COMMAND>(&CDialog::OnCommand);
+    mapHandler<WM_CLOSE>(&CDialog::OnClose);
+    mapHandler<WM_ERASEBKGND>(&CDialog::OnEraseBkgnd);
+}
 
 BOOL CDialog::createFromTemplate(CWnd* owner, bool modal) {
     const DialogTemplate* source = m_template ? m_template : findDialogTemplate(m_nIDTemplate);

@@ -49,11 +49,12 @@ protected:
     virtual void OnOK();
     virtual void OnCancel();
     virtual void DoDataExchange(CDataExchange* pDX);
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    void OnClose() override;
-    BOOL OnEraseBkgnd(CDC* pDC) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+    void OnClose();
+    BOOL OnEraseBkgnd(CDC* pDC);
 
 private:
+    void mapDialogMessages();
     BOOL createFromTemplate(CWnd* owner, bool modal);
     void moveFocus(bool forward);
     int defaultButtonId() const;

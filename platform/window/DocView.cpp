@@ -51,6 +51,10 @@ void CDocument::UpdateAllViews(CView* pSender, LPARAM lHint, void* pHint) {
     }
 }
 
+CView::CView() {
+    mapHandler<WM_PAINT>(&CView::OnPaint);
+}
+
 CView::~CView() {
     if (m_pDocument)
         m_pDocument->RemoveView(this);
@@ -69,6 +73,12 @@ void CView::OnDraw(CDC*) {}
 void CView::OnPaint() {
     CPaintDC dc(this);
     OnDraw(&dc);
+}
+
+CFrameWnd::CFrameWnd() {
+    mapHandler<WM_SIZE>(&CFrameWnd::OnSize);
+    mapHandler<WM_SETFOCUS>(&CFrameWnd::OnSetFocus);
+    mapHandler<WM_DESTROY>(&CFrameWnd::OnDestroy);
 }
 
 BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd) {

@@ -39,6 +39,7 @@ private:
 
 class CView : public CWnd {
 public:
+    CView();
     ~CView() override;
     CDocument* GetDocument() const { return m_pDocument; }
     virtual void OnInitialUpdate();
@@ -47,7 +48,7 @@ public:
 
 protected:
     virtual void OnDraw(CDC* pDC);
-    void OnPaint() override;
+    void OnPaint();
 };
 
 // Identifier of the frame's view window.
@@ -55,6 +56,7 @@ constexpr UINT AFX_IDW_PANE_FIRST = 0xE900;
 
 class CFrameWnd : public CWnd {
 public:
+    CFrameWnd();
     BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW,
                    CWnd* pParentWnd = nullptr);
     BOOL LoadAccelTable(UINT nIDResource);
@@ -70,9 +72,9 @@ public:
     BOOL OnCmdMsg(UINT nID, int nCode) override;
 
 protected:
-    void OnSize(UINT nType, int cx, int cy) override;
-    void OnSetFocus(CWnd* pOldWnd) override;
-    void OnDestroy() override;
+    void OnSize(UINT nType, int cx, int cy);
+    void OnSetFocus(CWnd* pOldWnd);
+    void OnDestroy();
     UINT m_nIDResource = 0;
 
 private:

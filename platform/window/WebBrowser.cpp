@@ -1,5 +1,12 @@
 #include "platform/window/WebBrowser.h"
 
+CWebBrowser2::CWebBrowser2() {
+    mapHandler<WM_SIZE>(&CWebBrowser2::OnSize);
+    mapHandler<WM_MOVE>(&CWebBrowser2::OnMove);
+    mapHandler<WM_DESTROY>(&CWebBrowser2::OnDestroy);
+    mapHandler<WM_ERASEBKGND>(&CWebBrowser2::OnEraseBkgnd);
+}
+
 bool CWebBrowser2::Navigate(const std::string& uri) {
     if (!m_page) {
         auto& webViews = platform::window::services().webViews;

@@ -11,6 +11,7 @@
 // page go through this window's PreTranslateMessage walk first.
 class CWebBrowser2 : public CWnd {
 public:
+    CWebBrowser2();
     // False when there is no web engine to show the page.
     bool Navigate(const std::string& uri);
     // Nothing happens when there is no page to go to.
@@ -19,11 +20,11 @@ public:
     platform::window::WebView* page() const { return m_page.get(); }
 
 protected:
-    void OnSize(UINT nType, int cx, int cy) override;
-    void OnMove(int x, int y) override;
-    void OnDestroy() override;
+    void OnSize(UINT nType, int cx, int cy);
+    void OnMove(int x, int y);
+    void OnDestroy();
     // The page covers the whole window.
-    BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+    BOOL OnEraseBkgnd(CDC*) { return TRUE; }
 
 private:
     void placePage();

@@ -6,6 +6,7 @@
 #include "platform/window/SystemState.h"
 
 #include <algorithm>
+#include <optional>
 
 using namespace platform::window;
 using namespace platform::window::detail;
@@ -142,6 +143,9 @@ void setCaptureTo(HWND hwnd) {
 CWnd::CWnd() = default;
 
 CWnd::~CWnd() {
+    // What derives from CWnd is gone by now: its map entries must not run, just as its
+    // overrides no longer would.
+    m_messageMap.clear();
     if (lookup(m_hWnd))
         DestroyWindow();
 }
@@ -149,6 +153,14 @@ CWnd::~CWnd() {
 CWnd* CWnd::FromHandle(HWND hwnd) {
     WindowData* data = lookup(hwnd);
     return data ? data->object : nullptr;
+}
+
+CWnd* platform::window::detail::windowOfHandle(HWND hwnd) {
+    return CWnd::FromHandle(hwnd);
+}
+
+CScrollBar* platform::window::detail::scrollBarOfHandle(HWND hwnd) {
+    return dynamic_cast<CScrollBar*>(CWnd::FromHandle(hwnd));
 }
 
 BOOL CWnd::Create(const char* lpszClassName, const char* lpszWindowName, DWORD dwStyle,
@@ -300,110 +312,109 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CWnd::dispatchStandard(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
-    handled = true;
-    const CPoint point(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-    const auto flags = static_cast<UINT>(wParam);
+    std::optional<LRESULT> result;
     switch (message) {
     case WM_CREATE:
-        return OnCreate(reinterpret_cast<LPCREATESTRUCT>(lParam));
+        result = crackInto<WM_CREATE>(*this, &CWnd::OnCreate, wParam, lParam);
+        break;
     case WM_DESTROY:
-        OnDestroy();
-        return 0;
+        result = crackInto<WM_DESTROY>(*this, &CWnd::OnDestroy, wParam, lParam);
+        break;
     case WM_SIZE:
-        OnSize(flags, LOWORD(static_cast<DWORD>(lParam)), HIWORD(static_cast<DWORD>(lParam)));
-        return 0;
+        result = crackInto<WM_SIZE>(*this, &CWnd::OnSize, wParam, lParam);
+        break;
     case WM_MOVE:
-        OnMove(point.x, point.y);
-        return 0;
+        result = crackInto<WM_MOVE>(*this, &CWnd::OnMove, wParam, lParam);
+        break;
     case WM_PAINT:
-        OnPaint();
-        return 0;
+        result = crackInto<WM_PAINT>(*this, &CWnd::OnPaint, wParam, lParam);
+        break;
     case WM_ERASEBKGND:
-        return OnEraseBkgnd(reinterpret_cast<CDC*>(wParam));
+        result = crackInto<WM_ERASEBKGND>(*this, &CWnd::OnEraseBkgnd, wParam, lParam);
+        break;
     case WM_TIMER:
-        OnTimer(wParam);
-        return 0;
+        result = crackInto<WM_TIMER>(*this, &CWnd::OnTimer, wParam, lParam);
+        break;
     case WM_LBUTTONDOWN:
-        OnLButtonDown(flags, point);
-        return 0;
+        result = crackInto<WM_LBUTTONDOWN>(*this, &CWnd::OnLButtonDown, wParam, lParam);
+        break;
     case WM_LBUTTONUP:
-        OnLButtonUp(flags, point);
-        return 0;
+        result = crackInto<WM_LBUTTONUP>(*this, &CWnd::OnLButtonUp, wParam, lParam);
+        break;
     case WM_LBUTTONDBLCLK:
-        OnLButtonDblClk(flags, point);
-        return 0;
+        result = crackInto<WM_LBUTTONDBLCLK>(*this, &CWnd::OnLButtonDblClk, wParam, lParam);
+        break;
     case WM_RBUTTONDOWN:
-        OnRButtonDown(flags, point);
-        return 0;
+        result = crackInto<WM_RBUTTONDOWN>(*this, &CWnd::OnRButtonDown, wParam, lParam);
+        break;
     case WM_RBUTTONUP:
-        OnRButtonUp(flags, point);
-        return 0;
+        result = crackInto<WM_RBUTTONUP>(*this, &CWnd::OnRButtonUp, wParam, lParam);
+        break;
     case WM_MOUSEMOVE:
-        OnMouseMove(flags, point);
-        return 0;
+        result = crackInto<WM_MOUSEMOVE>(*this, &CWnd::OnMouseMove, wParam, lParam);
+        break;
     case WM_MOUSEHOVER:
-        OnMouseHover(flags, point);
-        return 0;
+        result = crackInto<WM_MOUSEHOVER>(*this, &CWnd::OnMouseHover, wParam, lParam);
+        break;
     case WM_MOUSELEAVE:
-        OnMouseLeave();
-        return 0;
+        result = crackInto<WM_MOUSELEAVE>(*this, &CWnd::OnMouseLeave, wParam, lParam);
+        break;
     case WM_MOUSEWHEEL:
-        return OnMouseWheel(LOWORD(wParam), GET_WHEEL_DELTA_WPARAM(wParam), point);
+        result = crackInto<WM_MOUSEWHEEL>(*this, &CWnd::OnMouseWheel, wParam, lParam);
+        break;
     case WM_KEYDOWN:
-        OnKeyDown(flags, LOWORD(static_cast<DWORD>(lParam)), HIWORD(static_cast<DWORD>(lParam)));
-        return 0;
+        result = crackInto<WM_KEYDOWN>(*this, &CWnd::OnKeyDown, wParam, lParam);
+        break;
     case WM_KEYUP:
-        OnKeyUp(flags, LOWORD(static_cast<DWORD>(lParam)), HIWORD(static_cast<DWORD>(lParam)));
-        return 0;
+        result = crackInto<WM_KEYUP>(*this, &CWnd::OnKeyUp, wParam, lParam);
+        break;
     case WM_CHAR:
-        OnChar(flags, LOWORD(static_cast<DWORD>(lParam)), HIWORD(static_cast<DWORD>(lParam)));
-        return 0;
+        result = crackInto<WM_CHAR>(*this, &CWnd::OnChar, wParam, lParam);
+        break;
     case WM_SETFOCUS:
-        OnSetFocus(FromHandle(reinterpret_cast<HWND>(wParam)));
-        return 0;
+        result = crackInto<WM_SETFOCUS>(*this, &CWnd::OnSetFocus, wParam, lParam);
+        break;
     case WM_KILLFOCUS:
-        OnKillFocus(FromHandle(reinterpret_cast<HWND>(wParam)));
-        return 0;
+        result = crackInto<WM_KILLFOCUS>(*this, &CWnd::OnKillFocus, wParam, lParam);
+        break;
     case WM_SETCURSOR:
-        return OnSetCursor(FromHandle(reinterpret_cast<HWND>(wParam)),
-                           LOWORD(static_cast<DWORD>(lParam)), HIWORD(static_cast<DWORD>(lParam)));
+        result = crackInto<WM_SETCURSOR>(*this, &CWnd::OnSetCursor, wParam, lParam);
+        break;
     case WM_COMMAND:
-        if (OnCommand(wParam, lParam))
-            return 0;
-        handled = false;
-        return 0;
+        result = crackInto<WM_COMMAND>(*this, &CWnd::OnCommand, wParam, lParam);
+        break;
     case WM_ENABLE:
-        OnEnable(static_cast<BOOL>(wParam));
-        return 0;
+        result = crackInto<WM_ENABLE>(*this, &CWnd::OnEnable, wParam, lParam);
+        break;
     case WM_CLOSE:
-        OnClose();
-        return 0;
+        result = crackInto<WM_CLOSE>(*this, &CWnd::OnClose, wParam, lParam);
+        break;
     case WM_HSCROLL:
-        OnHScroll(LOWORD(wParam), HIWORD(wParam),
-                  dynamic_cast<CScrollBar*>(FromHandle(reinterpret_cast<HWND>(lParam))));
-        return 0;
+        result = crackInto<WM_HSCROLL>(*this, &CWnd::OnHScroll, wParam, lParam);
+        break;
     case WM_VSCROLL:
-        OnVScroll(LOWORD(wParam), HIWORD(wParam),
-                  dynamic_cast<CScrollBar*>(FromHandle(reinterpret_cast<HWND>(lParam))));
-        return 0;
+        result = crackInto<WM_VSCROLL>(*this, &CWnd::OnVScroll, wParam, lParam);
+        break;
     case WM_GETMINMAXINFO:
-        OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam));
-        return 0;
+        result = crackInto<WM_GETMINMAXINFO>(*this, &CWnd::OnGetMinMaxInfo, wParam, lParam);
+        break;
     case WM_ACTIVATE:
-        OnActivate(LOWORD(wParam), FromHandle(reinterpret_cast<HWND>(lParam)), HIWORD(wParam));
-        return 0;
+        result = crackInto<WM_ACTIVATE>(*this, &CWnd::OnActivate, wParam, lParam);
+        break;
     case WM_CAPTURECHANGED:
-        OnCaptureChanged(FromHandle(reinterpret_cast<HWND>(lParam)));
-        return 0;
+        result = crackInto<WM_CAPTURECHANGED>(*this, &CWnd::OnCaptureChanged, wParam, lParam);
+        break;
     case WM_CANCELMODE:
-        OnCancelMode();
-        return 0;
+        result = crackInto<WM_CANCELMODE>(*this, &CWnd::OnCancelMode, wParam, lParam);
+        break;
     case WM_GETDLGCODE:
-        return OnGetDlgCode();
+        result = crackInto<WM_GETDLGCODE>(*this, &CWnd::OnGetDlgCode, wParam, lParam);
+        break;
     default:
-        handled = false;
-        return 0;
+        break;
     }
+    handled = result.has_value();
+    return result.value_or(0);
 }
 
 LRESULT CWnd::Default() {

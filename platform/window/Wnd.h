@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/window/CmdTarget.h"
+#include "platform/window/MessageCrackers.h"
 #include "platform/window/Messages.h"
 #include "platform/window/WinApi.h"
 #include "platform/window/WinTypes.h"
@@ -125,6 +126,19 @@ public:
     }
     void mapMessage(UINT message, std::function<LRESULT(WPARAM, LPARAM)> handler) {
         m_messageMap[message] = std::move(handler);
+    }
+    // A standard message to its handler with typed arguments, such as
+    // mapHandler<WM_SIZE>(&CMyWnd::OnSize). A later entry replaces an earlier one, so a derived
+    // class maps after its base; what no entry takes gets CWnd's own handler.
+    template <UINT Message, class T, class Fn>
+    requires platform::window::HandlerFor<Message, Fn>
+    void mapHandler(Fn T::*handler) {
+        T* self = static_cast<T*>(this);
+        m_messageMap[Message] = [self, handler](WPARAM w, LPARAM l) {
+            if (auto result = platform::window::crackInto<Message>(*self, handler, w, l))
+                return *result;
+            return static_cast<CWnd*>(self)->DefWindowProc(Message, w, l);
+        };
     }
 
 protected:

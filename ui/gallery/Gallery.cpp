@@ -110,6 +110,12 @@ class GalleryWindow : public CWnd {
 public:
     std::function<void()> onShotTimer;
 
+    GalleryWindow() {
+        mapHandler<WM_PAINT>(&GalleryWindow::OnPaint);
+        mapHandler<WM_ERASEBKGND>(&GalleryWindow::OnEraseBkgnd);
+        mapHandler<WM_TIMER>(&GalleryWindow::OnTimer);
+    }
+
     CRect screenRect() const {
         CRect rect;
         GetWindowRect(&rect);
@@ -123,14 +129,14 @@ public:
 
 protected:
     // The whole client area on every paint: an exposed part comes without an erase.
-    void OnPaint() override {
+    void OnPaint() {
         CPaintDC dc(this);
         CRect client;
         GetClientRect(&client);
         drawBox(&dc, client, CColor(0), kUiDialogGradient, 0, 0, 1.0);
     }
-    BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
-    void OnTimer(UINT_PTR id) override {
+    BOOL OnEraseBkgnd(CDC*) { return TRUE; }
+    void OnTimer(UINT_PTR id) {
         if (id != kShotTimer)
             return;
         KillTimer(kShotTimer);

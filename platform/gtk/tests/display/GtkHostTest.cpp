@@ -23,18 +23,23 @@ constexpr COLORREF kClicked = RGB(30, 200, 30);
 
 class Pad : public CWnd {
 public:
+    Pad() {
+        mapHandler<WM_PAINT>(&Pad::OnPaint);
+        mapHandler<WM_LBUTTONDOWN>(&Pad::OnLButtonDown);
+        mapHandler<WM_LBUTTONUP>(&Pad::OnLButtonUp);
+    }
     std::vector<std::string> log;
     bool clicked = false;
 
 protected:
-    void OnPaint() override {
+    void OnPaint() {
         CPaintDC dc(this);
         CRect client;
         GetClientRect(&client);
         dc.FillSolidRect(&client, clicked ? kClicked : kIdle);
     }
-    void OnLButtonDown(UINT, CPoint) override { log.push_back("down"); }
-    void OnLButtonUp(UINT, CPoint) override {
+    void OnLButtonDown(UINT, CPoint) { log.push_back("down"); }
+    void OnLButtonUp(UINT, CPoint) {
         log.push_back("up");
         clicked = true;
         Invalidate();
@@ -43,10 +48,11 @@ protected:
 
 class Frame : public CWnd {
 public:
+    Frame() { mapHandler<WM_PAINT>(&Frame::OnPaint); }
     int paints = 0;
 
 protected:
-    void OnPaint() override {
+    void OnPaint() {
         CPaintDC dc(this);
         CRect client;
         GetClientRect(&client);
@@ -84,8 +90,11 @@ COLORREF screenPixel(int x, int y) {
 }
 
 class LimitedFrame : public Frame {
+public:
+    LimitedFrame() { mapHandler<WM_GETMINMAXINFO>(&LimitedFrame::OnGetMinMaxInfo); }
+
 protected:
-    void OnGetMinMaxInfo(MINMAXINFO* limits) override {
+    void OnGetMinMaxInfo(MINMAXINFO* limits) {
         limits->ptMinTrackSize.x = 320;
         limits->ptMinTrackSize.y = 240;
     }
@@ -165,17 +174,20 @@ TEST(GtkHost, RealWindowTakesClicksAndTypingAndPaints) {
 // Paints its background only when erased, as a dialog does, and counts its paints.
 class Backdrop : public CWnd {
 public:
-    explicit Backdrop(COLORREF color) : m_color(color) {}
+    explicit Backdrop(COLORREF color) : m_color(color) {
+        mapHandler<WM_ERASEBKGND>(&Backdrop::OnEraseBkgnd);
+        mapHandler<WM_PAINT>(&Backdrop::OnPaint);
+    }
     int paints = 0;
 
 protected:
-    BOOL OnEraseBkgnd(CDC* dc) override {
+    BOOL OnEraseBkgnd(CDC* dc) {
         CRect client;
         GetClientRect(&client);
         dc->FillSolidRect(&client, m_color);
         return TRUE;
     }
-    void OnPaint() override {
+    void OnPaint() {
         CPaintDC dc(this);
         ++paints;
     }

@@ -60,6 +60,10 @@ bool contains(const std::string& text, const std::string& part) {
 // A main window with an accelerator on a printable key (Shift+3, "#") and one on Ctrl+B.
 class Frame : public CWnd {
 public:
+    Frame() {
+        mapHandler<WM_COMMAND>(&Frame::OnCommand);
+        mapHandler<WM_PAINT>(&Frame::OnPaint);
+    }
     int commands = 0;
     BOOL PreTranslateMessage(MSG* msg) override {
         static const HACCEL table = [] {
@@ -71,12 +75,12 @@ public:
     }
 
 protected:
-    BOOL OnCommand(WPARAM wParam, LPARAM) override {
+    BOOL OnCommand(WPARAM wParam, LPARAM) {
         if (HIWORD(wParam) == 1)
             ++commands;
         return TRUE;
     }
-    void OnPaint() override {
+    void OnPaint() {
         CPaintDC dc(this);
         CRect client;
         GetClientRect(&client);
