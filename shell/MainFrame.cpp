@@ -10,6 +10,10 @@
 #include "ui/Theme.h"
 
 CMainFrame::CMainFrame(CUsageLog* usageLog) : m_usageLog(usageLog) {
+    mapHandler<WM_CREATE>(&CMainFrame::OnCreate);
+    mapHandler<WM_CLOSE>(&CMainFrame::OnClose);
+    mapHandler<WM_GETMINMAXINFO>(&CMainFrame::OnGetMinMaxInfo);
+    mapHandler<WM_ACTIVATE>(&CMainFrame::OnActivate);
     // The frame loads its keyboard table by number when it is made.
     registerMainAccelerators();
     mapMessage(WM_DEVICECHANGE, [](WPARAM, LPARAM) -> LRESULT { return 0; });

@@ -17,10 +17,10 @@ public:
     explicit CMainFrame(CUsageLog* usageLog = nullptr);
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
-    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    void OnClose() override;
-    void OnGetMinMaxInfo(MINMAXINFO* lpMMI) override;
-    void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) override;
+    int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    void OnClose();
+    void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
+    void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
 
 private:
     CUsageLog* m_usageLog;

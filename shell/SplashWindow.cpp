@@ -6,16 +6,19 @@
 // Paints the picture over the whole window.
 class CSplashWindow::CPictureWnd : public CWnd {
 public:
-    explicit CPictureWnd(const CImage& picture) : m_picture(picture) {}
+    explicit CPictureWnd(const CImage& picture) : m_picture(picture) {
+        mapHandler<WM_PAINT>(&CPictureWnd::OnPaint);
+        mapHandler<WM_ERASEBKGND>(&CPictureWnd::OnEraseBkgnd);
+    }
 
 protected:
-    void OnPaint() override {
+    void OnPaint() {
         CPaintDC dc(this);
         CRect client;
         GetClientRect(&client);
         m_picture.Draw(dc, 0, 0, client.Width(), client.Height());
     }
-    BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+    BOOL OnEraseBkgnd(CDC*) { return TRUE; }
 
 private:
     const CImage& m_picture;

@@ -8,6 +8,11 @@
 
 #include <cmath>
 
+CAppPane::CAppPane() {
+    mapHandler<WM_CREATE>(&CAppPane::OnCreate);
+    mapHandler<WM_ERASEBKGND>(&CAppPane::OnEraseBkgnd);
+}
+
 COrvenDoc& CAppPane::session() const {
     return m_document->session;
 }

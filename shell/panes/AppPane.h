@@ -15,6 +15,8 @@ class CSessionDocument;
 // Panes never talk to each other: they change the document's view state and tell the view.
 class CAppPane : public CWnd {
 public:
+    CAppPane();
+
     // Set once, right after creation; every drawing and mouse path relies on it.
     void setDocument(CSessionDocument* document) { m_document = document; }
     CSessionDocument* document() const { return m_document; }
@@ -57,8 +59,8 @@ public:
 
 protected:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
-    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+    int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    BOOL OnEraseBkgnd(CDC*) { return TRUE; }
 
 private:
     CSessionDocument* m_document = nullptr;

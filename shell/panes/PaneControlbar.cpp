@@ -32,6 +32,9 @@ constexpr int kPlay = 0, kRewind = 3, kNext = 5, kZoomIn = 6;
 } // namespace
 
 CPaneControlbar::CPaneControlbar() {
+    mapHandler<WM_CREATE>(&CPaneControlbar::OnCreate);
+    mapHandler<WM_SIZE>(&CPaneControlbar::OnSize);
+    mapHandler<WM_PAINT>(&CPaneControlbar::OnPaint);
     for (const ButtonRow& row : kButtonRows)
         mapCommand(static_cast<UINT>(row.id),
                    [this, message = row.message] { GetParent()->SendMessage(message, 0, 0); });

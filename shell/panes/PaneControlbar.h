@@ -33,9 +33,9 @@ public:
     CPaneMeterLevels& levelMeter() { return m_levelMeter; }
 
 protected:
-    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    void OnSize(UINT type, int cx, int cy) override;
-    void OnPaint() override;
+    int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    void OnSize(UINT type, int cx, int cy);
+    void OnPaint();
 
 private:
     void layoutBar();

@@ -57,6 +57,16 @@ std::string valueText(double value, bool twoDecimals) {
 } // namespace
 
 CPaneGraph::CPaneGraph() {
+    mapHandler<WM_CREATE>(&CPaneGraph::OnCreate);
+    mapHandler<WM_SIZE>(&CPaneGraph::OnSize);
+    mapHandler<WM_PAINT>(&CPaneGraph::OnPaint);
+    mapHandler<WM_GETMINMAXINFO>(&CPaneGraph::OnGetMinMaxInfo);
+    mapHandler<WM_MOUSEMOVE>(&CPaneGraph::OnMouseMove);
+    mapHandler<WM_LBUTTONDOWN>(&CPaneGraph::OnLButtonDown);
+    mapHandler<WM_LBUTTONUP>(&CPaneGraph::OnLButtonUp);
+    mapHandler<WM_MOUSELEAVE>(&CPaneGraph::OnMouseLeave);
+    mapHandler<WM_SETCURSOR>(&CPaneGraph::OnSetCursor);
+    mapHandler<WM_VSCROLL>(&CPaneGraph::OnVScroll);
     m_clipboard.setConstant(0.5);
     mapNotify(kGraphDroplistId, CBN_SELCHANGE, [this] {
         selectionChanged();

@@ -84,16 +84,16 @@ public:
     std::vector<std::string> legendRows() const;
 
 protected:
-    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    void OnSize(UINT nType, int cx, int cy) override;
-    void OnPaint() override;
-    void OnGetMinMaxInfo(MINMAXINFO* info) override;
-    void OnMouseMove(UINT nFlags, CPoint point) override;
-    void OnLButtonDown(UINT nFlags, CPoint point) override;
-    void OnLButtonUp(UINT nFlags, CPoint point) override;
-    void OnMouseLeave() override;
-    BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) override;
-    void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
+    int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    void OnSize(UINT nType, int cx, int cy);
+    void OnPaint();
+    void OnGetMinMaxInfo(MINMAXINFO* info);
+    void OnMouseMove(UINT nFlags, CPoint point);
+    void OnLButtonDown(UINT nFlags, CPoint point);
+    void OnLButtonUp(UINT nFlags, CPoint point);
+    void OnMouseLeave();
+    BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+    void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
 
 private:
     void createToolbar();

@@ -11,6 +11,16 @@
 
 #include <algorithm>
 
+CPaneHScroll::CPaneHScroll() {
+    mapHandler<WM_CREATE>(&CPaneHScroll::OnCreate);
+    mapHandler<WM_SIZE>(&CPaneHScroll::OnSize);
+    mapHandler<WM_PAINT>(&CPaneHScroll::OnPaint);
+    mapHandler<WM_LBUTTONDOWN>(&CPaneHScroll::OnLButtonDown);
+    mapHandler<WM_LBUTTONDBLCLK>(&CPaneHScroll::OnLButtonDblClk);
+    mapHandler<WM_LBUTTONUP>(&CPaneHScroll::OnLButtonUp);
+    mapHandler<WM_MOUSEMOVE>(&CPaneHScroll::OnMouseMove);
+}
+
 int CPaneHScroll::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CAppPane::OnCreate(lpCreateStruct) == -1)
         return -1;

@@ -7,6 +7,8 @@
 // scrolling that window while zoomed in.
 class CPaneHScroll : public CAppPane {
 public:
+    CPaneHScroll();
+
     // A new or opened session, or zoom to the whole session.
     void reset();
     // After every zoom.
@@ -21,13 +23,13 @@ public:
     const CScrollBarModel& model() const { return m_model; }
 
 protected:
-    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    void OnSize(UINT type, int cx, int cy) override;
-    void OnPaint() override;
-    void OnLButtonDown(UINT flags, CPoint point) override;
-    void OnLButtonDblClk(UINT flags, CPoint point) override { OnLButtonDown(flags, point); }
-    void OnLButtonUp(UINT flags, CPoint point) override;
-    void OnMouseMove(UINT flags, CPoint point) override;
+    int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    void OnSize(UINT type, int cx, int cy);
+    void OnPaint();
+    void OnLButtonDown(UINT flags, CPoint point);
+    void OnLButtonDblClk(UINT flags, CPoint point) { OnLButtonDown(flags, point); }
+    void OnLButtonUp(UINT flags, CPoint point);
+    void OnMouseMove(UINT flags, CPoint point);
 
 private:
     void updateGeometry();

@@ -7,6 +7,11 @@
 #include "ui/PaintBuffer.h"
 #include "ui/Theme.h"
 
+CPaneMeterLevels::CPaneMeterLevels() {
+    mapHandler<WM_CREATE>(&CPaneMeterLevels::OnCreate);
+    mapHandler<WM_PAINT>(&CPaneMeterLevels::OnPaint);
+}
+
 int CPaneMeterLevels::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CAppPane::OnCreate(lpCreateStruct) == -1)
         return -1;

@@ -10,6 +10,10 @@
 #include <array>
 #include <cmath>
 
+CPaneMeterSound::CPaneMeterSound() {
+    mapHandler<WM_PAINT>(&CPaneMeterSound::OnPaint);
+}
+
 int CPaneMeterSound::columnHeight(int h, double value) {
     return static_cast<int>(h * std::pow(value, 0.67));
 }

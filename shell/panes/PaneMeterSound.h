@@ -9,12 +9,14 @@ class CPaneMeterSound : public CAppPane {
 public:
     static constexpr int kBands = 24;
 
+    CPaneMeterSound();
+
     // The filled height of a spectrum column of usable height h.
     static int columnHeight(int h, double value);
 
 protected:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override { return CWnd::PreCreateWindow(cs); }
-    void OnPaint() override;
+    void OnPaint();
 
 private:
     CPaneFace m_face;

@@ -24,6 +24,9 @@ std::string helpTopicOf(int kind) {
 } // namespace
 
 CPaneProperties::CPaneProperties(CPropertyPanels panels) : m_makers(std::move(panels)) {
+    mapHandler<WM_CREATE>(&CPaneProperties::OnCreate);
+    mapHandler<WM_SIZE>(&CPaneProperties::OnSize);
+    mapHandler<WM_PAINT>(&CPaneProperties::OnPaint);
     mapMessage(UWM_TAB_SELECTED, &CPaneProperties::onTabSelected);
     mapMessage(UWM_RESET_LIBRARY_FOLDER, &CPaneProperties::onResetLibraryFolder);
 }

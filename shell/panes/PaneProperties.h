@@ -38,9 +38,9 @@ public:
     int currentTab() const { return m_currentTab; }
 
 protected:
-    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    void OnSize(UINT nType, int cx, int cy) override;
-    void OnPaint() override;
+    int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    void OnSize(UINT nType, int cx, int cy);
+    void OnPaint();
 
 private:
     // Every panel that was made, in the order of their creation.

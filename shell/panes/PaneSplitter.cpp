@@ -6,7 +6,15 @@
 #include "ui/UiMessages.h"
 
 CPaneSplitter::CPaneSplitter(bool vertical, UINT dragMessage)
-    : m_vertical(vertical), m_dragMessage(dragMessage) {}
+    : m_vertical(vertical), m_dragMessage(dragMessage) {
+    mapHandler<WM_CREATE>(&CPaneSplitter::OnCreate);
+    mapHandler<WM_LBUTTONDOWN>(&CPaneSplitter::OnLButtonDown);
+    mapHandler<WM_LBUTTONUP>(&CPaneSplitter::OnLButtonUp);
+    mapHandler<WM_MOUSEMOVE>(&CPaneSplitter::OnMouseMove);
+    mapHandler<WM_MOUSELEAVE>(&CPaneSplitter::OnMouseLeave);
+    mapHandler<WM_SETCURSOR>(&CPaneSplitter::OnSetCursor);
+    mapHandler<WM_PAINT>(&CPaneSplitter::OnPaint);
+}
 
 CPaneSplitterProperties::CPaneSplitterProperties()
     : CPaneSplitter(true, UWM_SPLITTER_PROPERTIES_DRAG) {}

@@ -12,13 +12,13 @@ protected:
     // A vertical bar moves sideways and sizes west-east; a horizontal one north-south.
     CPaneSplitter(bool vertical, UINT dragMessage);
 
-    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    void OnLButtonDown(UINT nFlags, CPoint point) override;
-    void OnLButtonUp(UINT nFlags, CPoint point) override;
-    void OnMouseMove(UINT nFlags, CPoint point) override;
-    void OnMouseLeave() override;
-    BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) override;
-    void OnPaint() override;
+    int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    void OnLButtonDown(UINT nFlags, CPoint point);
+    void OnLButtonUp(UINT nFlags, CPoint point);
+    void OnMouseMove(UINT nFlags, CPoint point);
+    void OnMouseLeave();
+    BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+    void OnPaint();
 
 private:
     bool m_vertical;

@@ -7,6 +7,12 @@
 #include "ui/PaintBuffer.h"
 #include "ui/Theme.h"
 
+CPaneStatus::CPaneStatus() {
+    mapHandler<WM_CREATE>(&CPaneStatus::OnCreate);
+    mapHandler<WM_SIZE>(&CPaneStatus::OnSize);
+    mapHandler<WM_PAINT>(&CPaneStatus::OnPaint);
+}
+
 int CPaneStatus::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CAppPane::OnCreate(lpCreateStruct) == -1)
         return -1;

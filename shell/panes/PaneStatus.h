@@ -9,6 +9,8 @@
 // time under the mouse (with milliseconds) while hovering, else nothing.
 class CPaneStatus : public CAppPane {
 public:
+    CPaneStatus();
+
     // The main text "hh:mm:ss" and the milliseconds ".mmm" (hovering only); both empty
     // when nothing shows.
     void readoutTexts(std::string& main, std::string& fraction) const;
@@ -17,9 +19,9 @@ public:
     void playbackTick();
 
 protected:
-    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    void OnSize(UINT type, int cx, int cy) override;
-    void OnPaint() override;
+    int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    void OnSize(UINT type, int cx, int cy);
+    void OnPaint();
 
 private:
     CPaneFace m_face;

@@ -22,6 +22,17 @@ const COLORREF kTickGrey = RGB(200, 200, 200);
 
 } // namespace
 
+CPaneTimeline::CPaneTimeline() {
+    mapHandler<WM_CREATE>(&CPaneTimeline::OnCreate);
+    mapHandler<WM_SIZE>(&CPaneTimeline::OnSize);
+    mapHandler<WM_PAINT>(&CPaneTimeline::OnPaint);
+    mapHandler<WM_LBUTTONDOWN>(&CPaneTimeline::OnLButtonDown);
+    mapHandler<WM_LBUTTONUP>(&CPaneTimeline::OnLButtonUp);
+    mapHandler<WM_MOUSEMOVE>(&CPaneTimeline::OnMouseMove);
+    mapHandler<WM_MOUSELEAVE>(&CPaneTimeline::OnMouseLeave);
+    mapHandler<WM_SETCURSOR>(&CPaneTimeline::OnSetCursor);
+}
+
 int CPaneTimeline::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CAppPane::OnCreate(lpCreateStruct) == -1)
         return -1;

@@ -9,6 +9,8 @@
 // as a marker, the pause position and the hover line. Clicking or dragging sets the cursor.
 class CPaneTimeline : public CAppPane {
 public:
+    CPaneTimeline();
+
     // The view moves the cursor (selection, keys).
     void setCursor(double fraction);
     // A playback tick: repaints only when something the ruler shows changed since its last
@@ -21,14 +23,14 @@ public:
     static std::string markerLabel(double seconds);
 
 protected:
-    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    void OnSize(UINT type, int cx, int cy) override;
-    void OnPaint() override;
-    void OnLButtonDown(UINT flags, CPoint point) override;
-    void OnLButtonUp(UINT flags, CPoint point) override;
-    void OnMouseMove(UINT flags, CPoint point) override;
-    void OnMouseLeave() override;
-    BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
+    int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    void OnSize(UINT type, int cx, int cy);
+    void OnPaint();
+    void OnLButtonDown(UINT flags, CPoint point);
+    void OnLButtonUp(UINT flags, CPoint point);
+    void OnMouseMove(UINT flags, CPoint point);
+    void OnMouseLeave();
+    BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message);
 
 private:
     bool inStrip(int x) const { return x >= contentRect.left && x <= contentRect.right; }

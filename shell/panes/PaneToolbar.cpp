@@ -110,6 +110,9 @@ std::string iconPath(const char* name) {
 } // namespace
 
 CPaneToolbar::CPaneToolbar() {
+    mapHandler<WM_CREATE>(&CPaneToolbar::OnCreate);
+    mapHandler<WM_DESTROY>(&CPaneToolbar::OnDestroy);
+    mapHandler<WM_PAINT>(&CPaneToolbar::OnPaint);
     for (const ButtonRow& row : kButtonRows) {
         mapCommand(static_cast<UINT>(row.id), [this, &row] {
             if (row.refusedWhilePlaying && session().isPlaying)

@@ -25,9 +25,9 @@ public:
     const CUiMenuPopup* menuOf(int buttonId) const;
 
 protected:
-    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    void OnDestroy() override;
-    void OnPaint() override;
+    int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    void OnDestroy();
+    void OnPaint();
 
 private:
     void showMenu(CUiMenuPopup& menu);

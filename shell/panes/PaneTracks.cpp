@@ -10,6 +10,20 @@
 #include <algorithm>
 #include <cstdlib>
 
+CPaneTracks::CPaneTracks() {
+    mapHandler<WM_CREATE>(&CPaneTracks::OnCreate);
+    mapHandler<WM_SIZE>(&CPaneTracks::OnSize);
+    mapHandler<WM_PAINT>(&CPaneTracks::OnPaint);
+    mapHandler<WM_SETCURSOR>(&CPaneTracks::OnSetCursor);
+    mapHandler<WM_MOUSEMOVE>(&CPaneTracks::OnMouseMove);
+    mapHandler<WM_MOUSELEAVE>(&CPaneTracks::OnMouseLeave);
+    mapHandler<WM_LBUTTONDOWN>(&CPaneTracks::OnLButtonDown);
+    mapHandler<WM_LBUTTONUP>(&CPaneTracks::OnLButtonUp);
+    mapHandler<WM_CANCELMODE>(&CPaneTracks::OnCancelMode);
+    mapHandler<WM_LBUTTONDBLCLK>(&CPaneTracks::OnLButtonDblClk);
+    mapHandler<WM_TIMER>(&CPaneTracks::OnTimer);
+}
+
 int CPaneTracks::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CAppPane::OnCreate(lpCreateStruct) == -1)
         return -1;

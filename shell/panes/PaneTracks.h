@@ -22,6 +22,8 @@ inline constexpr UINT kTrackDragTimerMs = 50;
 // and every mouse edit of the arrangement.
 class CPaneTracks : public CAppPane {
 public:
+    CPaneTracks();
+
     // Null when either index is -1.
     CSegment* getSelectedSegment() const;
     // Null when no track is selected.
@@ -68,17 +70,17 @@ public:
     int hoverSegment = -1;
 
 protected:
-    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    void OnSize(UINT nType, int cx, int cy) override;
-    void OnPaint() override;
-    BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
-    void OnMouseMove(UINT nFlags, CPoint point) override;
-    void OnMouseLeave() override;
-    void OnLButtonDown(UINT nFlags, CPoint point) override;
-    void OnLButtonUp(UINT nFlags, CPoint point) override;
-    void OnCancelMode() override;
-    void OnLButtonDblClk(UINT, CPoint) override {}
-    void OnTimer(UINT_PTR nIDEvent) override;
+    int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    void OnSize(UINT nType, int cx, int cy);
+    void OnPaint();
+    BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message);
+    void OnMouseMove(UINT nFlags, CPoint point);
+    void OnMouseLeave();
+    void OnLButtonDown(UINT nFlags, CPoint point);
+    void OnLButtonUp(UINT nFlags, CPoint point);
+    void OnCancelMode();
+    void OnLButtonDblClk(UINT, CPoint) {}
+    void OnTimer(UINT_PTR nIDEvent);
 
 private:
     void loadCursors();

@@ -16,10 +16,11 @@ using platform::window::kShift;
 // A top-level window that translates keys by the main table and keeps the commands.
 class CommandRecorder : public CWnd {
 public:
+    CommandRecorder() { mapHandler<WM_COMMAND>(&CommandRecorder::OnCommand); }
     BOOL PreTranslateMessage(MSG* msg) override {
         return TranslateAccelerator(m_hWnd, LoadAccelerators(IDR_MAINFRAME), msg);
     }
-    BOOL OnCommand(WPARAM wParam, LPARAM) override {
+    BOOL OnCommand(WPARAM wParam, LPARAM) {
         commands.push_back(LOWORD(wParam));
         return TRUE;
     }

@@ -90,6 +90,17 @@ void registerEditorTemplate() {
 } // namespace
 
 CDlgEditor::CDlgEditor(CEditorMemoryLimits limits) : CUiDialog(IDD_EDITOR), m_model(limits) {
+    mapHandler<WM_PAINT>(&CDlgEditor::OnPaint);
+    mapHandler<WM_ERASEBKGND>(&CDlgEditor::OnEraseBkgnd);
+    mapHandler<WM_SIZE>(&CDlgEditor::OnSize);
+    mapHandler<WM_GETMINMAXINFO>(&CDlgEditor::OnGetMinMaxInfo);
+    mapHandler<WM_TIMER>(&CDlgEditor::OnTimer);
+    mapHandler<WM_LBUTTONDOWN>(&CDlgEditor::OnLButtonDown);
+    mapHandler<WM_LBUTTONUP>(&CDlgEditor::OnLButtonUp);
+    mapHandler<WM_MOUSEMOVE>(&CDlgEditor::OnMouseMove);
+    mapHandler<WM_MOUSELEAVE>(&CDlgEditor::OnMouseLeave);
+    mapHandler<WM_MOUSEWHEEL>(&CDlgEditor::OnMouseWheel);
+    mapHandler<WM_SETCURSOR>(&CDlgEditor::OnSetCursor);
     registerEditorTemplate();
     registerEditorAccelerators();
     mapCommandRange(ID_EDITOR_OPEN, ID_EDITOR_SCROLL_RIGHT, [this](UINT id) {

@@ -48,17 +48,17 @@ protected:
     BOOL PreTranslateMessage(MSG* pMsg) override;
     void OnOK() override;
     void OnCancel() override;
-    void OnPaint() override;
-    BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
-    void OnSize(UINT nType, int cx, int cy) override;
-    void OnGetMinMaxInfo(MINMAXINFO* info) override;
-    void OnTimer(UINT_PTR nIDEvent) override;
-    void OnLButtonDown(UINT nFlags, CPoint point) override;
-    void OnLButtonUp(UINT nFlags, CPoint point) override;
-    void OnMouseMove(UINT nFlags, CPoint point) override;
-    void OnMouseLeave() override;
-    BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
-    BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) override;
+    void OnPaint();
+    BOOL OnEraseBkgnd(CDC*) { return TRUE; }
+    void OnSize(UINT nType, int cx, int cy);
+    void OnGetMinMaxInfo(MINMAXINFO* info);
+    void OnTimer(UINT_PTR nIDEvent);
+    void OnLButtonDown(UINT nFlags, CPoint point);
+    void OnLButtonUp(UINT nFlags, CPoint point);
+    void OnMouseMove(UINT nFlags, CPoint point);
+    void OnMouseLeave();
+    BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+    BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
 
 private:
     enum class Region { none, overview, waveform, ruler };

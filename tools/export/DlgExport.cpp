@@ -55,6 +55,7 @@ std::int64_t windowClockMs() {
 
 CDlgExport::CDlgExport(COrvenDoc& doc, std::string path, CWnd* owner)
     : CUiDialog(kDlgExportTemplate), m_doc(doc), m_render(doc, std::move(path)) {
+    mapHandler<WM_TIMER>(&CDlgExport::OnTimer);
     registerExportTemplate();
     m_pParentWnd = owner;
     m_render.setClock(windowClockMs);

@@ -28,7 +28,7 @@ public:
 protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
-    void OnTimer(UINT_PTR nIDEvent) override;
+    void OnTimer(UINT_PTR nIDEvent);
     void OnOK() override {}
     void OnCancel() override;
 

@@ -134,6 +134,7 @@ CDlgExportEnd::CDlgExportEnd(std::string folder, std::string fileName, CWnd* own
     : CUiDialog(kDlgExportEndTemplate), m_folder(std::move(folder)),
       m_fileName(std::move(fileName)), m_drives(drives),
       m_preview(*this, m_play, kPlayTimer, kCaption) {
+    mapHandler<WM_TIMER>(&CDlgExportEnd::OnTimer);
     registerExportEndTemplate();
     m_pParentWnd = owner;
     mapCommand(kPlayId, [this] { m_preview.toggle(getPath()); });

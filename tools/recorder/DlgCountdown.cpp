@@ -11,6 +11,10 @@ constexpr UINT_PTR kTimer = 1;
 } // namespace
 
 CDlgCountdown::CDlgCountdown(CWnd* owner) : CDialog(IDD_COUNTDOWN, owner) {
+    mapHandler<WM_PAINT>(&CDlgCountdown::OnPaint);
+    mapHandler<WM_ERASEBKGND>(&CDlgCountdown::OnEraseBkgnd);
+    mapHandler<WM_TIMER>(&CDlgCountdown::OnTimer);
+    mapHandler<WM_LBUTTONDOWN>(&CDlgCountdown::OnLButtonDown);
     registerRecorderDialogTemplates();
 }
 

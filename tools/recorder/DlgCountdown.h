@@ -11,10 +11,10 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
-    void OnPaint() override;
-    BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
-    void OnTimer(UINT_PTR id) override;
-    void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnPaint();
+    BOOL OnEraseBkgnd(CDC*) { return TRUE; }
+    void OnTimer(UINT_PTR id);
+    void OnLButtonDown(UINT flags, CPoint point);
 
 private:
     int m_counter = 3;

@@ -54,6 +54,9 @@ constexpr int kButtonWidth = 66;
 } // namespace
 
 CDlgRecorder::CDlgRecorder(CWnd* owner) : CUiDialog(IDD_RECORDER) {
+    mapHandler<WM_TIMER>(&CDlgRecorder::OnTimer);
+    mapHandler<WM_PAINT>(&CDlgRecorder::OnPaint);
+    mapHandler<WM_ERASEBKGND>(&CDlgRecorder::OnEraseBkgnd);
     registerRecorderDialogTemplates();
     m_pParentWnd = owner;
     mapMessage(kWriteFailedMessage, [this](WPARAM wParam, LPARAM) -> LRESULT {

@@ -41,9 +41,9 @@ public:
 protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
-    void OnTimer(UINT_PTR id) override;
-    void OnPaint() override;
-    BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+    void OnTimer(UINT_PTR id);
+    void OnPaint();
+    BOOL OnEraseBkgnd(CDC*) { return TRUE; }
     void OnOK() override;
     void OnCancel() override;
 

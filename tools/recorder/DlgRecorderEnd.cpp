@@ -37,6 +37,7 @@ constexpr CommandRow kRows[] = {
 
 CDlgRecorderEnd::CDlgRecorderEnd(CWnd* owner)
     : CUiDialog(IDD_RECORDER_END), m_preview(*this, m_play, kPlayTimer, kCaption) {
+    mapHandler<WM_TIMER>(&CDlgRecorderEnd::OnTimer);
     registerRecorderDialogTemplates();
     m_pParentWnd = owner;
     mapCommand(IDC_RECORDER_END_PLAY, [this] { m_preview.toggle(fullPath()); });

@@ -39,7 +39,7 @@ public:
 protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
-    void OnTimer(UINT_PTR id) override;
+    void OnTimer(UINT_PTR id);
     void OnOK() override {}
     void OnCancel() override;
 

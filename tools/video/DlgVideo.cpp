@@ -23,6 +23,11 @@ void registerVideoTemplate() {
 } // namespace
 
 CDlgVideo::CDlgVideo() : CUiDialog(kDlgVideoTemplate) {
+    mapHandler<WM_SIZE>(&CDlgVideo::OnSize);
+    mapHandler<WM_MOVE>(&CDlgVideo::OnMove);
+    mapHandler<WM_PAINT>(&CDlgVideo::OnPaint);
+    mapHandler<WM_ERASEBKGND>(&CDlgVideo::OnEraseBkgnd);
+    mapHandler<WM_GETMINMAXINFO>(&CDlgVideo::OnGetMinMaxInfo);
     registerVideoTemplate();
     mapMessage(kVideoPictureMessage, [this](WPARAM, LPARAM) -> LRESULT {
         Invalidate(FALSE);

@@ -26,11 +26,11 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
-    void OnSize(UINT nType, int cx, int cy) override;
-    void OnMove(int x, int y) override;
-    void OnPaint() override;
-    BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
-    void OnGetMinMaxInfo(MINMAXINFO* lpMMI) override;
+    void OnSize(UINT nType, int cx, int cy);
+    void OnMove(int x, int y);
+    void OnPaint();
+    BOOL OnEraseBkgnd(CDC*) { return TRUE; }
+    void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
 
 private:
     CWnd* m_view = nullptr;

@@ -14,10 +14,12 @@ using panetest::PaneStage;
 // Black, with the playhead or the bar area on top, as the panes draw them.
 class PlayheadPane : public CAppPane {
 public:
+    PlayheadPane() { mapHandler<WM_PAINT>(&PlayheadPane::OnPaint); }
+
     bool barArea = false;
 
 protected:
-    void OnPaint() override {
+    void OnPaint() {
         CPaintBuffer buffer(this);
         buffer.dc().FillSolidRect(&buffer.client(), RGB(0, 0, 0));
         if (barArea)

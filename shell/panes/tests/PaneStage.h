@@ -18,6 +18,8 @@ namespace panetest {
 
 class ViewStandIn : public CWnd {
 public:
+    ViewStandIn() { mapHandler<WM_ERASEBKGND>(&ViewStandIn::OnEraseBkgnd); }
+
     struct Note {
         UINT message;
         WPARAM wParam;
@@ -44,7 +46,7 @@ public:
     }
 
 protected:
-    BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+    BOOL OnEraseBkgnd(CDC*) { return TRUE; }
 };
 
 using uitest::ScopedDisplayScale;
