@@ -24,6 +24,12 @@ COrvenView::COrvenView(CViewServices services)
     : m_services(std::move(services)),
       m_panes(m_services.propertyPanels ? m_services.propertyPanels() : programPropertyPanels()),
       m_keys({[this] { return session().isPlaying; }, [this] { return m_panes.isDragging(); }}) {
+    mapHandler<WM_CREATE>(&COrvenView::OnCreate);
+    mapHandler<WM_DESTROY>(&COrvenView::OnDestroy);
+    mapHandler<WM_SIZE>(&COrvenView::OnSize);
+    mapHandler<WM_TIMER>(&COrvenView::OnTimer);
+    mapHandler<WM_MOUSEWHEEL>(&COrvenView::OnMouseWheel);
+    mapHandler<WM_ERASEBKGND>(&COrvenView::OnEraseBkgnd);
     mapTransport(UWM_PLAY, &CTransport::play);
     mapTransport(UWM_PAUSE, &CTransport::pause);
     mapTransport(UWM_STOP, &CTransport::stop);

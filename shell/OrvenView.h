@@ -70,13 +70,13 @@ public:
     LRESULT OnSessionChanged(WPARAM, LPARAM);
 
 protected:
-    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    void OnDestroy() override;
-    void OnSize(UINT nType, int cx, int cy) override;
-    void OnTimer(UINT_PTR nIDEvent) override;
-    BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
+    int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    void OnDestroy();
+    void OnSize(UINT nType, int cx, int cy);
+    void OnTimer(UINT_PTR nIDEvent);
+    BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
     // The panes cover the whole client; the view itself paints nothing.
-    BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+    BOOL OnEraseBkgnd(CDC*) { return TRUE; }
 
 private:
     void mapTransport(UINT message, void (CTransport::*command)());
