@@ -17,9 +17,11 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <thread>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -115,23 +117,30 @@ std::vector<char> sessionFileBytes(COrvenDoc& doc, const std::string& name) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Renders the session alone, then twice at once on two threads: both runs must make the
+// frames of the one alone, and the session must save to the same bytes afterwards. Gives
+// the frames of the run alone.
+std::vector<float> expectSideBySideRunsAsAlone(COrvenDoc& doc, const std::string& name) {
+    const std::vector<char> before = sessionFileBytes(doc, name + "-before.orv");
+    const std::vector<float> alone = renderWhole(doc);
+    std::vector<float> first;
+    std::vector<float> second;
+    std::thread other([&] { second = renderWhole(doc); });
+    first = renderWhole(doc);
+    other.join();
+    EXPECT_TRUE(first == alone);
+    EXPECT_TRUE(second == alone);
+    EXPECT_EQ(sessionFileBytes(doc, name + "-after.orv"), before);
+    return alone;
+}
+
 } // namespace
 
 TEST(MixerRunTest, RunsOfOneSessionSideBySideMakeTheFramesOfOneAloneAndChangeNoByte) {
     fixRandomSeed(kSideBySideSeed);
     std::unique_ptr<COrvenDoc> doc = makeWalkingSession();
-    const std::vector<char> before = sessionFileBytes(*doc, "before.orv");
-    const std::vector<float> alone = renderWhole(*doc);
+    const std::vector<float> alone = expectSideBySideRunsAsAlone(*doc, "walks");
     ASSERT_GE(alone.size(), 2u * 44100 * 10);
-
-    std::vector<float> first;
-    std::vector<float> second;
-    std::thread other([&] { second = renderWhole(*doc); });
-    first = renderWhole(*doc);
-    other.join();
-    EXPECT_TRUE(first == alone);
-    EXPECT_TRUE(second == alone);
-    EXPECT_EQ(sessionFileBytes(*doc, "after.orv"), before);
     // The walks moved: the level is not the same throughout.
     float lowest = 1.0f;
     float highest = 0.0f;
@@ -152,18 +161,8 @@ TEST(MixerRunTest, RunsOfOneMusicSessionSideBySideMakeTheFramesOfOneAloneAndChan
     fixRandomSeed(kSideBySideSeed);
     seedRandomWith(kSideBySideSeed);
     std::unique_ptr<COrvenDoc> doc = makeSideBySideMusic();
-    const std::vector<char> before = sessionFileBytes(*doc, "music-before.orv");
-    const std::vector<float> alone = renderWhole(*doc);
+    const std::vector<float> alone = expectSideBySideRunsAsAlone(*doc, "music");
     ASSERT_GE(alone.size(), 2u * 44100 * 4);
-
-    std::vector<float> first;
-    std::vector<float> second;
-    std::thread other([&] { second = renderWhole(*doc); });
-    first = renderWhole(*doc);
-    other.join();
-    EXPECT_TRUE(first == alone);
-    EXPECT_TRUE(second == alone);
-    EXPECT_EQ(sessionFileBytes(*doc, "music-after.orv"), before);
     // Both pieces sound.
     for (const auto& [from, to] : {std::pair{0.2, 1.8}, std::pair{2.4, 3.8}}) {
         double sum = 0.0;
