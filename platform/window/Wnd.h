@@ -142,41 +142,43 @@ public:
     }
 
 protected:
-    // Virtual handlers with the framework's names; the defaults give Default().
-    virtual int OnCreate(LPCREATESTRUCT lpCreateStruct);
-    virtual void OnDestroy();
-    virtual void OnSize(UINT nType, int cx, int cy);
-    virtual void OnMove(int x, int y);
-    virtual void OnPaint();
-    virtual BOOL OnEraseBkgnd(CDC* pDC);
-    virtual void OnTimer(UINT_PTR nIDEvent);
-    virtual void OnLButtonDown(UINT nFlags, CPoint point);
-    virtual void OnLButtonUp(UINT nFlags, CPoint point);
-    virtual void OnLButtonDblClk(UINT nFlags, CPoint point);
-    virtual void OnRButtonDown(UINT nFlags, CPoint point);
-    virtual void OnRButtonUp(UINT nFlags, CPoint point);
-    virtual void OnMouseMove(UINT nFlags, CPoint point);
-    virtual void OnMouseHover(UINT nFlags, CPoint point);
-    virtual void OnMouseLeave();
-    virtual BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
-    virtual void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
-    virtual void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
-    virtual void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
-    virtual void OnSetFocus(CWnd* pOldWnd);
-    virtual void OnKillFocus(CWnd* pNewWnd);
-    virtual BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
-    virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
-    virtual void OnEnable(BOOL bEnable);
-    virtual void OnClose();
-    virtual void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
-    virtual void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
-    virtual void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
-    virtual void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
-    virtual void OnCaptureChanged(CWnd* pWnd);
+    // The standard handlers with the framework's names: what a message no map entry takes
+    // gets (Default(), mostly). A window takes a message by mapping its own handler
+    // (mapHandler), which may call these by name.
+    int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    void OnDestroy();
+    void OnSize(UINT nType, int cx, int cy);
+    void OnMove(int x, int y);
+    void OnPaint();
+    BOOL OnEraseBkgnd(CDC* pDC);
+    void OnTimer(UINT_PTR nIDEvent);
+    void OnLButtonDown(UINT nFlags, CPoint point);
+    void OnLButtonUp(UINT nFlags, CPoint point);
+    void OnLButtonDblClk(UINT nFlags, CPoint point);
+    void OnRButtonDown(UINT nFlags, CPoint point);
+    void OnRButtonUp(UINT nFlags, CPoint point);
+    void OnMouseMove(UINT nFlags, CPoint point);
+    void OnMouseHover(UINT nFlags, CPoint point);
+    void OnMouseLeave();
+    BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
+    void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+    void OnSetFocus(CWnd* pOldWnd);
+    void OnKillFocus(CWnd* pNewWnd);
+    BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+    void OnEnable(BOOL bEnable);
+    void OnClose();
+    void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
+    void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
+    void OnCaptureChanged(CWnd* pWnd);
     // A modal window opens: a press or drag in progress ends. The default lets go of the
     // capture.
-    virtual void OnCancelMode();
-    virtual UINT OnGetDlgCode();
+    void OnCancelMode();
+    UINT OnGetDlgCode();
     // Owner-draw items of this control, reflected from the parent as the framework does.
     virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
     virtual void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct);

@@ -17,6 +17,7 @@ namespace uitest {
 // Records the program messages and button notifications its controls send.
 class StageWindow : public CWnd {
 public:
+    StageWindow() { mapHandler<WM_ERASEBKGND>(&StageWindow::OnEraseBkgnd); }
     struct Note {
         UINT message;
         WPARAM wParam;
@@ -57,7 +58,7 @@ public:
     }
 
 protected:
-    BOOL OnEraseBkgnd(CDC* dc) override {
+    BOOL OnEraseBkgnd(CDC* dc) {
         CRect client;
         GetClientRect(&client);
         drawBox(dc, client, CColor(0), kUiDialogGradient, 0, 0, 1.0);

@@ -15,6 +15,10 @@ namespace {
 // A top-level window that writes the notifications of its controls into a log.
 class Parent : public CWnd {
 public:
+    Parent() {
+        mapHandler<WM_HSCROLL>(&Parent::OnHScroll);
+        mapHandler<WM_COMMAND>(&Parent::OnCommand);
+    }
     std::vector<std::string> log;
     BOOL create() {
         return Create(nullptr, "parent", WS_POPUP | WS_VISIBLE, CRect(100, 100, 500, 400), nullptr,
@@ -22,10 +26,10 @@ public:
     }
 
 protected:
-    void OnHScroll(UINT code, UINT pos, CScrollBar* bar) override {
+    void OnHScroll(UINT code, UINT pos, CScrollBar* bar) {
         log.push_back("h" + std::to_string(code) + ":" + std::to_string(pos) + (bar ? "" : "?"));
     }
-    BOOL OnCommand(WPARAM wParam, LPARAM) override {
+    BOOL OnCommand(WPARAM wParam, LPARAM) {
         log.push_back("cmd" + std::to_string(LOWORD(wParam)) + ":" +
                       std::to_string(HIWORD(wParam)));
         return TRUE;

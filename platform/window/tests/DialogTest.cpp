@@ -132,10 +132,11 @@ TEST(ModalDialog, DisablesAndCentresOnItsOwnerAndEndsByKeys) {
 // Binds the template's check box to an object of the program's class.
 class CountingCheck : public CButton {
 public:
+    CountingCheck() { mapHandler<WM_LBUTTONUP>(&CountingCheck::OnLButtonUp); }
     int clicks = 0;
 
 protected:
-    void OnLButtonUp(UINT flags, CPoint point) override {
+    void OnLButtonUp(UINT flags, CPoint point) {
         ++clicks;
         CButton::OnLButtonUp(flags, point);
     }
@@ -357,25 +358,31 @@ TEST(ModalDialog, OneGivenNoParentBelongsToTheInnermostRunningDialog) {
 // A window that takes the capture on a press and opens a modal dialog during it.
 class PressOpensDialog : public CWnd {
 public:
-    explicit PressOpensDialog(const DialogTemplate& t) : m_template(t) {}
+    explicit PressOpensDialog(const DialogTemplate& t) : m_template(t) {
+        mapHandler<WM_LBUTTONDOWN>(&PressOpensDialog::OnLButtonDown);
+        mapHandler<WM_LBUTTONUP>(&PressOpensDialog::OnLButtonUp);
+        mapHandler<WM_MOUSEMOVE>(&PressOpensDialog::OnMouseMove);
+        mapHandler<WM_CANCELMODE>(&PressOpensDialog::OnCancelMode);
+        mapHandler<WM_CAPTURECHANGED>(&PressOpensDialog::OnCaptureChanged);
+    }
     std::vector<std::string> log;
 
 protected:
-    void OnLButtonDown(UINT, CPoint) override {
+    void OnLButtonDown(UINT, CPoint) {
         SetCapture();
         CDialog dialog(&m_template);
         dialog.DoModal();
     }
-    void OnLButtonUp(UINT, CPoint) override { log.push_back("up"); }
-    void OnMouseMove(UINT, CPoint) override {
+    void OnLButtonUp(UINT, CPoint) { log.push_back("up"); }
+    void OnMouseMove(UINT, CPoint) {
         if (GetCapture() == this)
             log.push_back("captured move");
     }
-    void OnCancelMode() override {
+    void OnCancelMode() {
         log.push_back("cancelmode");
         CWnd::OnCancelMode();
     }
-    void OnCaptureChanged(CWnd*) override { log.push_back("capturechanged"); }
+    void OnCaptureChanged(CWnd*) { log.push_back("capturechanged"); }
 
 private:
     const DialogTemplate& m_template;

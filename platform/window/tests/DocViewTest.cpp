@@ -33,6 +33,7 @@ class SessionView : public CView {
 public:
     SessionView() {
         mapCommand(kViewCommand, [] { note("view:command"); });
+        mapHandler<WM_CREATE>(&SessionView::OnCreate);
     }
     void OnInitialUpdate() override {
         note(std::string("view:initialUpdate") + (GetDocument() ? "+doc" : ""));
@@ -40,7 +41,7 @@ public:
     }
 
 protected:
-    int OnCreate(LPCREATESTRUCT cs) override {
+    int OnCreate(LPCREATESTRUCT cs) {
         note("view:create");
         return CView::OnCreate(cs);
     }
@@ -50,10 +51,11 @@ class MainFrame : public CFrameWnd {
 public:
     MainFrame() {
         mapCommand(kFrameCommand, [] { note("frame:command"); });
+        mapHandler<WM_CREATE>(&MainFrame::OnCreate);
     }
 
 protected:
-    int OnCreate(LPCREATESTRUCT cs) override {
+    int OnCreate(LPCREATESTRUCT cs) {
         note("frame:create");
         return CFrameWnd::OnCreate(cs);
     }

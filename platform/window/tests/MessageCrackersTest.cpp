@@ -143,50 +143,7 @@ public:
     }
 };
 
-// Reaches the recorder through CWnd's own handlers, the road of a window that maps nothing.
-class CrackOverridingWnd : public CrackRecorderWnd {
-protected:
-    int OnCreate(LPCREATESTRUCT cs) override { return created(cs); }
-    void OnDestroy() override { destroyed(); }
-    void OnSize(UINT type, int cx, int cy) override { sized(type, cx, cy); }
-    void OnMove(int x, int y) override { moved(x, y); }
-    void OnPaint() override { painted(); }
-    BOOL OnEraseBkgnd(CDC* dc) override { return erased(dc); }
-    void OnTimer(UINT_PTR id) override { ticked(id); }
-    void OnLButtonDown(UINT flags, CPoint p) override { leftDown(flags, p); }
-    void OnLButtonUp(UINT flags, CPoint p) override { leftUp(flags, p); }
-    void OnLButtonDblClk(UINT flags, CPoint p) override { leftDouble(flags, p); }
-    void OnRButtonDown(UINT flags, CPoint p) override { rightDown(flags, p); }
-    void OnRButtonUp(UINT flags, CPoint p) override { rightUp(flags, p); }
-    void OnMouseMove(UINT flags, CPoint p) override { mouseMoved(flags, p); }
-    void OnMouseHover(UINT flags, CPoint p) override { hovered(flags, p); }
-    void OnMouseLeave() override { left(); }
-    BOOL OnMouseWheel(UINT flags, short delta, CPoint p) override {
-        return wheeled(flags, delta, p);
-    }
-    void OnKeyDown(UINT key, UINT repeat, UINT flags) override { keyDown(key, repeat, flags); }
-    void OnKeyUp(UINT key, UINT repeat, UINT flags) override { keyUp(key, repeat, flags); }
-    void OnChar(UINT ch, UINT repeat, UINT flags) override { typed(ch, repeat, flags); }
-    void OnSetFocus(CWnd* old) override { focused(old); }
-    void OnKillFocus(CWnd* next) override { unfocused(next); }
-    BOOL OnSetCursor(CWnd* wnd, UINT hit, UINT mouse) override {
-        return cursorAsked(wnd, hit, mouse);
-    }
-    BOOL OnCommand(WPARAM w, LPARAM l) override { return commanded(w, l); }
-    void OnEnable(BOOL on) override { enabled(on); }
-    void OnClose() override { closed(); }
-    void OnHScroll(UINT code, UINT pos, CScrollBar* bar) override { horizontal(code, pos, bar); }
-    void OnVScroll(UINT code, UINT pos, CScrollBar* bar) override { vertical(code, pos, bar); }
-    void OnGetMinMaxInfo(MINMAXINFO* info) override { limited(info); }
-    void OnActivate(UINT state, CWnd* other, BOOL minimized) override {
-        activated(state, other, minimized);
-    }
-    void OnCaptureChanged(CWnd* next) override { captureLost(next); }
-    void OnCancelMode() override { cancelled(); }
-    UINT OnGetDlgCode() override { return dialogCode(); }
-};
-
-TEST(MessageCrackers, EachStandardMessageArrivesUnpackedAlikeThroughTheMapAndTheDefault) {
+TEST(MessageCrackers, EachStandardMessageArrivesUnpackedThroughItsMapEntry) {
     TestHost host;
     CWnd parent;
     ASSERT_TRUE(
@@ -198,11 +155,8 @@ TEST(MessageCrackers, EachStandardMessageArrivesUnpackedAlikeThroughTheMapAndThe
     ASSERT_TRUE(
         bar.Create(nullptr, "bar", WS_CHILD | WS_VISIBLE, CRect(0, 20, 10, 80), &parent, 2));
     CrackMappedWnd mapped;
-    CrackOverridingWnd overriding;
-    for (CrackRecorderWnd* wnd :
-         {static_cast<CrackRecorderWnd*>(&mapped), static_cast<CrackRecorderWnd*>(&overriding)})
-        ASSERT_TRUE(wnd->Create(nullptr, "receiver", WS_CHILD | WS_VISIBLE, CRect(20, 0, 120, 100),
-                                &parent, 3));
+    ASSERT_TRUE(mapped.Create(nullptr, "receiver", WS_CHILD | WS_VISIBLE, CRect(20, 0, 120, 100),
+                              &parent, 3));
 
     CREATESTRUCT made;
     made.lpszName = "made";
@@ -271,16 +225,12 @@ TEST(MessageCrackers, EachStandardMessageArrivesUnpackedAlikeThroughTheMapAndThe
         {"dialog code", WM_GETDLGCODE, 0, 0, DLGC_WANTCHARS | DLGC_WANTARROWS, "dlgcode",
          DLGC_WANTCHARS | DLGC_WANTARROWS},
     };
-    for (CrackRecorderWnd* wnd :
-         {static_cast<CrackRecorderWnd*>(&mapped), static_cast<CrackRecorderWnd*>(&overriding)}) {
-        SCOPED_TRACE(wnd == &mapped ? "mapped" : "default");
-        for (const Case& c : cases) {
-            wnd->log.clear();
-            wnd->reply = c.reply;
-            const LRESULT result = wnd->SendMessage(c.message, c.wParam, c.lParam);
-            EXPECT_EQ(wnd->log, c.log) << c.name;
-            EXPECT_EQ(result, c.result) << c.name;
-        }
+    for (const Case& c : cases) {
+        mapped.log.clear();
+        mapped.reply = c.reply;
+        const LRESULT result = mapped.SendMessage(c.message, c.wParam, c.lParam);
+        EXPECT_EQ(mapped.log, c.log) << c.name;
+        EXPECT_EQ(result, c.result) << c.name;
     }
     parent.DestroyWindow();
 }

@@ -19,15 +19,18 @@ namespace {
 class Swatch : public CWnd {
 public:
     Swatch(COLORREF color, std::vector<std::string>& log, std::string name)
-        : m_color(color), m_log(log), m_name(std::move(name)) {}
+        : m_color(color), m_log(log), m_name(std::move(name)) {
+        mapHandler<WM_ERASEBKGND>(&Swatch::OnEraseBkgnd);
+        mapHandler<WM_PAINT>(&Swatch::OnPaint);
+    }
     int paints = 0;
 
 protected:
-    BOOL OnEraseBkgnd(CDC*) override {
+    BOOL OnEraseBkgnd(CDC*) {
         m_log.push_back(m_name + ":erase");
         return TRUE;
     }
-    void OnPaint() override {
+    void OnPaint() {
         CPaintDC dc(this);
         ++paints;
         m_log.push_back(m_name + ":paint");
@@ -119,10 +122,12 @@ TEST(Paint, OnlyWhatIsInvalidIsRepaintedWithEraseFirst) {
 // Paints its background only when erased, as a dialog does, and nothing in its paint.
 class Backdrop : public CWnd {
 public:
-    explicit Backdrop(COLORREF color) : m_color(color) {}
+    explicit Backdrop(COLORREF color) : m_color(color) {
+        mapHandler<WM_ERASEBKGND>(&Backdrop::OnEraseBkgnd);
+    }
 
 protected:
-    BOOL OnEraseBkgnd(CDC* dc) override {
+    BOOL OnEraseBkgnd(CDC* dc) {
         CRect client;
         GetClientRect(&client);
         dc->FillSolidRect(&client, m_color);

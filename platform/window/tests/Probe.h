@@ -13,7 +13,21 @@ using Log = std::vector<std::string>;
 
 class Probe : public CWnd {
 public:
-    Probe(std::string name, Log& log) : m_name(std::move(name)), m_log(log) {}
+    Probe(std::string name, Log& log) : m_name(std::move(name)), m_log(log) {
+        mapHandler<WM_LBUTTONDOWN>(&Probe::OnLButtonDown);
+        mapHandler<WM_LBUTTONUP>(&Probe::OnLButtonUp);
+        mapHandler<WM_LBUTTONDBLCLK>(&Probe::OnLButtonDblClk);
+        mapHandler<WM_RBUTTONDOWN>(&Probe::OnRButtonDown);
+        mapHandler<WM_MOUSEMOVE>(&Probe::OnMouseMove);
+        mapHandler<WM_MOUSELEAVE>(&Probe::OnMouseLeave);
+        mapHandler<WM_MOUSEHOVER>(&Probe::OnMouseHover);
+        mapHandler<WM_MOUSEWHEEL>(&Probe::OnMouseWheel);
+        mapHandler<WM_KEYDOWN>(&Probe::OnKeyDown);
+        mapHandler<WM_CHAR>(&Probe::OnChar);
+        mapHandler<WM_SETFOCUS>(&Probe::OnSetFocus);
+        mapHandler<WM_KILLFOCUS>(&Probe::OnKillFocus);
+        mapHandler<WM_TIMER>(&Probe::OnTimer);
+    }
 
     BOOL createChild(CWnd* parent, const CRect& rect, int id = 0, DWORD extraStyle = 0) {
         return Create(nullptr, m_name.c_str(), WS_CHILD | WS_VISIBLE | extraStyle, rect, parent,
@@ -32,19 +46,19 @@ protected:
     static std::string at(CPoint p) {
         return "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
     }
-    void OnLButtonDown(UINT, CPoint p) override {
+    void OnLButtonDown(UINT, CPoint p) {
         note("down" + at(p));
         if (captureOnDown)
             SetCapture();
     }
-    void OnLButtonUp(UINT, CPoint p) override {
+    void OnLButtonUp(UINT, CPoint p) {
         note("up" + at(p));
         if (captureOnDown && GetCapture() == this)
             ReleaseCapture();
     }
-    void OnLButtonDblClk(UINT, CPoint p) override { note("dblclk" + at(p)); }
-    void OnRButtonDown(UINT, CPoint p) override { note("rdown" + at(p)); }
-    void OnMouseMove(UINT, CPoint p) override {
+    void OnLButtonDblClk(UINT, CPoint p) { note("dblclk" + at(p)); }
+    void OnRButtonDown(UINT, CPoint p) { note("rdown" + at(p)); }
+    void OnMouseMove(UINT, CPoint p) {
         note("move" + at(p));
         if (trackLeave || trackHover) {
             TRACKMOUSEEVENT track;
@@ -54,21 +68,21 @@ protected:
             TrackMouseEvent(&track);
         }
     }
-    void OnMouseLeave() override { note("leave"); }
-    void OnMouseHover(UINT, CPoint p) override { note("hover" + at(p)); }
-    BOOL OnMouseWheel(UINT flags, short delta, CPoint) override {
+    void OnMouseLeave() { note("leave"); }
+    void OnMouseHover(UINT, CPoint p) { note("hover" + at(p)); }
+    BOOL OnMouseWheel(UINT flags, short delta, CPoint) {
         note("wheel" + std::to_string(delta) + ((flags & MK_CONTROL) ? "+ctrl" : ""));
         return TRUE;
     }
-    void OnKeyDown(UINT key, UINT, UINT) override { note("key" + std::to_string(key)); }
-    void OnChar(UINT ch, UINT, UINT) override { note("char" + std::to_string(ch)); }
-    void OnSetFocus(CWnd* old) override {
+    void OnKeyDown(UINT key, UINT, UINT) { note("key" + std::to_string(key)); }
+    void OnChar(UINT ch, UINT, UINT) { note("char" + std::to_string(ch)); }
+    void OnSetFocus(CWnd* old) {
         note(std::string("setfocus<") + (old ? old->GetWindowTextString() : "none"));
     }
-    void OnKillFocus(CWnd* next) override {
+    void OnKillFocus(CWnd* next) {
         note(std::string("killfocus>") + (next ? next->GetWindowTextString() : "none"));
     }
-    void OnTimer(UINT_PTR id) override { note("timer" + std::to_string(id)); }
+    void OnTimer(UINT_PTR id) { note("timer" + std::to_string(id)); }
 
 private:
     std::string m_name;

@@ -25,10 +25,11 @@ const Typed kTyped[] = {
 
 class Chars : public CWnd {
 public:
+    Chars() { mapHandler<WM_CHAR>(&Chars::OnChar); }
     std::u16string units;
 
 protected:
-    void OnChar(UINT ch, UINT, UINT) override { units.push_back(static_cast<char16_t>(ch)); }
+    void OnChar(UINT ch, UINT, UINT) { units.push_back(static_cast<char16_t>(ch)); }
 };
 
 TEST(TextInput, CommittedTextArrivesAsUtf16CharacterMessages) {
