@@ -75,20 +75,17 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export ORVEN_TEST_SCRATCH="$scratch"
 
 # ThreadSanitizer: the mixer reads without a lock what the user interface edits while a
-# session plays. A small build of the engine, model and shell tests: it builds at low priority
-# beside the tests above and runs beside the fuzzing below (which keeps one core busy for a
-# minute), each binary in shards at once. The engine runs the tests of its threads: mixer runs
-# with live edits, playback and its block times, players, recorder, encoders, the CD writer's
-# job and the synthesizer. The four that hold playback to the sound card's clock (no late
-# frame, no gap at the monitor, small position steps) run only above: under this sanitizer
-# every thread is several times slower, so on a small machine it misses deadlines no user
-# machine would; the loader tests beside them run the same threads. The engine's generator
-# tests are left out: they render through the same mixer hand-over and would take three more
-# minutes of processor time. The model runs whole but for its two damaged-file sweeps (single-
-# threaded loading). The shell runs its window-free transport and session-command tests and
-# the structural commands during playback; the system layer its file flushing thread. Its
-# reports need only line tables (-g1), and -O1 finds the same races as -O2 for less compile
-# time.
+# session plays. A small build of the engine, model and shell tests: it builds at low
+# priority beside the tests above and runs beside the fuzzing below (which keeps one core
+# busy for a minute), each binary in shards at once. The engine runs the tests of its
+# threads: mixer runs with live edits, playback and its block times, players, recorder,
+# encoders, the CD writer's job and the synthesizer. Its generator tests are left out: they
+# render through the same mixer hand-over and would take three more minutes of processor
+# time. The model runs whole but for its two damaged-file sweeps (single-threaded
+# loading). The shell runs its window-free transport and session-command tests and the
+# structural commands during playback; the system layer its file flushing thread.
+# Its reports need only line tables (-g1), and -O1 finds the same races as -O2 for less
+# compile time.
 tsan_build() {
   cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_C_FLAGS=-fsanitize=thread -DCMAKE_CXX_FLAGS=-fsanitize=thread \
@@ -101,11 +98,8 @@ tsan_build() {
 }
 
 tsan_tests() {
-  local deadline_tests="MixerOnTheServer.*:MixerLoader.PlayInsideALongFileMissesNoFrame"
-  deadline_tests+=":MixerLoader.ALateLoaderLeavesCountedSilenceAndNoBlockWaits"
-  deadline_tests+=":MixerPlaybackTest.ThePublishedPositionFollowsWhatIsHeardInSmallSteps"
   local runs=(
-    "orven_core_engine_tests 4 AudioMixer*:Mixer*:BlockTimeLog*:*Output*:Players*:BufferPlayer*:Recorder*:*Encod*:AudioCdWriterTest.*:SoundMusic.*:Music*-$deadline_tests"
+    "orven_core_engine_tests 4 AudioMixer*:Mixer*:BlockTimeLog*:*Output*:Players*:BufferPlayer*:Recorder*:*Encod*:AudioCdWriterTest.*:SoundMusic.*:Music*"
     "orven_core_model_tests 2 -SessionFile.TruncatedFilesFailCleanly:PresetStore.Damaged*"
     "orven_shell_playback_tests 1 Transport*:SessionCommands*:StructuralCommands*"
     "orven_platform_system_tests 1 BackgroundSync*"

@@ -5,6 +5,7 @@
 #include "platform/audio/AudioDevices.h"
 #include "platform/audio/AudioError.h"
 #include "testsupport/AudioFiles.h"
+#include "testsupport/PlaybackClock.h"
 #include "testsupport/Signal.h"
 #include "testsupport/engine/DeviceByName.h"
 
@@ -252,9 +253,11 @@ void checkPublishedPositionFollowsTheSound() {
     // Steps: never back by more than the null device's 10 ms slices, never on faster than
     // the clock by more than a block; a stalled feeder moves it on by 0.2 s at the most.
     EXPECT_LE(largestBack, 0.015);
-    EXPECT_LE(largestAhead, 0.05);
-    EXPECT_LE(largestLead, 0.25);
-    EXPECT_LE(largestBehind, 0.25);
+    if (testsupport::kPlaybackKeepsTheClock) {
+        EXPECT_LE(largestAhead, 0.05);
+        EXPECT_LE(largestLead, 0.25);
+        EXPECT_LE(largestBehind, 0.25);
+    }
     mixer.stopPlayback();
 }
 
