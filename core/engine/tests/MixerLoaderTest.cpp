@@ -205,8 +205,9 @@ TEST_F(MixerLoader, ALateLoaderLeavesCountedSilenceAndNoBlockWaits) {
     EXPECT_GE(lateWhileHeld, 7u * 4410u);
     ASSERT_GE(after.size(), 4u);
     if (testsupport::kPlaybackKeepsTheClock) {
-        for (std::size_t i = after.size() - 3; i < after.size(); ++i)
+        for (std::size_t i = after.size() - 3; i < after.size(); ++i) {
             EXPECT_EQ(after[i].lateFrames, 0u) << i;
+        }
     }
     EXPECT_TRUE(session.errors.empty());
 }
@@ -229,8 +230,9 @@ TEST_F(MixerLoader, PlayInsideALongFileMissesNoFrame) {
     mixer.stopPlayback();
     ASSERT_TRUE(played);
     EXPECT_FALSE(times.empty());
-    if (testsupport::kPlaybackKeepsTheClock)
+    if (testsupport::kPlaybackKeepsTheClock) {
         EXPECT_EQ(lateFramesOf(times), 0u);
+    }
     EXPECT_TRUE(session.errors.empty()) << (session.errors.empty() ? "" : session.errors[0]);
 }
 
