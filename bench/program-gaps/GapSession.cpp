@@ -2,6 +2,8 @@
 // 120 s with a tone throughout, external audio of an hour-long file from 12 s, a voice file
 // from mid-session, a nature list that changes over to its next file and two music
 // segments. Prints the stretches where a segment fades, one "from to name" line each.
+// With --play-start it writes the session of the start check instead: the hour-long file
+// as external audio from the session's start to its end, an hour long.
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -39,13 +41,37 @@ void useWholeFile(CSegment& segment, const std::string& path) {
     segment.trimEnd = CAudioFileReader::probeDuration(path);
 }
 
+bool save(COrvenDoc& doc, const char* path) {
+    if (doc.OnSaveDocument(path))
+        return true;
+    std::fprintf(stderr, "%s: cannot be written\n", path);
+    return false;
+}
+
+int writeHourSession(const char* path, const std::string& hour) {
+    COrvenDoc doc;
+    doc.length = CAudioFileReader::probeDuration(hour);
+    CTrack& track = doc.tracks.getTrack(doc.tracks.addTrack(-1, TypeTrack::ExternalAudio));
+    std::unique_ptr<CSegment> made = CSegments::createSegment(track.type);
+    auto& music = static_cast<CSegmentMusicExt&>(*made);
+    music.start = 0.0;
+    music.end = 1.0;
+    music.path = hour;
+    useWholeFile(music, hour);
+    track.segments.insertSegment(std::move(made));
+    return save(doc, path) ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--play-start")
+        return writeHourSession(argv[2], argv[3]);
     if (argc != 7) {
         std::fprintf(stderr,
-                     "usage: %s session.orv config-home hour.mp3 voice.mp3 nature1 nature2\n",
-                     argv[0]);
+                     "usage: %s session.orv config-home hour.mp3 voice.mp3 nature1 nature2\n"
+                     "       %s --play-start session.orv hour.mp3\n",
+                     argv[0], argv[0]);
         return 2;
     }
     const std::string hour = argv[3], voiceFile = argv[4], nature1 = argv[5], nature2 = argv[6];
@@ -78,10 +104,8 @@ int main(int argc, char** argv) {
     addSegment<CSegmentMusic>(doc, composed, 5.0, 40.0, "music 1");
     addSegment<CSegmentMusic>(doc, composed, 70.0, 105.0, "music 2");
 
-    if (!doc.OnSaveDocument(argv[1])) {
-        std::fprintf(stderr, "%s: cannot be written\n", argv[1]);
+    if (!save(doc, argv[1]))
         return 1;
-    }
     // As after a first start: the welcome page was shown.
     platform::settings::Store(std::filesystem::path(argv[2]) / "tavrinoch" / "orven-studio-7.conf")
         .write(kRegistryKeyPath, "MsgHelp", "1");

@@ -4,14 +4,16 @@
 # 12 s, a five-minute voice MP3 from 60 s, a nature list changing over, two music segments),
 # is told to play as a user would (Ctrl+O, the path, Return, P) and the sink's monitor is
 # recorded. Every run of exact silence over 1 ms and every step in the waveform is listed,
-# with the segments' fades told apart.
+# with the segments' fades told apart. Then an hour-long session of the MP3 alone: the ruler
+# is clicked inside it and the time from the P key to the first sound at the monitor is
+# printed, four times (target: under 150 ms).
 #   bench/program-gaps/program-gaps.sh [build folder, default build/release] [runs, default 3]
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 build=$(realpath "${1:-build/release}")
 runs=${2:-3}
 seconds=120
-for tool in OrvenStudio orven-bench-gap-session orven-bench-monitor-gaps; do
+for tool in OrvenStudio orven-bench-gap-session orven-bench-monitor-gaps orven-bench-monitor-onset; do
   [[ -x "$build/bin/$tool" ]] || { echo "$build/bin/$tool is missing: build it first"; exit 2; }
 done
 
@@ -68,6 +70,7 @@ pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --disable-shm
 pids+=($!)
 for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
 pactl set-default-sink orven_null
+pactl set-default-source orven_null.monitor
 
 session="$scratch/Gaps.orv"
 "$build/bin/orven-bench-gap-session" "$session" "$XDG_CONFIG_HOME" "$sounds/hour.mp3" \
@@ -93,12 +96,12 @@ wait_active() {
   return 1
 }
 
-failed=0
-for run in $(seq "$runs"); do
-  echo "Run $run:"
+# Starts the studio (its output in files named after $1) and opens the session $2, titled $3,
+# as a user would: Ctrl+O, the path, Return.
+start_with_session() {
   # ORVEN_GAP_PREFIX runs the program under another command (e.g. "chrt -r 10"), to tell the
   # machine's load from the program's own gaps.
-  ${ORVEN_GAP_PREFIX:-} "$build/bin/OrvenStudio" >"$scratch/out-$run.txt" 2>"$scratch/err-$run.txt" &
+  ${ORVEN_GAP_PREFIX:-} "$build/bin/OrvenStudio" >"$scratch/out-$1.txt" 2>"$scratch/err-$1.txt" &
   studio=$!
   pids+=($studio)
   main=$(window_of "Untitled - ORVEN Studio" 300) || { echo "no main window"; exit 1; }
@@ -107,11 +110,17 @@ for run in $(seq "$runs"); do
   chooser=$(window_of "Open a session file" 100) || { echo "no Open chooser"; exit 1; }
   wait_active "$chooser"
   xdotool key ctrl+l ctrl+a
-  xdotool type --delay 10 "$session"
+  xdotool type --delay 10 "$2"
   xdotool key Return
-  main=$(window_of "Gaps - ORVEN Studio" 100) || { echo "the session did not open"; exit 1; }
+  main=$(window_of "$3 - ORVEN Studio" 100) || { echo "the session did not open"; exit 1; }
   wait_active "$main"
   sleep 1
+}
+
+failed=0
+for run in $(seq "$runs"); do
+  echo "Run $run:"
+  start_with_session "$run" "$session" Gaps
   timeout $((seconds + 6)) parec -d orven_null.monitor --raw --format=float32le --channels=2 \
     --rate=44100 --latency-msec=20 >"$scratch/monitor-$run.raw" 2>"$scratch/parec-$run.txt" &
   recorder=$!
@@ -131,4 +140,22 @@ for run in $(seq "$runs"); do
   "$build/bin/orven-bench-monitor-gaps" "$scratch/monitor-$run.raw" "$scratch/fades.txt" \
     "$seconds" || failed=1
 done
+
+# Play from inside the hour: the ruler runs along the maximised window's foot (y 985), from
+# the track headers to the properties column; the clicks land near a tenth, the middle and
+# nine tenths of the session, the first Play also opening the device.
+echo "Play inside the hour-long file, P to the first sound at the monitor:"
+"$build/bin/orven-bench-gap-session" --play-start "$scratch/Start.orv" "$sounds/hour.mp3"
+start_with_session start "$scratch/Start.orv" Start
+for x in 835 400 1400 835; do
+  xdotool mousemove "$x" 985 click 1
+  sleep 0.5
+  heard=$("$build/bin/orven-bench-monitor-onset" xdotool key p) || failed=1
+  echo "  ruler x $x: $heard"
+  [[ "$heard" =~ ^([0-9]+)\ ms$ ]] && ((BASH_REMATCH[1] < 150)) || failed=1
+  sleep 1
+  xdotool key s
+done
+kill "$studio" 2>/dev/null || true
+wait "$studio" 2>/dev/null || true
 exit $failed
