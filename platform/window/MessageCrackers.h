@@ -1,8 +1,8 @@
 #pragma once
 
 // How each standard message's WPARAM and LPARAM become the typed arguments of its handler,
-// and what the handler's answer becomes as the message's result. The default dispatch and
-// the typed message-map entries both unpack through these, so the two cannot disagree.
+// and what the handler's answer becomes as the message's result, for the typed message-map
+// entries (CWnd::mapHandler).
 
 #include "platform/window/Messages.h"
 #include "platform/window/WinTypes.h"

@@ -6,7 +6,6 @@
 #include "platform/window/SystemState.h"
 
 #include <algorithm>
-#include <optional>
 
 using namespace platform::window;
 using namespace platform::window::detail;
@@ -143,8 +142,7 @@ void setCaptureTo(HWND hwnd) {
 CWnd::CWnd() = default;
 
 CWnd::~CWnd() {
-    // What derives from CWnd is gone by now: its map entries must not run, just as its
-    // overrides no longer would.
+    // What derives from CWnd is gone by now: its map entries must not run.
     m_messageMap.clear();
     if (lookup(m_hWnd))
         DestroyWindow();
@@ -304,117 +302,11 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         auto handler = it->second; // the handler may destroy this window
         return handler(wParam, lParam);
     }
-    bool handled = false;
-    const LRESULT result = dispatchStandard(message, wParam, lParam, handled);
-    if (handled)
-        return result;
+    // CWnd's own handlers all give the default processing but the command's, which first
+    // looks for a command entry.
+    if (message == WM_COMMAND && OnCommand(wParam, lParam))
+        return 0;
     return DefWindowProc(message, wParam, lParam);
-}
-
-LRESULT CWnd::dispatchStandard(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
-    std::optional<LRESULT> result;
-    switch (message) {
-    case WM_CREATE:
-        result = crackInto<WM_CREATE>(*this, &CWnd::OnCreate, wParam, lParam);
-        break;
-    case WM_DESTROY:
-        result = crackInto<WM_DESTROY>(*this, &CWnd::OnDestroy, wParam, lParam);
-        break;
-    case WM_SIZE:
-        result = crackInto<WM_SIZE>(*this, &CWnd::OnSize, wParam, lParam);
-        break;
-    case WM_MOVE:
-        result = crackInto<WM_MOVE>(*this, &CWnd::OnMove, wParam, lParam);
-        break;
-    case WM_PAINT:
-        result = crackInto<WM_PAINT>(*this, &CWnd::OnPaint, wParam, lParam);
-        break;
-    case WM_ERASEBKGND:
-        result = crackInto<WM_ERASEBKGND>(*this, &CWnd::OnEraseBkgnd, wParam, lParam);
-        break;
-    case WM_TIMER:
-        result = crackInto<WM_TIMER>(*this, &CWnd::OnTimer, wParam, lParam);
-        break;
-    case WM_LBUTTONDOWN:
-        result = crackInto<WM_LBUTTONDOWN>(*this, &CWnd::OnLButtonDown, wParam, lParam);
-        break;
-    case WM_LBUTTONUP:
-        result = crackInto<WM_LBUTTONUP>(*this, &CWnd::OnLButtonUp, wParam, lParam);
-        break;
-    case WM_LBUTTONDBLCLK:
-        result = crackInto<WM_LBUTTONDBLCLK>(*this, &CWnd::OnLButtonDblClk, wParam, lParam);
-        break;
-    case WM_RBUTTONDOWN:
-        result = crackInto<WM_RBUTTONDOWN>(*this, &CWnd::OnRButtonDown, wParam, lParam);
-        break;
-    case WM_RBUTTONUP:
-        result = crackInto<WM_RBUTTONUP>(*this, &CWnd::OnRButtonUp, wParam, lParam);
-        break;
-    case WM_MOUSEMOVE:
-        result = crackInto<WM_MOUSEMOVE>(*this, &CWnd::OnMouseMove, wParam, lParam);
-        break;
-    case WM_MOUSEHOVER:
-        result = crackInto<WM_MOUSEHOVER>(*this, &CWnd::OnMouseHover, wParam, lParam);
-        break;
-    case WM_MOUSELEAVE:
-        result = crackInto<WM_MOUSELEAVE>(*this, &CWnd::OnMouseLeave, wParam, lParam);
-        break;
-    case WM_MOUSEWHEEL:
-        result = crackInto<WM_MOUSEWHEEL>(*this, &CWnd::OnMouseWheel, wParam, lParam);
-        break;
-    case WM_KEYDOWN:
-        result = crackInto<WM_KEYDOWN>(*this, &CWnd::OnKeyDown, wParam, lParam);
-        break;
-    case WM_KEYUP:
-        result = crackInto<WM_KEYUP>(*this, &CWnd::OnKeyUp, wParam, lParam);
-        break;
-    case WM_CHAR:
-        result = crackInto<WM_CHAR>(*this, &CWnd::OnChar, wParam, lParam);
-        break;
-    case WM_SETFOCUS:
-        result = crackInto<WM_SETFOCUS>(*this, &CWnd::OnSetFocus, wParam, lParam);
-        break;
-    case WM_KILLFOCUS:
-        result = crackInto<WM_KILLFOCUS>(*this, &CWnd::OnKillFocus, wParam, lParam);
-        break;
-    case WM_SETCURSOR:
-        result = crackInto<WM_SETCURSOR>(*this, &CWnd::OnSetCursor, wParam, lParam);
-        break;
-    case WM_COMMAND:
-        result = crackInto<WM_COMMAND>(*this, &CWnd::OnCommand, wParam, lParam);
-        break;
-    case WM_ENABLE:
-        result = crackInto<WM_ENABLE>(*this, &CWnd::OnEnable, wParam, lParam);
-        break;
-    case WM_CLOSE:
-        result = crackInto<WM_CLOSE>(*this, &CWnd::OnClose, wParam, lParam);
-        break;
-    case WM_HSCROLL:
-        result = crackInto<WM_HSCROLL>(*this, &CWnd::OnHScroll, wParam, lParam);
-        break;
-    case WM_VSCROLL:
-        result = crackInto<WM_VSCROLL>(*this, &CWnd::OnVScroll, wParam, lParam);
-        break;
-    case WM_GETMINMAXINFO:
-        result = crackInto<WM_GETMINMAXINFO>(*this, &CWnd::OnGetMinMaxInfo, wParam, lParam);
-        break;
-    case WM_ACTIVATE:
-        result = crackInto<WM_ACTIVATE>(*this, &CWnd::OnActivate, wParam, lParam);
-        break;
-    case WM_CAPTURECHANGED:
-        result = crackInto<WM_CAPTURECHANGED>(*this, &CWnd::OnCaptureChanged, wParam, lParam);
-        break;
-    case WM_CANCELMODE:
-        result = crackInto<WM_CANCELMODE>(*this, &CWnd::OnCancelMode, wParam, lParam);
-        break;
-    case WM_GETDLGCODE:
-        result = crackInto<WM_GETDLGCODE>(*this, &CWnd::OnGetDlgCode, wParam, lParam);
-        break;
-    default:
-        break;
-    }
-    handled = result.has_value();
-    return result.value_or(0);
 }
 
 LRESULT CWnd::Default() {

@@ -183,8 +183,6 @@ protected:
     virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
     virtual void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct);
 
-    LRESULT dispatchStandard(UINT message, WPARAM wParam, LPARAM lParam, bool& handled);
-
 private:
     std::unordered_map<UINT, std::function<LRESULT(WPARAM, LPARAM)>> m_messageMap;
     friend class CDialog;
