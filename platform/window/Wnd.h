@@ -142,9 +142,9 @@ public:
     }
 
 protected:
-    // The standard handlers with the framework's names: what a message no map entry takes
-    // gets (Default(), mostly). A window takes a message by mapping its own handler
-    // (mapHandler), which may call these by name.
+    // The standard handlers with the framework's names, for a mapped handler (mapHandler) to
+    // call by name: each gives the default processing, OnCommand after the command entries.
+    // A message no map entry takes gets the same.
     int OnCreate(LPCREATESTRUCT lpCreateStruct);
     void OnDestroy();
     void OnSize(UINT nType, int cx, int cy);
