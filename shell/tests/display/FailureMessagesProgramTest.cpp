@@ -1,6 +1,7 @@
 // Failures a user meets on the real program say so in a box: the web-page rows of the Support
-// menu without a web address, the presets' Open Folder on a desktop without a file manager,
-// and an export whose folder cannot be made; a folder that has gone is made again.
+// menu without a web address, the presets' Open Folder and End of Export's containing folder
+// on a desktop without a file manager, and an export whose folder cannot be made; a folder
+// that has gone is made again.
 #include "shell/tests/display/StudioDesk.h"
 
 #include "core/model/Segments.h"
@@ -79,6 +80,14 @@ std::vector<std::string> failureNamesIn(const fs::path& folder) {
     return names;
 }
 
+// The program that opens folders on this desktop, empty for none: test.sh's desktop has no
+// file manager, so opening a folder fails there.
+std::string folderOpener() {
+    g_autoptr(GAppInfo) opener = g_app_info_get_default_for_type("inode/directory", FALSE);
+    const char* id = opener ? g_app_info_get_id(opener) : nullptr;
+    return opener ? (id ? id : "(unnamed)") : "";
+}
+
 bool skipWithoutDesktop() {
     return !std::getenv("DISPLAY") || !std::getenv("PULSE_SERVER");
 }
@@ -110,10 +119,7 @@ TEST(FailureMessagesProgramTest, TheWebPageRowsSayThatNoWebAddressIsSet) {
 TEST(FailureMessagesProgramTest, OpenFolderOfThePresetsNamesTheFolderItCouldNotOpen) {
     if (skipWithoutDesktop())
         GTEST_SKIP() << "needs the X and sound servers of test.sh";
-    // test.sh's desktop has no file manager: nothing opens a folder, so the open fails.
-    g_autoptr(GAppInfo) manager = g_app_info_get_default_for_type("inode/directory", FALSE);
-    ASSERT_EQ(manager, nullptr) << "a file manager would open the folder: "
-                                << g_app_info_get_id(manager);
+    ASSERT_EQ(folderOpener(), "") << "it would open the folder";
     const fs::path folder = testsupport::freshFolder("failure-presets-folder");
     Studio studio(folder);
     ASSERT_TRUE(studio.open());
@@ -144,7 +150,7 @@ TEST(FailureMessagesProgramTest, OpenFolderOfThePresetsNamesTheFolderItCouldNotO
     studio.quit();
 }
 
-TEST(FailureMessagesProgramTest, AnExportMakesItsGoneFolderAndNamesOneThatCannotBeMade) {
+TEST(FailureMessagesProgramTest, AnExportMakesItsGoneFolderAndNamesTheFoldersItCannotMakeOrOpen) {
     if (skipWithoutDesktop())
         GTEST_SKIP() << "needs the X and sound servers of test.sh";
     const fs::path folder = testsupport::freshFolder("failure-export-folder");
@@ -181,11 +187,21 @@ TEST(FailureMessagesProgramTest, AnExportMakesItsGoneFolderAndNamesOneThatCannot
         testsupport::readSoundFile((exports / exported[0]).string());
     ASSERT_TRUE(sound.opened);
     EXPECT_NEAR(double(sound.frames) / sound.rate, 12.0, 0.05);
-    // Finish, the fifth of the command rows (35 pixels each) from 10, 90 dialog units.
+    // End of Export's command rows, 35 pixels each from 10, 90 dialog units.
     const Rect endPlace = desktop().geometry(end);
     const CRect commands = platform::window::dialogUnitsToPixels(CRect(10, 90, 310, 206));
-    ASSERT_TRUE(studio.click(
-        {endPlace.x + commands.CenterPoint().x, endPlace.y + commands.top + 4 * 35 + 17}));
+    const auto commandRow = [&](int row) {
+        return Point{endPlace.x + commands.CenterPoint().x,
+                     endPlace.y + commands.top + row * 35 + 17};
+    };
+
+    // "Open the containing folder", the third row, names the folder it could not open.
+    ASSERT_EQ(folderOpener(), "") << "it would open the folder";
+    ASSERT_TRUE(studio.click(commandRow(2)));
+    EXPECT_TRUE(failureBoxSays(studio, {"Failed to open the folder.", exports.string()}));
+    ASSERT_TRUE(desktop().waitForFocus(end));
+    // Finish, the fifth row.
+    ASSERT_TRUE(studio.click(commandRow(4)));
     ASSERT_TRUE(desktop().windowGoes(end));
 
     // The folder goes and a file takes its parent's name: the next export names the folder.
