@@ -164,9 +164,10 @@ TEST(SoundEditorProgramTest, CutsARangeSavesItAsMp3AndReopensIt) {
     run.closeAll(folder);
 }
 
-// The top band's Record: the script recorder records what the sink plays for the length of a
-// script that scrolls itself out in two seconds, and the take goes into the file at the cursor.
-TEST(SoundEditorProgramTest, RecordInsertsATakeAtTheCursor) {
+// Paste with nothing copied changes nothing; then the top band's Record: the script recorder
+// records what the sink plays for the length of a script that scrolls itself out in two
+// seconds, and the take goes into the file at the cursor.
+TEST(SoundEditorProgramTest, PasteWithNothingCopiedKeepsTheFileAndRecordInsertsATake) {
     if (!std::getenv("DISPLAY") || !std::getenv("PULSE_SERVER"))
         GTEST_SKIP() << "needs the X and sound servers of test.sh";
     const fs::path folder = testsupport::freshFolder("editor-record-program");
@@ -200,6 +201,24 @@ TEST(SoundEditorProgramTest, RecordInsertsATakeAtTheCursor) {
     EditorRun run;
     ASSERT_TRUE(openEditorOn(folder, env, source, run));
     const Geometry& g = run.g;
+
+    // Paste before anything was copied, by the top band's sixth button and by Ctrl+V: no
+    // box, and Save writes the file as it was.
+    ASSERT_TRUE(xdotool(folder, {"mousemove", std::to_string(g.x + topButtonX(5)),
+                                 std::to_string(g.y + 30), "click", "1"}));
+    ASSERT_EQ(desktop().findWindow(kBoxTitle, 1500ms, run.studio), 0u) << "a box for Paste";
+    ASSERT_TRUE(sendTo(run.editor, {"key", "ctrl+v"}));
+    ASSERT_EQ(desktop().findWindow(kBoxTitle, 1500ms, run.studio), 0u) << "a box for Ctrl+V";
+    const auto written = fs::last_write_time(source);
+    ASSERT_TRUE(xdotool(folder, {"mousemove", std::to_string(g.x + topButtonX(1)),
+                                 std::to_string(g.y + 30), "click", "1"}));
+    ASSERT_TRUE(desktop().waitUntil([&] { return fs::last_write_time(source) != written; }, 5s))
+        << "Save wrote nothing";
+    const testsupport::SoundFile original = testsupport::readSoundFile(fixture);
+    const testsupport::SoundFile saved = testsupport::readSoundFile(source.string());
+    ASSERT_TRUE(saved.opened);
+    EXPECT_EQ(saved.frames, original.frames);
+    EXPECT_EQ(saved.samples, original.samples);
 
     // The cursor half way, then Record.
     const int cursorX = g.x + g.width / 2;
