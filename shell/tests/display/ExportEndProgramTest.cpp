@@ -81,7 +81,9 @@ bool otherFileSystem(const fs::path& a, const fs::path& b) {
     return ::stat(a.c_str(), &x) == 0 && ::stat(b.c_str(), &y) == 0 && x.st_dev != y.st_dev;
 }
 
-// The rows of "End of Export" at scale 1: 35 pixels each, from 90 dialog units down.
+// "End of Export" is 320 x 258 dialog units; its rows at scale 1 are 35 pixels each, from
+// 90 dialog units down.
+constexpr double kEndUnitsWide = 320, kEndUnitsHigh = 258;
 constexpr int kRowPixels = 35;
 constexpr int kExportVideoRow = 0;
 constexpr int kFinishRow = 4;
@@ -141,13 +143,13 @@ struct Studio {
         ASSERT_GT(endPlace.width, 300);
     }
 
-    // A point of the dialog from its size in dialog units (320 x 250).
+    // A point of the dialog from its size in dialog units.
     bool clickInEnd(double x, double y) const {
-        return clickAt(endPlace.x + int(x * endPlace.width / 320),
-                       endPlace.y + int(y * endPlace.height / 250));
+        return clickAt(endPlace.x + int(x * endPlace.width / kEndUnitsWide),
+                       endPlace.y + int(y * endPlace.height / kEndUnitsHigh));
     }
     bool clickRow(int row) const {
-        return clickInEnd(160, 90 + (row * kRowPixels + 17) * 250.0 / endPlace.height);
+        return clickInEnd(160, 90 + (row * kRowPixels + 17) * kEndUnitsHigh / endPlace.height);
     }
 
     // The program's message box answered with its first button, which has the focus when it
