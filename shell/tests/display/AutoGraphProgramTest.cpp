@@ -151,8 +151,19 @@ TEST(AutoGraphProgramTest, TheClosedRateListLeavesOkAndHelpShownAndAPickedRateIs
     EXPECT_EQ(readUntil(kVolumeGraphButtonText, "Edit Auto-Graph"), "Edit Auto-Graph");
     AutoGraphDialog again;
     ASSERT_TRUE(openAutoGraph(studio, {kVolumeGraphButton}, again));
-    EXPECT_EQ(readUntil(again.itemText(again.listTop(), dropListHeight), "Slowest change rate"),
-              "Slowest change rate");
+    const Rect againField = again.itemText(again.listTop(), dropListHeight);
+    EXPECT_EQ(readUntil(againField, "Slowest change rate"), "Slowest change rate");
+    // A click whose release comes at once, as a tap's does, opens the list all the same and
+    // picks nothing; Escape closes it.
+    ASSERT_TRUE(studio.click(again.middle(againField)));
+    EXPECT_EQ(
+        readUntil(again.itemText(again.listTop() + dropListHeight + kSlowestRate * kRateRowPixels,
+                                 kRateRowPixels + 1),
+                  "Slowest change rate"),
+        "Slowest change rate")
+        << "the list open";
+    ASSERT_TRUE(desktop().keys({"Escape"}) && desktop().moveAway());
+    EXPECT_EQ(readUntil(againField, "Slowest change rate"), "Slowest change rate");
     ASSERT_TRUE(desktop().answer(again.id, {"Escape"}));
 
     // Saved, the segment's volume walks at the slowest rate.
