@@ -70,7 +70,12 @@ gboolean onButton(GtkWidget* widget, GdkEventButton* event, gpointer data) {
         button = MouseButton::middle;
     else if (event->button != 1)
         return TRUE;
-    inputMouseButton(native->hwnd, pointOf(event->x, event->y), button,
+    // A release that came before a grab taken on the press (a drop list's popup) reaches the
+    // grabbing window with the coordinates of the one pressed in: from the screen instead.
+    int left = 0, top = 0;
+    if (GdkWindow* own = gtk_widget_get_window(native->area))
+        gdk_window_get_origin(own, &left, &top);
+    inputMouseButton(native->hwnd, pointOf(event->x_root - left, event->y_root - top), button,
                      event->type == GDK_BUTTON_PRESS, inputStateOf(event->state));
     return TRUE;
 }

@@ -322,6 +322,37 @@ TEST(GtkKeyboard, CaptionlessModalDialogGetsTheKeyboardAndItsDropListTheMouse) {
     EXPECT_EQ(dialog.accepted, "Calm");
 }
 
+// A click whose release comes at once, as a tap's does, is in before the opened list holds
+// the pointer: the list opens all the same and keeps its item.
+TEST(GtkKeyboard, AClickReleasedAtOnceOpensTheDropListAndPicksNothing) {
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs the X server of ./test.sh";
+    Scene scene;
+    scene.open();
+    const platform::window::DialogTemplate layout = dialogTemplate(kCaptionless);
+    NameDialog dialog(&layout, &scene.frame);
+    bool open = false;
+    int chosen = -1;
+    runModal(dialog, [&] {
+        focusedDialog(scene, dialog);
+        auto* list = static_cast<CComboBox*>(dialog.GetDlgItem(kListId));
+        // Rows enough that the click's place in the dialog falls on one of the open list's.
+        for (int item = 4; item <= 20; ++item)
+            list->AddString(std::to_string(item));
+        CRect box;
+        list->GetWindowRect(&box);
+        ASSERT_TRUE(scene.desktop.click(box.CenterPoint().x, box.CenterPoint().y));
+        scene.desktop.waitUntil([&] { return list->GetDroppedState(); });
+        // Whatever the release would do is done by then.
+        scene.desktop.waitUntil([] { return false; }, 500ms);
+        open = list->GetDroppedState();
+        chosen = list->GetCurSel();
+        list->ShowDropDown(FALSE);
+    });
+    EXPECT_TRUE(open);
+    EXPECT_EQ(chosen, 0);
+}
+
 TEST(GtkKeyboard, EscapeReachesTheCaptionlessDialog) {
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "needs the X server of ./test.sh";
