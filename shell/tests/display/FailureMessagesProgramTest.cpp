@@ -4,7 +4,6 @@
 // that has gone is made again.
 #include "shell/tests/display/StudioDesk.h"
 
-#include "core/model/Segments.h"
 #include "core/model/TrackTypes.h"
 #include "online/WebService.h"
 #include "platform/settings/SettingsStore.h"
@@ -157,23 +156,10 @@ TEST(FailureMessagesProgramTest, AnExportMakesItsGoneFolderAndNamesTheFoldersItC
     // The settings name a folder whose parent is not there either.
     const fs::path gone = folder / "gone";
     const fs::path exports = gone / "exports";
-    const fs::path session = folder / "short.orv";
-    {
-        COrvenDoc doc;
-        doc.length = 12;
-        const int track = doc.tracks.addTrack(-1, TypeTrack::Tone);
-        std::unique_ptr<CSegment> tone = CSegments::createSegment(TypeTrack::Tone);
-        tone->start = 0.0;
-        tone->end = 1.0;
-        doc.tracks.getTrack(track).segments.insertSegment(std::move(tone));
-        ASSERT_TRUE(doc.OnSaveDocument(session.string()));
-    }
     Studio studio(folder / "studio", withSettings({{"FolderExport", exports.string()},
                                                    {"OptionsExportFormatType", "0"}}));
     ASSERT_TRUE(studio.open());
-    ASSERT_TRUE(desktop().keysTo(studio.main(), {"ctrl+o"}));
-    ASSERT_TRUE(desktop().chooseFile("Open a session file", session, studio.program().pid()));
-    ASSERT_TRUE(studio.open("short - ORVEN Studio"));
+    ASSERT_TRUE(studio.openToneSession(folder / "short.orv"));
 
     // The export goes into the folder made for it, with no box on the way.
     ASSERT_TRUE(studio.click(kExportButton));

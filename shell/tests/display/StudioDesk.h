@@ -8,6 +8,8 @@
 #include "shell/tests/display/ProgramRun.h"
 
 #include "core/model/OrvenDoc.h"
+#include "core/model/Segments.h"
+#include "core/model/TrackTypes.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/display/Program.h"
 
@@ -178,6 +180,24 @@ public:
         if (!named && !desktop().chooseFile("Save As", path, program_.pid()))
             return false;
         return desktop().waitUntil([&] { return fs::exists(path); }, 10s);
+    }
+
+    // A twelve-second session of one tone over its length written to path, then opened as a
+    // user does: Ctrl+O and the chooser; the window takes the file's name.
+    testing::AssertionResult openToneSession(const fs::path& path) {
+        COrvenDoc doc;
+        doc.length = 12;
+        const int track = doc.tracks.addTrack(-1, TypeTrack::Tone);
+        std::unique_ptr<CSegment> tone = CSegments::createSegment(TypeTrack::Tone);
+        tone->start = 0.0;
+        tone->end = 1.0;
+        doc.tracks.getTrack(track).segments.insertSegment(std::move(tone));
+        if (!doc.OnSaveDocument(path.string()))
+            return testing::AssertionFailure() << "no session written";
+        if (!desktop().keysTo(main_, {"ctrl+o"}) ||
+            !desktop().chooseFile("Open a session file", path, program_.pid()))
+            return testing::AssertionFailure() << "no Open chooser\n" << errors();
+        return open(path.stem().string() + " - ORVEN Studio");
     }
 
     // Closes the main window; the program ends cleanly.

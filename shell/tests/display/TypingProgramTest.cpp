@@ -244,29 +244,17 @@ WindowId exportEnd = 0;
 const Destination kExportName{
     "ExportName",
     [](Studio& studio) {
-        const fs::path session = studio.folder() / "typing.orv";
-        {
-            COrvenDoc doc;
-            doc.length = 12;
-            const int track = doc.tracks.addTrack(-1, TypeTrack::Tone);
-            std::unique_ptr<CSegment> tone = CSegments::createSegment(TypeTrack::Tone);
-            tone->start = 0.0;
-            tone->end = 1.0;
-            doc.tracks.getTrack(track).segments.insertSegment(std::move(tone));
-            if (!doc.OnSaveDocument(session.string()))
-                return testing::AssertionFailure() << "no session written";
-        }
-        if (!desktop().keysTo(studio.main(), {"ctrl+o"}) ||
-            !desktop().chooseFile("Open a session file", session, studio.program().pid()) ||
-            !studio.open("typing - ORVEN Studio"))
-            return testing::AssertionFailure() << "the session did not open";
+        if (testing::AssertionResult opened =
+                studio.openToneSession(studio.folder() / "typing.orv");
+            !opened)
+            return opened;
         if (!studio.click(kExportButton) || (exportEnd = studio.window("End of Export", 60s)) == 0)
             return testing::AssertionFailure() << "no End of Export\n" << studio.errors();
         return testing::AssertionSuccess();
     },
     [](Studio& studio, const std::string& text) {
         const Rect g = desktop().geometry(exportEnd);
-        if (!studio.click({g.x + 60 * g.width / 320, g.y + 43 * g.height / 250}) ||
+        if (!studio.click({g.x + 60 * g.width / 320, g.y + 43 * g.height / 258}) ||
             !desktop().keysTo(exportEnd, {"ctrl+a"}) || !desktop().type(text) ||
             !desktop().keys({"Return"}))
             return testing::AssertionFailure() << "the name box took no keys";
