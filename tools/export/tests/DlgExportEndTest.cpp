@@ -718,6 +718,8 @@ TEST_F(DlgExportEndTest, TheVideoJobReportsThroughPostsAndItsCodeDecides) {
         int answer;
         std::vector<std::string> boxes;
         std::vector<std::string> shownFolders;
+        // Whether the desktop opens the folder that Show asks for.
+        bool opens = true;
     };
     const std::vector<Report> progress = {{0.25, kVideoPlayerOk, " 25%"},
                                           {1.7, kVideoPlayerOk, "100%"},
@@ -734,6 +736,12 @@ TEST_F(DlgExportEndTest, TheVideoJobReportsThroughPostsAndItsCodeDecides) {
          UiMessageShow,
          {"Video exported successfully."},
          {"/videos/clip-orven.mp4"}},
+        {"done, Show, no file manager",
+         with({1.0, kVideoPlayerDone, "  0%"}),
+         UiMessageShow,
+         {"Video exported successfully.", "Failed to open the folder."},
+         {"/videos/clip-orven.mp4"},
+         false},
         {"done, OK",
          with({1.0, kVideoPlayerDone, "  0%"}),
          UiMessageOk,
@@ -754,6 +762,7 @@ TEST_F(DlgExportEndTest, TheVideoJobReportsThroughPostsAndItsCodeDecides) {
         SCOPED_TRACE(c.what);
         script.shown.clear();
         script.host.fakes.desktop->shownFiles.clear();
+        script.host.fakes.desktop->succeed = c.opens;
         auto dialog = makeDialog("session.wav");
         dialog->videoPath = "/videos/clip.mp4";
         VideoJobCallback callback;
@@ -778,8 +787,11 @@ TEST_F(DlgExportEndTest, TheVideoJobReportsThroughPostsAndItsCodeDecides) {
                 std::thread job([&callback, report] { callback(report.value, report.code); });
                 job.join();
             });
-            if (last)
+            if (last) {
                 script.answer(c.answer);
+                if (!c.opens)
+                    script.answer(UiMessageOk);
+            }
             script.then([&, report, last] {
                 EXPECT_EQ(barText(*dialog), report.bar) << report.value;
                 EXPECT_EQ(dialog->isBusy(), !last);
@@ -800,6 +812,9 @@ TEST_F(DlgExportEndTest, TheVideoJobReportsThroughPostsAndItsCodeDecides) {
                       "Click 'Show' to open the folder with the exported video file.");
         }
         EXPECT_EQ(script.host.fakes.desktop->shownFiles, c.shownFolders);
+        if (!c.opens && script.shown.size() == 2) {
+            EXPECT_EQ(script.shown[1].details, "/videos");
+        }
     }
 }
 
