@@ -102,9 +102,7 @@ TEST(AutoGraphProgramTest, TheClosedRateListLeavesOkAndHelpShownAndAPickedRateIs
         GTEST_SKIP() << "needs the X server of test.sh";
     Studio studio(testsupport::freshFolder("auto-graph-program"));
     ASSERT_TRUE(studio.open());
-    const TrackRows rows = studio.rows();
-    ASSERT_GT(rows.pitch, 0);
-    ASSERT_TRUE(studio.drawSegment(rows, TypeTrack::Tone, 600, 800));
+    ASSERT_TRUE(studio.drawToneSegment());
     ASSERT_TRUE(desktop().moveAway());
     const Screenshot main = desktop().grab();
     const std::vector<int> curveList =

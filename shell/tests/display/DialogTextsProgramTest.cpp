@@ -2,7 +2,6 @@
 // included, inside its label's rectangle; and the fade dialog's guide lines drawn dotted.
 #include "shell/tests/display/StudioDesk.h"
 
-#include "core/model/TrackTypes.h"
 #include "dialogs/DlgFade.h"
 #include "platform/window/DialogTemplate.h"
 
@@ -139,9 +138,7 @@ TEST(DialogTextsProgramTest, TextsShowWholeInTheirDialogs) {
         return studio.menu(kSessionButton, kSessionLengthRow);
     }));
 
-    const TrackRows rows = studio.rows();
-    ASSERT_GT(rows.pitch, 0);
-    ASSERT_TRUE(studio.drawSegment(rows, TypeTrack::Tone, 600, 800));
+    ASSERT_TRUE(studio.drawToneSegment());
     ASSERT_NO_FATAL_FAILURE(expectWholeLabel(
         studio, kFadeLengthLabel, [&] { return desktop().keysTo(studio.main(), {"i"}); },
         expectDottedGuides));

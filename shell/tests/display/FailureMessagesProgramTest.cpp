@@ -4,7 +4,6 @@
 // that has gone is made again.
 #include "shell/tests/display/StudioDesk.h"
 
-#include "core/model/TrackTypes.h"
 #include "online/WebService.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/window/DialogTemplate.h"
@@ -122,9 +121,7 @@ TEST(FailureMessagesProgramTest, OpenFolderOfThePresetsNamesTheFolderItCouldNotO
     const fs::path folder = testsupport::freshFolder("failure-presets-folder");
     Studio studio(folder);
     ASSERT_TRUE(studio.open());
-    const TrackRows rows = studio.rows();
-    ASSERT_GT(rows.pitch, 0);
-    ASSERT_TRUE(studio.drawSegment(rows, TypeTrack::Tone, 600, 800));
+    ASSERT_TRUE(studio.drawToneSegment());
     ASSERT_TRUE(studio.click(kPresetsButton));
     const WindowId presets = studio.window("Presets");
     ASSERT_NE(presets, 0u) << studio.errors();

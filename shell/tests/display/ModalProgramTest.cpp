@@ -3,7 +3,6 @@
 // its first button and is as tall as its template says; one refused entry gives one message.
 #include "shell/tests/display/StudioDesk.h"
 
-#include "core/model/TrackTypes.h"
 #include "platform/window/DialogTemplate.h"
 
 #include <gtest/gtest.h>
@@ -68,9 +67,7 @@ TEST(ModalProgramTest, PresetsDialogTakesNoClicksUnderItsMessageBox) {
     const fs::path folder = testsupport::freshFolder("modal-presets");
     Studio studio(folder);
     ASSERT_TRUE(studio.open());
-    const TrackRows rows = studio.rows();
-    ASSERT_GT(rows.pitch, 0);
-    ASSERT_TRUE(studio.drawSegment(rows, TypeTrack::Tone, 600, 800));
+    ASSERT_TRUE(studio.drawToneSegment());
     ASSERT_TRUE(studio.click(kPresetsButton));
     Presets presets{studio, studio.window("Presets"), {}};
     ASSERT_NE(presets.dialog, 0u);
@@ -137,9 +134,7 @@ TEST(ModalProgramTest, OneRefusedEntryGivesOneMessage) {
     const fs::path folder = testsupport::freshFolder("modal-one-message");
     Studio studio(folder);
     ASSERT_TRUE(studio.open());
-    const TrackRows rows = studio.rows();
-    ASSERT_GT(rows.pitch, 0);
-    ASSERT_TRUE(studio.drawSegment(rows, TypeTrack::Tone, 600, 800));
+    ASSERT_TRUE(studio.drawToneSegment());
 
     // A From after the segment's To.
     ASSERT_TRUE(studio.click(kFromBox));

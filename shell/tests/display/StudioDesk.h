@@ -182,6 +182,16 @@ public:
         return desktop().waitUntil([&] { return fs::exists(path); }, 10s);
     }
 
+    // A Tone segment drawn from x 600 to 800 in the working session; it is selected.
+    testing::AssertionResult drawToneSegment() const {
+        const TrackRows found = rows();
+        if (found.pitch <= 0)
+            return testing::AssertionFailure() << "no track rows";
+        if (!drawSegment(found, TypeTrack::Tone, 600, 800))
+            return testing::AssertionFailure() << "no drag";
+        return testing::AssertionSuccess();
+    }
+
     // A twelve-second session of one tone over its length written to path, then opened as a
     // user does: Ctrl+O and the chooser; the window takes the file's name.
     testing::AssertionResult openToneSession(const fs::path& path) {
