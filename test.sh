@@ -83,9 +83,11 @@ export ORVEN_TEST_SCRATCH="$scratch"
 # render through the same mixer hand-over and would take three more minutes of processor
 # time. The model runs whole but for its two damaged-file sweeps (single-threaded
 # loading). The shell runs its window-free transport and session-command tests and the
-# structural commands during playback; the system layer its file flushing thread.
-# Its reports need only line tables (-g1), and -O1 finds the same races as -O2 for less
-# compile time.
+# structural commands during playback; the system layer its file flushing thread. Under
+# this sanitizer every thread is several times slower, so the checks that hold playback to
+# the sound card's clock are off here (testsupport/PlaybackClock.h); the step-back bound
+# of the shown position stays. Its reports need only line tables (-g1), and -O1 finds the
+# same races as -O2 for less compile time.
 tsan_build() {
   cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_C_FLAGS=-fsanitize=thread -DCMAKE_CXX_FLAGS=-fsanitize=thread \

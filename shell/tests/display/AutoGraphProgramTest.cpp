@@ -7,7 +7,6 @@
 #include "core/model/Segments.h"
 #include "core/model/SmartProperty.h"
 #include "core/model/TrackTypes.h"
-#include "platform/window/DialogTemplate.h"
 #include "ui/Theme.h"
 
 #include <gtest/gtest.h>
@@ -54,10 +53,7 @@ struct AutoGraphDialog {
     WindowId id = 0;
     Rect place;
 
-    Rect pixels(const CRect& units) const {
-        const CRect p = platform::window::dialogUnitsToPixels(units);
-        return {place.x + p.left, place.y + p.top, p.Width(), p.Height()};
-    }
+    Rect pixels(const CRect& units) const { return onDialog(place, units); }
     int listTop() const { return pixels(kRateListUnits).y; }
     int listLeft() const { return place.x + kRateListLeft; }
     int listRight() const { return pixels(kRateListUnits).right(); }
@@ -66,7 +62,6 @@ struct AutoGraphDialog {
         return {listLeft() + kRateTextInset - 2, top + 1, listRight() - listLeft() - 40,
                 height - 2};
     }
-    Point middle(const Rect& r) const { return {r.x + r.width / 2, r.y + r.height / 2}; }
 };
 
 // The dialog opened by clicks, once it has the keyboard, the pointer away from it.
@@ -136,12 +131,12 @@ TEST(AutoGraphProgramTest, TheClosedRateListLeavesOkAndHelpShownAndAPickedRateIs
     // Opened, the list shows the seven rates below the field; the slowest is picked.
     const Rect slowest = dialog.itemText(
         dialog.listTop() + dropListHeight + kSlowestRate * kRateRowPixels, kRateRowPixels + 1);
-    ASSERT_TRUE(heldClick(dialog.middle(fieldText)));
+    ASSERT_TRUE(heldClick(middleOf(fieldText)));
     EXPECT_EQ(readUntil(slowest, "Slowest change rate"), "Slowest change rate");
-    ASSERT_TRUE(heldClick(dialog.middle(slowest)));
+    ASSERT_TRUE(heldClick(middleOf(slowest)));
     ASSERT_TRUE(desktop().moveAway());
     EXPECT_EQ(readUntil(fieldText, "Slowest change rate"), "Slowest change rate");
-    ASSERT_TRUE(studio.click(dialog.middle(ok)));
+    ASSERT_TRUE(studio.click(middleOf(ok)));
     ASSERT_TRUE(desktop().windowGoes(dialog.id));
 
     // The row is in Auto-Graph mode; its button opens the dialog again with the rate picked.
@@ -153,7 +148,7 @@ TEST(AutoGraphProgramTest, TheClosedRateListLeavesOkAndHelpShownAndAPickedRateIs
     EXPECT_EQ(readUntil(againField, "Slowest change rate"), "Slowest change rate");
     // A click whose release comes at once, as a tap's does, opens the list all the same and
     // picks nothing; Escape closes it.
-    ASSERT_TRUE(studio.click(again.middle(againField)));
+    ASSERT_TRUE(studio.click(middleOf(againField)));
     EXPECT_EQ(
         readUntil(again.itemText(again.listTop() + dropListHeight + kSlowestRate * kRateRowPixels,
                                  kRateRowPixels + 1),

@@ -39,12 +39,6 @@ const DialogLabel kSessionLengthExplanation{
     "in the session. Click the Help button to learn more.",
     TextLayout::Block, CRect(102, 137, 154, 152)};
 
-// The label's rectangle on the screen, in the dialog whose inside is at dialog.
-Rect labelPlace(const Rect& dialog, const CRect& units) {
-    const CRect pixels = platform::window::dialogUnitsToPixels(units);
-    return {dialog.x + pixels.left, dialog.y + pixels.top, pixels.Width(), pixels.Height()};
-}
-
 // Lines joined by one space each, as the text reads.
 std::string oneLineOf(const std::string& text) {
     std::string joined = Studio::flat(text);
@@ -66,13 +60,12 @@ void expectWholeLabel(const Studio& studio, const DialogLabel& label,
     ASSERT_TRUE(desktop().moveAway());
     const Rect place = desktop().geometry(dialog);
     const std::string shown = desktop().waitForText(
-        labelPlace(place, label.units),
+        onDialog(place, label.units),
         [&](const std::string& text) { return oneLineOf(text) == label.text; }, 6s, label.layout);
     EXPECT_EQ(oneLineOf(shown), label.text);
     if (alsoCheck)
         alsoCheck(place);
-    const Rect cancel = labelPlace(place, label.cancel);
-    ASSERT_TRUE(studio.click({cancel.x + cancel.width / 2, cancel.y + cancel.height / 2}));
+    ASSERT_TRUE(studio.click(middleOf(onDialog(place, label.cancel))));
     ASSERT_TRUE(desktop().windowGoes(dialog));
 }
 

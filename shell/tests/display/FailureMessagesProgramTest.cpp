@@ -6,7 +6,6 @@
 
 #include "online/WebService.h"
 #include "platform/settings/SettingsStore.h"
-#include "platform/window/DialogTemplate.h"
 #include "testsupport/AudioFiles.h"
 
 #include <gio/gio.h>
@@ -31,12 +30,6 @@ const WebRow kWebRows[] = {
     {"ORVEN Web Site", menuRow(kFailureSupportButton, 3, 1)},
     {"Contact Us", menuRow(kFailureSupportButton, 4, 1)},
 };
-
-// The middle of a control of a dialog's template, in the dialog's inside.
-Point failureTemplateCentre(const CRect& units) {
-    const CRect pixels = platform::window::dialogUnitsToPixels(units);
-    return {pixels.CenterPoint().x, pixels.CenterPoint().y};
-}
 
 std::string withoutSpaces(std::string text) {
     std::erase_if(text, [](char c) { return c == ' ' || c == '\n'; });
@@ -128,17 +121,15 @@ TEST(FailureMessagesProgramTest, OpenFolderOfThePresetsNamesTheFolderItCouldNotO
     const Rect place = desktop().geometry(presets);
 
     // Open Folder: 7, 186, 58 x 15 dialog units.
-    const Point openFolder = failureTemplateCentre(CRect(7, 186, 65, 201));
-    ASSERT_TRUE(studio.click({place.x + openFolder.x, place.y + openFolder.y}));
+    ASSERT_TRUE(studio.click(middleOf(onDialog(place, CRect(7, 186, 65, 201)))));
     // The whole path but the home's name, which OCR now and then reads as "nome".
     EXPECT_TRUE(failureBoxSays(
         studio, {"Failed to open the folder.", folder.string() + "/",
                  "/" + fs::relative(studio.presets(), studio.program().home()).string()}));
     EXPECT_TRUE(fs::is_directory(studio.presets()));
     // The dialog takes clicks again: Close, 183, 186, 58 x 15 dialog units.
-    const Point close = failureTemplateCentre(CRect(183, 186, 241, 201));
     ASSERT_TRUE(desktop().waitForFocus(presets));
-    ASSERT_TRUE(studio.click({place.x + close.x, place.y + close.y}));
+    ASSERT_TRUE(studio.click(middleOf(onDialog(place, CRect(183, 186, 241, 201)))));
     ASSERT_TRUE(desktop().windowGoes(presets));
 
     ASSERT_TRUE(studio.save(folder / "presets.orv"));
@@ -171,11 +162,9 @@ TEST(FailureMessagesProgramTest, AnExportMakesItsGoneFolderAndNamesTheFoldersItC
     ASSERT_TRUE(sound.opened);
     EXPECT_NEAR(double(sound.frames) / sound.rate, 12.0, 0.05);
     // End of Export's command rows, 35 pixels each from 10, 90 dialog units.
-    const Rect endPlace = desktop().geometry(end);
-    const CRect commands = platform::window::dialogUnitsToPixels(CRect(10, 90, 310, 206));
+    const Rect commands = onDialog(desktop().geometry(end), CRect(10, 90, 310, 206));
     const auto commandRow = [&](int row) {
-        return Point{endPlace.x + commands.CenterPoint().x,
-                     endPlace.y + commands.top + row * 35 + 17};
+        return Point{middleOf(commands).x, commands.y + row * 35 + 17};
     };
 
     // "Open the containing folder", the third row, names the folder it could not open.

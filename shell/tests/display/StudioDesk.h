@@ -10,6 +10,7 @@
 #include "core/model/OrvenDoc.h"
 #include "core/model/Segments.h"
 #include "core/model/TrackTypes.h"
+#include "platform/window/DialogTemplate.h"
 #include "testsupport/ScratchFolder.h"
 #include "testsupport/display/Program.h"
 
@@ -35,6 +36,16 @@ using testsupport::display::WindowId;
 
 inline testsupport::display::Desktop& desktop() {
     return programrun::desktop();
+}
+
+// A control of a dialog's template, at its dialog units, on the screen in the dialog whose
+// inside is at dialog.
+inline Rect onDialog(const Rect& dialog, const CRect& units) {
+    const CRect pixels = platform::window::dialogUnitsToPixels(units);
+    return {dialog.x + pixels.left, dialog.y + pixels.top, pixels.Width(), pixels.Height()};
+}
+inline Point middleOf(const Rect& r) {
+    return {r.x + r.width / 2, r.y + r.height / 2};
 }
 
 // The toolbar's buttons.

@@ -14,9 +14,8 @@ namespace {
 
 inline const Point kSelectVideoRow = menuRow(kSessionButton, 1, 1);
 
-// The offer's Yes button at 146, 80, 50 x 14 dialog units (6 x 13 base units at scale 1),
-// in the dialog's inside: 219, 130, 75 x 23 pixels, and its name inside the borders.
-constexpr Rect kOfferYes{219, 130, 75, 23};
+// The offer's Yes button at 146, 80, 50 x 14 dialog units, and its name inside the borders.
+const CRect kOfferYes{146, 80, 196, 94};
 constexpr int kYesBorder = 5;
 
 struct VideoAudioRun {
@@ -38,15 +37,14 @@ struct VideoAudioRun {
         const WindowId offer = studio.window("Background Video");
         if (offer == 0 || !desktop().waitForFocus(offer, 10s))
             return testing::AssertionFailure() << "no offer with the keyboard";
-        const Rect at = desktop().geometry(offer);
-        const Rect yes{at.x + kOfferYes.x, at.y + kOfferYes.y, kOfferYes.width, kOfferYes.height};
+        const Rect yes = onDialog(desktop().geometry(offer), kOfferYes);
         const Rect name{yes.x + kYesBorder, yes.y + kYesBorder / 2, yes.width - 2 * kYesBorder,
                         yes.height - kYesBorder};
         const std::string shown =
             desktop().waitForText(name, [](const std::string& t) { return t == "Yes"; });
         if (shown != "Yes")
             return testing::AssertionFailure() << "read \"" << shown << "\" for Yes";
-        if (!studio.click({yes.x + yes.width / 2, yes.y + yes.height / 2}))
+        if (!studio.click(middleOf(yes)))
             return testing::AssertionFailure() << "no click";
         return testing::AssertionSuccess();
     }
