@@ -510,7 +510,7 @@ int recordPastTheFileSizeLimit(CModalSteps& steps, CDlgRecorder& dialog, const s
         return 2;
     CCollectedMessages messages;
     bool failed = false;
-    std::uint64_t queued = 0;
+    bool captureWentOn = false;
     steps.clickItem(dialog, IDC_RECORDER_RECORD);
     steps.advance(3000);
     steps.then([&] {
@@ -519,16 +519,19 @@ int recordPastTheFileSizeLimit(CModalSteps& steps, CDlgRecorder& dialog, const s
     });
     steps.answerBox();
     steps.then([&] {
-        // Counted once the box is answered: a delivery under way when the write failed may
-        // still end its block, but no later one may queue anything.
-        queued = dialog.worker().getCounters().framesQueued;
+        // A delivery under way when the write failed may still end its block, later than the
+        // box on a loaded machine; no later delivery may queue anything. So the count starts
+        // once that block has had time to end.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const std::uint64_t queued = dialog.worker().getCounters().framesQueued;
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        if (dialog.worker().getCounters().framesQueued != queued)
-            failed = false; // the capture went on
+        captureWentOn = dialog.worker().getCounters().framesQueued != queued;
     });
     steps.clickItem(dialog, IDC_RECORDER_STOP);
     if (steps.run(dialog) != IDOK || !failed)
         return 3;
+    if (captureWentOn)
+        return 7;
     if (steps.shown.size() != 1 || steps.shown[0].title != "Recording" ||
         steps.shown[0].text != "Failed to write to the recorded sound file." ||
         steps.shown[0].details != "Code = 14")
